@@ -1,0 +1,22 @@
+#pragma once
+// How every command opens, counts, reads and writes the contact file.
+#include <source_location>
+#include <string>
+
+#include "contacts/contact_record.h"
+#include "shell/app.h"
+
+namespace contacts {
+
+using Where = std::source_location;
+
+// Opens dataPath + name for random access with 418-byte records (created when missing).
+void OpenContactFile(shell::App& app, int fileNo, std::string name = "CONTACTS.DAT",
+                     Where where = Where::current());
+long long ContactCount(shell::App& app, int fileNo, Where where = Where::current());
+void ReadContact(shell::App& app, int fileNo, long long recordNo, ContactRecord& record,
+                 Where where = Where::current());
+void WriteContact(shell::App& app, int fileNo, long long recordNo, const ContactRecord& record,
+                  Where where = Where::current());
+
+}  // namespace contacts

@@ -1,0 +1,26 @@
+#pragma once
+// The PC character set as this program sees it: code page 850 above 127, the code page 437
+// glyphs for the control codes, and the program's own upper-casing table.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Unicode code point of a PC character byte (0 is shown as a blank).
+char32_t CodePageToUnicode(std::uint8_t byte);
+
+// The byte that shows a Unicode character, if the character set holds it.
+std::optional<std::uint8_t> UnicodeToCodePage(char32_t codePoint);
+
+// Fixed upper-casing: a-z and thirty-two code page 850 letters; every other byte unchanged.
+std::uint8_t UpperCase(std::uint8_t byte);
+std::string UpperCase(std::string_view text);
+
+// Host file names are UTF-8; inside the program names are PC bytes.
+std::string CodePageToUtf8(std::string_view bytes);
+// Returns nothing when the UTF-8 text holds a character the character set cannot show.
+std::optional<std::string> Utf8ToCodePage(std::string_view utf8);
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+#pragma once
+// A failed file, drive or device operation, as the DOS error number the program knows.
+#include <exception>
+#include <source_location>
+#include <string>
+
+namespace platform {
+
+class DosError : public std::exception {
+ public:
+  DosError(int number, std::source_location where, std::string detail = {})
+      : number_(number), where_(where), detail_(std::move(detail)) {}
+
+  int Number() const { return number_; }
+  // Where the program asked for the operation that failed.
+  const std::source_location& Where() const { return where_; }
+  // What the host said, for diagnostics only; never shown instead of the error text.
+  const std::string& Detail() const { return detail_; }
+  const char* what() const noexcept override { return "DOS error"; }
+
+ private:
+  int number_;
+  std::source_location where_;
+  std::string detail_;
+};
+
+// Error numbers that the platform layer raises.
+namespace dos {
+inline constexpr int kIllegalFunctionCall = 5;
+inline constexpr int kDeviceTimeout = 24;
+inline constexpr int kDeviceFault = 25;
+inline constexpr int kBadFileNumber = 52;
+inline constexpr int kFileNotFound = 53;
+inline constexpr int kBadFileMode = 54;
+inline constexpr int kFileAlreadyOpen = 55;
+inline constexpr int kDeviceIoError = 57;
+inline constexpr int kFileAlreadyExists = 58;
+inline constexpr int kBadRecordLength = 59;
+inline constexpr int kDiskFull = 61;
+inline constexpr int kInputPastEnd = 62;
+inline constexpr int kBadRecordNumber = 63;
+inline constexpr int kBadFileName = 64;
+inline constexpr int kTooManyFiles = 67;
+inline constexpr int kDeviceUnavailable = 68;
+inline constexpr int kPermissionDenied = 70;
+inline constexpr int kDiskNotReady = 71;
+inline constexpr int kRenameAcrossDisks = 74;
+inline constexpr int kPathFileAccess = 75;
+inline constexpr int kPathNotFound = 76;
+}  // namespace dos
+
+}  // namespace platform

@@ -1,0 +1,139 @@
+#pragma once
+// The DOS file system as the program sees it: drive letters mapped onto host directories,
+// case-insensitive names, files by number (random access with a record length, sequential
+// input, output and append), and the DOS error numbers. Another process's open file is
+// reported as error 70, which a retry hook may wait out.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <source_location>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "platform/dos_error.h"
+
+namespace platform {
+
+class Host;
+
+// A file name that is formed anew every time an operation uses it: a base that may change
+// meanwhile (the data directory) followed by a tail. A retried operation therefore goes to
+// the file of that name in the base as it stands at the retry.
+class FileName {
+ public:
+  FileName(std::string text) : tail_(std::move(text)) {}  // NOLINT: a finished name
+  FileName(const char* text) : tail_(text) {}             // NOLINT
+  static FileName Under(const std::string& base, std::string tail) {
+    FileName name(std::move(tail));
+    name.base_ = &base;
+    return name;
+  }
+  std::string Text() const { return base_ ? *base_ + tail_ : tail_; }
+
+ private:
+  const std::string* base_ = nullptr;
+  std::string tail_;
+};
+
+// Where the drive letters and printer ports go: BRINDLOW_DRIVE_<letter> and BRINDLOW_LPT<n>.
+struct FsSettings {
+  std::map<char, std::string> drives;   // upper-case letter -> host directory
+  std::array<std::string, 3> printers;  // LPT1..LPT3: device or file path, or "|command"
+  static FsSettings FromEnvironment();
+};
+
+enum class RetryAnswer { kRetry, kFail };
+// Asked when an operation meets a file that another process holds (error 70).
+using RetryHook = std::function<RetryAnswer(const DosError&)>;
+
+// Temporary files (*.$$$) opened for random access or output are created fresh, unless the
+// caller reopens one on purpose.
+enum class TempFile { kFresh, kKeep };
+
+// Number of records of a fixed-record file: its length over the record length, to the nearest
+// integer, a half going to the even neighbour.
+long long RecordCount(long long lengthBytes, int recordLength);
+
+class DosFs {
+ public:
+  using Where = std::source_location;
+
+  DosFs(Host& host, FsSettings settings);
+  ~DosFs();
+  DosFs(const DosFs&) = delete;
+  DosFs& operator=(const DosFs&) = delete;
+
+  void SetRetryHook(RetryHook hook);
+
+  // The process's current directory as drive and path: C:\home\alice, or C:\ for a root.
+  std::string CurrentDirectory(Where where = Where::current());
+
+  // Files by number (1 to 255). Opening a number in use is error 55.
+  void OpenRandom(int fileNo, const FileName& name, int recordLength,
+                  TempFile temp = TempFile::kFresh, Where where = Where::current());
+  void OpenInput(int fileNo, const FileName& name, Where where = Where::current());
+  void OpenOutput(int fileNo, const FileName& name, TempFile temp = TempFile::kFresh,
+                  Where where = Where::current());
+  void OpenAppend(int fileNo, const FileName& name, Where where = Where::current());
+  void Close(int fileNo, Where where = Where::current());
+  // Closes every file; reports the first failure (a printer command that failed) afterwards.
+  void CloseAll(Where where = Where::current());
+  bool IsOpen(int fileNo) const;
+  int OpenCount() const;
+
+  long long Length(int fileNo, Where where = Where::current());
+  long long RecordCount(int fileNo, Where where = Where::current());
+
+  // Record n from 1; reading beyond the end fills the missing bytes with zeros.
+  void Get(int fileNo, long long recordNo, std::span<char> record, Where where = Where::current());
+  void Put(int fileNo, long long recordNo, std::span<const char> record,
+           Where where = Where::current());
+  template <typename Record>
+  void GetRecord(int fileNo, long long recordNo, Record& record, Where where = Where::current()) {
+    static_assert(std::is_trivially_copyable_v<Record>);
+    Get(fileNo, recordNo, std::span<char>(reinterpret_cast<char*>(&record), sizeof record), where);
+  }
+  template <typename Record>
+  void PutRecord(int fileNo, long long recordNo, const Record& record,
+                 Where where = Where::current()) {
+    static_assert(std::is_trivially_copyable_v<Record>);
+    Put(fileNo, recordNo,
+        std::span<const char>(reinterpret_cast<const char*>(&record), sizeof record), where);
+  }
+
+  // Sequential input: a line ends at LF or CR LF, a last line without one counts, Ctrl-Z ends
+  // the text. Reading at the end is error 62.
+  bool Eof(int fileNo, Where where = Where::current());
+  std::string LineInput(int fileNo, Where where = Where::current());
+  // Output and append, unbuffered: the bytes reach the host (or the printer) at once.
+  void Write(int fileNo, std::string_view bytes, Where where = Where::current());
+
+  void Kill(const FileName& name, Where where = Where::current());
+  // Deletes every file of a directory whose name matches a DOS wildcard such as "*.old".
+  void KillMatching(const FileName& directory, std::string_view pattern,
+                    Where where = Where::current());
+  // Never replaces an existing file (error 58).
+  void Rename(const FileName& from, const FileName& to, Where where = Where::current());
+  // Puts a finished file in the place of target in one step: no moment without target.
+  void Replace(const FileName& finished, const FileName& target, Where where = Where::current());
+  // Gives a file a second name (error 58 when it exists). False where the host has no links.
+  bool Link(const FileName& existing, const FileName& newName, Where where = Where::current());
+  // Copies a file over target (created or emptied first).
+  void Copy(const FileName& from, const FileName& to, Where where = Where::current());
+  bool Exists(const FileName& name, Where where = Where::current());
+
+  // The host path a DOS name stands for (for messages and tests).
+  std::string HostPath(const FileName& name, Where where = Where::current());
+  const FsSettings& Settings() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#include "platform/scripted_terminal.h"
+
+namespace platform {
+
+void ScriptedTerminal::Type(std::string_view text) {
+  for (char c : text) script_.push_back(Char(static_cast<std::uint8_t>(c)));
+}
+
+std::optional<Key> ScriptedTerminal::PollKey() {
+  if (script_.empty()) {
+    // A routine that polls forever on an empty script would hang the test run.
+    if (++emptyPolls_ > emptyPollLimit_) throw ScriptExhausted();
+    return std::nullopt;
+  }
+  emptyPolls_ = 0;
+  Key key = script_.front();
+  script_.pop_front();
+  return key;
+}
+
+Key ScriptedTerminal::ReadKey() {
+  if (keepSnapshots_) snapshots_.push_back(screen_);
+  if (script_.empty()) throw ScriptExhausted();
+  emptyPolls_ = 0;
+  Key key = script_.front();
+  script_.pop_front();
+  return key;
+}
+
+void ScriptedTerminal::Pause(int delayMs) {
+  if (keepSnapshots_) snapshots_.push_back(screen_);
+  pausedMs_ += delayMs;
+}
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+// The keyboard, speaker and display behind the Screen. The program writes only into the
+// Screen; a terminal presents it whenever it waits for a key or pauses, and now and then while
+// the program polls.
+#include <optional>
+#include <stdexcept>
+
+#include "platform/key.h"
+
+namespace platform {
+
+// The terminal's input has ended (the window was closed): nobody can answer any more.
+class TerminalGone : public std::runtime_error {
+ public:
+  TerminalGone() : std::runtime_error("the terminal's input has ended") {}
+};
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+  // A key if one is waiting, without waiting for one.
+  virtual std::optional<Key> PollKey() = 0;
+  // Waits for a key and takes it.
+  virtual Key ReadKey() = 0;
+  // Waits up to delayMs, or until a key is waiting; the key is left for the next read.
+  virtual void Pause(int delayMs) = 0;
+  virtual void Beep() = 0;
+  // Shows the screen now (for long work that neither waits nor polls).
+  virtual void Present() = 0;
+};
+
+}  // namespace platform

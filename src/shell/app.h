@@ -1,0 +1,35 @@
+#pragma once
+// What the program keeps between routines. Every routine takes the App first.
+#include <string>
+
+#include "contacts/contact_record.h"
+#include "platform/clock.h"
+#include "platform/dos_fs.h"
+#include "platform/screen.h"
+#include "platform/terminal.h"
+
+namespace shell {
+
+struct App {
+  App(platform::Screen& screenRef, platform::Terminal& terminalRef, platform::DosFs& fsRef,
+      const platform::Clock& clockRef)
+      : screen(screenRef), terminal(terminalRef), fs(fsRef), clock(clockRef) {}
+
+  platform::Screen& screen;
+  platform::Terminal& terminal;
+  platform::DosFs& fs;
+  const platform::Clock& clock;
+
+  // The data directory with its drive, always ending in a backslash once start-up settled it.
+  std::string dataPath;
+  contacts::ContactRecord currentRecord{};
+  // Commands with an error handler of their own that are running now.
+  int commandHandlers = 0;
+
+  // A data-directory file, named anew from dataPath every time it is opened.
+  platform::FileName DataFile(std::string name) const {
+    return platform::FileName::Under(dataPath, std::move(name));
+  }
+};
+
+}  // namespace shell

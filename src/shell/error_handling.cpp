@@ -1,0 +1,44 @@
+#include "shell/error_handling.h"
+
+#include "platform/key.h"
+#include "screen/draw_box.h"
+
+namespace shell {
+
+namespace {
+// Time between two tries of a held file: long enough not to spin, short enough that the list
+// appears the moment the other user lets go.
+constexpr int kRetryDelayMs = 20;
+constexpr int kKeyboardLooks = 6;
+}  // namespace
+
+platform::RetryAnswer SharedFileRetry(App& app, const platform::DosError& error) {
+  if (app.commandHandlers > 0 || error.Number() != platform::dos::kPermissionDenied)
+    return platform::RetryAnswer::kFail;
+
+  screen::DrawBox(app, 11, 5, 13, 57, 0, 2, 15, 1, 0);
+  app.screen.Locate(12, 8);
+  app.screen.Print("Network file in use - please wait. (ESC = local)");
+
+  bool abandoned = false;
+  for (int look = 0; look < kKeyboardLooks; ++look) {
+    auto key = app.terminal.PollKey();
+    if (!key || *key != platform::keys::kEsc) continue;
+    // Files that a command still holds are gone after this; that command cannot go on.
+    if (app.fs.OpenCount() > 0) abandoned = true;
+    app.fs.CloseAll();
+    std::string local = app.fs.CurrentDirectory();
+    if (local.empty() || local.back() != '\\') local.push_back('\\');
+    app.dataPath = local;
+  }
+  if (abandoned) throw CommandAbandoned{};
+  app.terminal.Pause(kRetryDelayMs);
+  return platform::RetryAnswer::kRetry;
+}
+
+void InstallSharedFileRetry(App& app) {
+  app.fs.SetRetryHook(
+      [&app](const platform::DosError& error) { return SharedFileRetry(app, error); });
+}
+
+}  // namespace shell
