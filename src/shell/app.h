@@ -3,6 +3,7 @@
 #include <string>
 
 #include "contacts/contact_record.h"
+#include "keywords/keyword_record.h"
 #include "platform/clock.h"
 #include "platform/dos_fs.h"
 #include "platform/screen.h"
@@ -23,6 +24,7 @@ struct App {
   // The data directory with its drive, always ending in a backslash once start-up settled it.
   std::string dataPath;
   contacts::ContactRecord currentRecord{};
+  keywords::KeywordRecord currentKeyword{};
   // Commands with an error handler of their own that are running now.
   int commandHandlers = 0;
 

@@ -1,7 +1,181 @@
 #include "shell/main_screen.h"
 
+#include "contacts/contact_record.h"
+#include "contacts/list_page.h"
+#include "contacts/new_entry.h"
+#include "contacts/record_file.h"
+#include "contacts/record_view.h"
+#include "contacts/resort.h"
+#include "diskutil/disk_utility_menu.h"
+#include "keywords/keyword_list.h"
+#include "keywords/keyword_search.h"
+#include "platform/code_page.h"
+#include "reports/print_report.h"
+#include "screen/draw_box.h"
+#include "screen/help.h"
+#include "screen/key_legend.h"
+#include "screen/pick_row.h"
+#include "shell/error_handling.h"
+#include "shell/startup.h"
+
 namespace shell {
 
-void RunMainScreen(App& /*app*/) {}
+namespace {
+
+namespace codes = screen::codes;
+
+constexpr int kPageRows = 20;
+
+struct ListState {
+  long long pageFirst = 1;
+  long long pageLast = kPageRows;
+  long long count = 0;
+};
+
+enum class Next { kRestart, kFullDrawing, kListDrawing, kQuit };
+
+platform::FileName ContactList(App& app) {
+  return app.DataFile("contacts.dat");
+}
+
+void DrawList(App& app, const ListState& list) {
+  screen::DrawBox(app, 2, 1, 23, 60, 0, 2, 15, 1, 0);
+  int row = 3;
+  contacts::ShowListPage(app, ContactList(app), row, 5, list.pageFirst, list.pageLast);
+}
+
+void DrawFull(App& app, ListState& list) {
+  std::string panel = keywords::kFirstScreen;
+  keywords::KeywordList(app, panel, keywords::kDisplayOnly);
+  screen::ShowKeyLegend(app, 1, 15, 4);
+  screen::DrawBox(app, 2, 1, 23, 60, 0, 2, 15, 1, 0);
+  contacts::OpenContactFile(app, 1, "contacts.dat");
+  list.count = contacts::ContactCount(app, 1);
+  app.fs.CloseAll();
+  int row = 3;
+  contacts::ShowListPage(app, ContactList(app), row, 5, list.pageFirst, list.pageLast);
+}
+
+void LastPage(ListState& list) {
+  list.pageLast = list.count;
+  list.pageFirst = list.count - (kPageRows - 1);
+  if (list.pageFirst < 1) list.pageFirst = 1;
+}
+
+bool ConfirmQuit(App& app) {
+  screen::DrawBox(app, 12, 30, 14, 50, 0, 2, 14, 5, 1);
+  app.screen.Locate(13, 32);
+  app.screen.Print("Really Quit (Y/n)");
+  const platform::Key key = app.terminal.ReadKey();
+  if (!key.extended && platform::UpperCase(key.code) == 'N') return false;
+  app.fs.CloseAll();
+  return true;
+}
+
+Next JumpToLetter(App& app, ListState& list) {
+  screen::DrawBox(app, 12, 25, 14, 55, 0, 2, 14, 5, 1);
+  app.screen.Locate(13, 27);
+  app.screen.Print("Jump to letter -> (?)");
+  const platform::Key key = app.terminal.ReadKey();
+  // An extended key is the two bytes that DOS gave for it, which no name starts with.
+  std::string letter = key.extended ? std::string{'\0', static_cast<char>(key.code)}
+                                    : std::string(1, static_cast<char>(key.code));
+  const long long found = contacts::FindFirstLetter(app, ContactList(app), letter);
+  if (found != 0) {
+    list.pageFirst = found;
+    list.pageLast = found + (kPageRows - 1);
+    return Next::kListDrawing;
+  }
+  screen::DrawBox(app, 12, 25, 14, 55, 0, 2, 14, 5, 1);
+  app.screen.Locate(13, 27);
+  app.screen.Print(" No records start with " + letter + " !");
+  app.terminal.Beep();
+  app.terminal.Pause(2000);
+  return Next::kFullDrawing;
+}
+
+Next Dispatch(App& app, ListState& list, int code) {
+  if (code < 100) {
+    contacts::ViewRecord(app, list.pageFirst + (code - 3));
+    return Next::kFullDrawing;
+  }
+  switch (code) {
+    case codes::kPageDown:
+      list.pageFirst += kPageRows;
+      list.pageLast += kPageRows;
+      if (list.count < list.pageLast) {
+        app.terminal.Beep();
+        LastPage(list);
+      }
+      return Next::kListDrawing;
+    case codes::kPageUp:
+      list.pageFirst -= kPageRows;
+      list.pageLast -= kPageRows;
+      if (list.pageFirst < 1) {
+        app.terminal.Beep();
+        list.pageFirst = 1;
+        list.pageLast = kPageRows;
+      }
+      return Next::kListDrawing;
+    case codes::kEnd:
+      LastPage(list);
+      return Next::kListDrawing;
+    case codes::kHome:
+      list.pageFirst = 1;
+      list.pageLast = kPageRows;
+      return Next::kListDrawing;
+    case codes::kEsc:
+      return ConfirmQuit(app) ? Next::kQuit : Next::kRestart;
+    case codes::kSpace:
+      return JumpToLetter(app, list);
+    case codes::F(1):
+      screen::ShowHelp(app);
+      return Next::kRestart;
+    case codes::F(2):
+      contacts::NewEntry(app);
+      return Next::kRestart;
+    case codes::F(4):
+      reports::PrintReport(app);
+      return Next::kRestart;
+    case codes::F(5):
+      contacts::ResortContacts(app);
+      return Next::kRestart;
+    case codes::F(7):
+      diskutil::DiskUtilityMenu(app);
+      return Next::kRestart;
+    case codes::F(8): {
+      std::string picked;
+      keywords::KeywordList(app, picked, 0);
+      if (!contacts::Trim(picked).empty()) keywords::SearchByKeyword(app, picked);
+      return Next::kRestart;
+    }
+    case codes::F(9):
+      ChangeDataPath(app, app.dataPath);
+      return Next::kRestart;
+    default:  // F3, F6, F10
+      return Next::kRestart;
+  }
+}
+
+}  // namespace
+
+void RunMainScreen(App& app) {
+  ListState list;
+  Next next = Next::kRestart;
+  for (;;) {
+    try {
+      if (next == Next::kRestart) list = ListState{};
+      if (next == Next::kListDrawing)
+        DrawList(app, list);
+      else
+        DrawFull(app, list);
+      const int code = screen::PickRow(app, 3, 3, 22, 15, 1);
+      next = Dispatch(app, list, code);
+      if (next == Next::kQuit) return;
+    } catch (const CommandAbandoned&) {
+      next = Next::kRestart;
+    }
+  }
+}
 
 }  // namespace shell

@@ -1,0 +1,85 @@
+#include "contacts/list_page.h"
+
+#include "contacts/record_file.h"
+#include "platform/code_page.h"
+
+namespace contacts {
+
+namespace {
+
+constexpr int kListFile = 1;
+
+bool ListsTheContactFile(const std::string& name) {
+  constexpr std::string_view kTail = "contacts.dat";
+  return name.size() >= kTail.size() &&
+         name.compare(name.size() - kTail.size(), kTail.size(), kTail) == 0;
+}
+
+void WriteStatusLine(shell::App& app, long long count) {
+  auto& s = app.screen;
+  s.Locate(24, 1);
+  s.Print(std::string(80, '\0'));
+  s.Locate(24, 4);
+  s.Print(platform::FormatNumber(count));
+  s.Print(" RECORDS ");
+  s.Print(std::string(1, '\x04'));
+  s.Print(" <F9> DIRECTORY ->  ");
+  s.Print(app.dataPath);
+}
+
+}  // namespace
+
+void ShowListPage(shell::App& app, const platform::FileName& fileName, int& row, int column,
+                  long long first, long long last) {
+  auto& s = app.screen;
+  app.fs.OpenRandom(kListFile, fileName, kContactRecordLength, platform::TempFile::kKeep);
+  const long long count = ContactCount(app, kListFile);
+  if (ListsTheContactFile(fileName.Text())) WriteStatusLine(app, count);
+
+  ContactRecord& record = app.currentRecord;
+  long long n = first;
+  for (long long i = 0; i < last - first + 1; ++i) {
+    ReadContact(app, kListFile, n, record);
+    const Category category = CategoryOf(record);
+    if (category == Category::kNone) break;  // n would stay here: the page ends
+    s.Color(CategoryForeground(category), 1);
+    s.Locate(row, column);
+    if (IsIndividual(category))
+      s.Print(FieldText(record.lastName) + FieldText(record.firstName) + FieldText(record.phone));
+    else
+      s.Print(FieldText(record.organization) + FieldText(record.phone));
+    ++row;
+    ++n;
+    s.Color(15, 1);
+  }
+  app.fs.Close(kListFile);
+}
+
+long long FindFirstLetter(shell::App& app, const platform::FileName& fileName,
+                          std::string& letter) {
+  letter = platform::UpperCase(letter);
+  app.fs.OpenRandom(kListFile, fileName, kContactRecordLength, platform::TempFile::kKeep);
+  const long long count = ContactCount(app, kListFile);
+  ContactRecord& record = app.currentRecord;
+  for (long long n = 1; n <= count; ++n) {
+    ReadContact(app, kListFile, n, record);
+    const Category category = CategoryOf(record);
+    char initial;
+    if (IsIndividual(category))
+      initial = record.lastName[0];
+    else if (IsOrganization(category))
+      initial = record.organization[0];
+    else
+      continue;
+    const std::string first(
+        1, static_cast<char>(platform::UpperCase(static_cast<std::uint8_t>(initial))));
+    if (first == letter) {
+      app.fs.Close(kListFile);
+      return n;
+    }
+  }
+  app.fs.Close(kListFile);
+  return 0;
+}
+
+}  // namespace contacts

@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+
+#include "shell/app.h"
+
+namespace contacts {
+
+// F2: a new contact, entered on the form and put in its place in the file.
+void NewEntry(shell::App& app);
+
+}  // namespace contacts

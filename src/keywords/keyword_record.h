@@ -1,0 +1,17 @@
+#pragma once
+// The keyword record: one 14-byte field, as it stands in KEYWORDS.DAT.
+#include "contacts/contact_record.h"
+
+namespace keywords {
+
+struct KeywordRecord {
+  contacts::Field<14> keyword;
+};
+
+inline constexpr int kKeywordRecordLength = 14;
+static_assert(sizeof(KeywordRecord) == kKeywordRecordLength);
+
+// The first character of a personal keyword.
+inline constexpr char kPersonalMark = '~';
+
+}  // namespace keywords

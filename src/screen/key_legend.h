@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+
+#include "shell/app.h"
+
+namespace screen {
+
+// The product banner of row 25, centred.
+std::string BannerLine();
+
+// Paints the bars of rows 1, 24 and 25 in bg, the banner, and the legend of a screen.
+void ShowKeyLegend(shell::App& app, int mode, int fg, int bg);
+
+}  // namespace screen

@@ -1,0 +1,141 @@
+#include "shell/error_handling.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <functional>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "contacts/record_file.h"
+#include "platform/key.h"
+#include "shell/fatal_report.h"
+#include "shell/startup.h"
+#include "support/app_fixture.h"
+
+namespace {
+
+namespace keys = platform::keys;
+
+// Another program holding a file: an open file description of its own with a write lock.
+class ForeignLock {
+ public:
+  explicit ForeignLock(const std::filesystem::path& path) {
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT, 0644);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    EXPECT_EQ(::fcntl(fd_, F_OFD_SETLK, &lock), 0);
+  }
+  ~ForeignLock() { Release(); }
+  void Release() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// A keyboard that lets a test act while the retry waits.
+class WaitingTerminal final : public platform::Terminal {
+ public:
+  std::function<std::optional<platform::Key>(int poll)> onPoll;
+  std::function<void(int pause)> onPause;
+  std::optional<platform::Key> PollKey() override {
+    return onPoll ? onPoll(++polls) : std::nullopt;
+  }
+  platform::Key ReadKey() override { throw platform::TerminalGone(); }
+  void Pause(int /*delayMs*/) override {
+    if (onPause) onPause(++pauses);
+  }
+  void Beep() override {}
+  void Present() override {}
+  int polls = 0;
+  int pauses = 0;
+};
+
+class SharedFileRetryTest : public testing_support::AppFixture {
+ protected:
+  SharedFileRetryTest() {
+    UseDataDirectory("DATA");
+    waitingApp = std::make_unique<shell::App>(screen, waiting, *fs, clock);
+    waitingApp->dataPath = app->dataPath;
+    shell::InstallSharedFileRetry(*waitingApp);
+  }
+  WaitingTerminal waiting;
+  std::unique_ptr<shell::App> waitingApp;
+};
+
+TEST_F(SharedFileRetryTest, HeldFileShowsTheNoteAndIsReadOnceFree) {
+  WriteHostFile("DATA/CONTACTS.DAT", std::string(418 * 2, '1'));
+  ForeignLock other(HostFile("DATA/CONTACTS.DAT"));
+  std::optional<platform::Screen> seen;
+  waiting.onPause = [&](int pause) {
+    if (pause == 3) {
+      seen = screen;
+      other.Release();
+    }
+  };
+  contacts::OpenContactFile(*waitingApp, 1);
+  EXPECT_EQ(contacts::ContactCount(*waitingApp, 1), 2);
+  fs->CloseAll();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(waiting.polls, 18) << "six looks at the keyboard for every try";
+  EXPECT_EQ(seen->At(11, 5), (platform::Cell{201, 15, 1}));
+  EXPECT_EQ(seen->At(13, 57), (platform::Cell{188, 15, 1}));
+  EXPECT_EQ(seen->Text(12, 8, 48), "Network file in use - please wait. (ESC = local)");
+  EXPECT_EQ(waitingApp->dataPath, "C:\\DATA\\");
+}
+
+TEST_F(SharedFileRetryTest, EscSwitchesToTheCurrentDirectory) {
+  ForeignLock other(HostFile("DATA/CONTACTS.DAT"));
+  waiting.onPoll = [](int poll) -> std::optional<platform::Key> {
+    if (poll == 2) return keys::kEsc;
+    return std::nullopt;
+  };
+  contacts::OpenContactFile(*waitingApp, 1);
+  fs->CloseAll();
+  EXPECT_EQ(waitingApp->dataPath, "C:\\WORK\\");
+  EXPECT_TRUE(HostFileExists("WORK/CONTACTS.DAT"))
+      << "the retry went to the file of that name there";
+}
+
+TEST_F(SharedFileRetryTest, EscWhileACommandHoldsFilesAbandonsTheCommand) {
+  ForeignLock other(HostFile("DATA/CONTACTS.DAT"));
+  fs->OpenRandom(2, "C:\\WORK\\OTHER.DAT", 10);
+  waiting.onPoll = [](int) -> std::optional<platform::Key> { return keys::kEsc; };
+  EXPECT_THROW(contacts::OpenContactFile(*waitingApp, 1), shell::CommandAbandoned);
+  EXPECT_EQ(fs->OpenCount(), 0);
+  EXPECT_EQ(waitingApp->dataPath, "C:\\WORK\\");
+}
+
+TEST_F(SharedFileRetryTest, ACommandsOwnHandlerGetsTheErrorInstead) {
+  ForeignLock other(HostFile("DATA/CONTACTS.DAT"));
+  shell::CommandHandlerScope ownHandler(*waitingApp);
+  try {
+    contacts::OpenContactFile(*waitingApp, 1);
+    FAIL() << "no error";
+  } catch (const platform::DosError& error) {
+    EXPECT_EQ(error.Number(), 70);
+  }
+  EXPECT_EQ(waiting.polls, 0);
+}
+
+TEST_F(SharedFileRetryTest, FatalReportNamesTheErrorAndThePlace) {
+  screen.Locate(5, 10);
+  screen.Print("x");
+  try {
+    fs->OpenInput(1, "C:\\WORK\\MISSING.TXT");
+    FAIL() << "no error";
+  } catch (const platform::DosError& error) {
+    shell::WriteFatalReport(*waitingApp, error);
+  }
+  std::string report = RowText(6, 1, 80);
+  EXPECT_EQ(report.rfind("File not found in module ", 0), 0u) << report;
+  EXPECT_NE(report.find("shared_file_retry_test.cpp at address "), std::string::npos) << report;
+  EXPECT_EQ(RowText(7, 1, 33), "Press any key to return to system");
+}
+
+}  // namespace

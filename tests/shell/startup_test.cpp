@@ -1,0 +1,105 @@
+#include "shell/startup.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/key.h"
+#include "support/app_fixture.h"
+
+namespace {
+
+using platform::Cell;
+namespace keys = platform::keys;
+
+class StartupTest : public testing_support::AppFixture {};
+
+TEST_F(StartupTest, DataPathFromTheCommandTail) {
+  std::filesystem::create_directories(HostFile("DATA"));
+  const struct {
+    const char* tail;
+    const char* dataPath;
+  } cases[] = {
+      {"", "C:\\WORK\\"},           {"c:\\data", "C:\\DATA\\"},
+      {"C:\\DATA\\", "C:\\DATA\\"}, {"   c:\\data", "C:\\DATA\\"},
+      {"\\data", "C:\\DATA\\"},     {"c:\\data\\ x", "C:\\DATA\\ X\\"},
+      {"c:\\d\x82", "C:\\D\x82\\"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(shell::DataPathFromTail(*app, c.tail), c.dataPath) << "tail '" << c.tail << "'";
+}
+
+TEST_F(StartupTest, FirstStartCreatesTheContactFileAndEndsOnAClearedScreen) {
+  std::filesystem::create_directories(HostFile("DATA"));
+  terminal.Add({keys::kEsc, keys::kEnter});
+  screen.Color(15, 1);
+  EXPECT_EQ(shell::RunBrindlow(*app, "c:\\data"), 0);
+  EXPECT_EQ(app->dataPath, "C:\\DATA\\");
+  ASSERT_TRUE(HostFileExists("DATA/CONTACTS.DAT"));
+  EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), "");
+  EXPECT_FALSE(HostFileExists("DATA/DELETEME.$$$"));
+  EXPECT_EQ(screen.At(1, 1), (Cell{0, 7, 0}));
+  EXPECT_EQ(screen.At(25, 80), (Cell{0, 7, 0}));
+}
+
+TEST_F(StartupTest, MissingDirectoryEndsTheProgramWithTheTwoLines) {
+  EXPECT_THROW(shell::RunBrindlow(*app, "C:\\NOSUCH"), shell::ProgramEnd);
+  EXPECT_EQ(RowText(1, 1, 25), "DOS error: Path not found");
+  EXPECT_EQ(RowText(2, 1, 50), "C:\\NOSUCH\\ is not a good path name. Try again.   ");
+  EXPECT_FALSE(HostFileExists("NOSUCH"));
+}
+
+TEST_F(StartupTest, LeftoverScratchFileIsReusedAndRemoved) {
+  WriteHostFile("DATA/DELETEME.$$$", "old");
+  shell::CheckDataPath(*app, "C:\\DATA\\");
+  EXPECT_FALSE(HostFileExists("DATA/DELETEME.$$$"));
+}
+
+TEST_F(StartupTest, ChangeDataPathAnythingButYKeepsThePath) {
+  for (platform::Key key : {platform::Char('n'), keys::kEnter, keys::kEsc, keys::F(9)}) {
+    std::string path = "C:\\WORK";
+    terminal.Add(key);
+    shell::ChangeDataPath(*app, path);
+    EXPECT_EQ(path, "C:\\WORK\\") << int(key.code);
+    EXPECT_EQ(RowText(1, 1, 33), "using data files -> C:\\WORK\\*.DAT");
+    EXPECT_EQ(RowText(2, 1, 18), "change this? (y/N)");
+    EXPECT_EQ(screen.At(1, 1), (Cell{'u', 15, 1}));
+  }
+}
+
+TEST_F(StartupTest, ChangeDataPathToAnotherDirectoryAsksAgain) {
+  std::filesystem::create_directories(HostFile("OTHER"));
+  terminal.KeepSnapshots(true);
+  terminal.Type("Yc:\\other\r");
+  terminal.Type("n");
+  std::string path = app->dataPath;
+  shell::ChangeDataPath(*app, path);
+  EXPECT_EQ(path, "C:\\OTHER\\");
+  const platform::Screen& asked = terminal.Snapshots().back();
+  EXPECT_EQ(asked.Text(1, 1, 34), "using data files -> C:\\OTHER\\*.DAT");
+  EXPECT_EQ(asked.Text(2, 1, 18), "change this? (y/N)");
+  EXPECT_EQ(asked.At(3, 1).ch, 0) << "the screen was cleared for the new question";
+}
+
+TEST_F(StartupTest, ChangeDataPathRefusesABadPathAndPromptsBelowTheMessage) {
+  terminal.Type("yc:\\nope\r");
+  terminal.Type("\r");  // empty: the current directory
+  terminal.Type("n");
+  terminal.KeepSnapshots(true);
+  std::string path = "C:\\KEEP\\";
+  shell::ChangeDataPath(*app, path);
+  const platform::Screen& afterError = terminal.Snapshots()[11];
+  auto row = [&](int r, int n) {
+    std::string text = afterError.Text(r, 1, n);
+    for (char& c : text)
+      if (c == '\0') c = ' ';
+    return text;
+  };
+  EXPECT_EQ(row(3, 28), "type in new path -> c:\\nope ");
+  EXPECT_EQ(row(4, 10), std::string(10, ' '));
+  EXPECT_EQ(row(5, 25), "DOS error: Path not found");
+  EXPECT_EQ(row(6, 45), "C:\\NOPE\\ is not a good path name. Try again.");
+  EXPECT_EQ(row(7, 10), std::string(10, ' '));
+  EXPECT_EQ(row(8, 20), "type in new path -> ");
+  EXPECT_EQ(path, "C:\\WORK\\") << "the empty answer took the current directory";
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include "support/generator.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <random>
+
+#include "platform/code_page.h"
+
+namespace testing_support {
+
+namespace {
+
+using contacts::ContactRecord;
+using contacts::SetField;
+
+constexpr const char* kFirst[] = {"Ada",   "Ben",  "Cora", "Dmitri", "Elena", "Farid",
+                                  "Greta", "Hiro", "Ines", "Jonas",  "Kira",  "Luis"};
+constexpr const char* kSyllables[] = {"bar", "ton", "mel", "ash", "ford", "ley", "win",
+                                      "dor", "kin", "sel", "rim", "ov",   "ach", "quist"};
+constexpr const char* kOrgWords[] = {"Plumbing", "Library", "Bakery", "Garage", "Clinic",
+                                     "Books",    "Travel",  "Dental", "Florist"};
+constexpr const char* kKeywords[] = {"FRIENDS", "FAMILY", "WORK",   "SKI",      "~home",
+                                     "CLUB",    "SCHOOL", "DOCTOR", "~private", "GARDEN"};
+
+std::string Capital(std::string word) {
+  if (!word.empty())
+    word[0] = static_cast<char>(platform::UpperCase(static_cast<std::uint8_t>(word[0])));
+  return word;
+}
+
+}  // namespace
+
+ContactRecord Person(char category, std::string_view last, std::string_view first,
+                     std::string_view phone) {
+  ContactRecord r = contacts::BlankRecord(category);
+  SetField(r.lastName, last);
+  SetField(r.firstName, first);
+  SetField(r.phone, phone);
+  return r;
+}
+
+ContactRecord Organization(char category, std::string_view name, std::string_view phone) {
+  ContactRecord r = contacts::BlankRecord(category);
+  SetField(r.organization, name);
+  SetField(r.phone, phone);
+  return r;
+}
+
+std::vector<ContactRecord> GenerateContacts(int n, unsigned seed) {
+  std::mt19937 random(seed);
+  auto pick = [&](auto& table) { return std::string(table[random() % std::size(table)]); };
+  std::vector<ContactRecord> records;
+  records.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const char category = static_cast<char>('1' + random() % 4);
+    const std::string name = Capital(pick(kSyllables) + pick(kSyllables) + pick(kSyllables));
+    const std::string phone = "555-" + std::to_string(1000 + random() % 9000);
+    ContactRecord r = (category == '1' || category == '3')
+                          ? Person(category, name, pick(kFirst), phone)
+                          : Organization(category, name + " " + pick(kOrgWords), phone);
+    SetField(r.city, "Springfield");
+    SetField(r.state, "IL");
+    SetField(r.zip, std::to_string(62700 + random() % 100));
+    SetField(r.keyword1, pick(kKeywords));
+    if (random() % 3 == 0) SetField(r.keyword2, pick(kKeywords));
+    SetField(r.notes1, "Generated contact " + std::to_string(i + 1));
+    records.push_back(r);
+  }
+  std::stable_sort(records.begin(), records.end(),
+                   [](const ContactRecord& a, const ContactRecord& b) {
+                     std::string ka, kb;
+                     contacts::SortKeyText(a, ka);
+                     contacts::SortKeyText(b, kb);
+                     return contacts::CompareKeys(ka, kb) < 0;
+                   });
+  return records;
+}
+
+std::vector<keywords::KeywordRecord> GenerateKeywords(int n) {
+  std::vector<keywords::KeywordRecord> records;
+  for (int i = 0; i < n; ++i) {
+    keywords::KeywordRecord k;
+    SetField(k.keyword, i < static_cast<int>(std::size(kKeywords))
+                            ? std::string(kKeywords[i])
+                            : "TOPIC" + std::to_string(10000 + i));
+    records.push_back(k);
+  }
+  std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) {
+    return platform::UpperCase(contacts::FieldText(a.keyword)) <
+           platform::UpperCase(contacts::FieldText(b.keyword));
+  });
+  return records;
+}
+
+std::string ToBytes(const std::vector<ContactRecord>& records) {
+  std::string bytes(records.size() * sizeof(ContactRecord), '\0');
+  if (!records.empty()) std::memcpy(bytes.data(), records.data(), bytes.size());
+  return bytes;
+}
+
+std::string ToBytes(const std::vector<keywords::KeywordRecord>& records) {
+  std::string bytes(records.size() * sizeof(keywords::KeywordRecord), '\0');
+  if (!records.empty()) std::memcpy(bytes.data(), records.data(), bytes.size());
+  return bytes;
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace testing_support

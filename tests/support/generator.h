@@ -1,0 +1,26 @@
+#pragma once
+// Generated contact and keyword files of fictional people and organizations, in file order.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "contacts/contact_record.h"
+#include "keywords/keyword_record.h"
+
+namespace testing_support {
+
+// n records, sorted as the re-sort leaves them; the same n always gives the same records.
+std::vector<contacts::ContactRecord> GenerateContacts(int n, unsigned seed = 1);
+std::vector<keywords::KeywordRecord> GenerateKeywords(int n);
+
+std::string ToBytes(const std::vector<contacts::ContactRecord>& records);
+std::string ToBytes(const std::vector<keywords::KeywordRecord>& records);
+
+contacts::ContactRecord Person(char category, std::string_view last, std::string_view first,
+                               std::string_view phone = "");
+contacts::ContactRecord Organization(char category, std::string_view name,
+                                     std::string_view phone = "");
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+
+}  // namespace testing_support
