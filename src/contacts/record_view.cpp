@@ -3,6 +3,6 @@
 namespace contacts {
 
 // Built with its command; until then it returns at once.
-void ViewRecord(shell::App& /*app*/, long long /*recordNo*/) {}
+void ViewRecord(shell::App& /*app*/, long long& /*recordNo*/) {}
 
 }  // namespace contacts

@@ -18,8 +18,14 @@ std::optional<Key> ScriptedTerminal::PollKey() {
   return key;
 }
 
+void ScriptedTerminal::Snapshot() {
+  if (!keepSnapshots_) return;
+  snapshots_.push_back(screen_);
+  snapshotBeeps_.push_back(beeps_);
+}
+
 Key ScriptedTerminal::ReadKey() {
-  if (keepSnapshots_) snapshots_.push_back(screen_);
+  Snapshot();
   if (script_.empty()) throw ScriptExhausted();
   emptyPolls_ = 0;
   Key key = script_.front();
@@ -28,7 +34,7 @@ Key ScriptedTerminal::ReadKey() {
 }
 
 void ScriptedTerminal::Pause(int delayMs) {
-  if (keepSnapshots_) snapshots_.push_back(screen_);
+  Snapshot();
   pausedMs_ += delayMs;
 }
 

@@ -40,6 +40,8 @@ class ScriptedTerminal final : public Terminal {
   long long PausedMs() const { return pausedMs_; }
   // The screen as it stood at every key read and pause, oldest first.
   const std::vector<Screen>& Snapshots() const { return snapshots_; }
+  // The bells sounded so far, at every snapshot.
+  const std::vector<int>& SnapshotBeeps() const { return snapshotBeeps_; }
   void KeepSnapshots(bool keep) { keepSnapshots_ = keep; }
   // Polls that find no key before the script counts as exhausted.
   void SetEmptyPollLimit(long long limit) { emptyPollLimit_ = limit; }
@@ -52,7 +54,9 @@ class ScriptedTerminal final : public Terminal {
   long long emptyPolls_ = 0;
   long long emptyPollLimit_ = 100000;
   bool keepSnapshots_ = false;
+  void Snapshot();
   std::vector<Screen> snapshots_;
+  std::vector<int> snapshotBeeps_;
 };
 
 }  // namespace platform

@@ -40,6 +40,11 @@ std::string BannerLine() {
   return std::string("Brindlow 1.3 ") + kDiamond + " Thistlebrooke Software";
 }
 
+int CentredColumn(int length) {
+  // The default rounding mode rounds a half to the even neighbour.
+  return static_cast<int>(std::nearbyint(40.0 - static_cast<double>(length) / 2.0));
+}
+
 void ShowKeyLegend(shell::App& app, int mode, int fg, int bg) {
   auto& s = app.screen;
   const std::string bar(80, static_cast<char>(219));
@@ -51,9 +56,7 @@ void ShowKeyLegend(shell::App& app, int mode, int fg, int bg) {
   s.Color(fg, bg);
 
   const std::string banner = BannerLine();
-  // Rounded half to even, as the original arithmetic does (21 characters start at column 30).
-  const double start = std::nearbyint(40.0 - static_cast<double>(banner.size()) / 2.0);
-  s.Locate(25, static_cast<int>(start));
+  s.Locate(25, CentredColumn(static_cast<int>(banner.size())));
   s.Print(banner);
 
   for (const Legend& legend : Legends()) {

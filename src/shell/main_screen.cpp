@@ -96,7 +96,8 @@ Next JumpToLetter(App& app, ListState& list) {
 
 Next Dispatch(App& app, ListState& list, int code) {
   if (code < 100) {
-    contacts::ViewRecord(app, list.pageFirst + (code - 3));
+    long long recordNo = list.pageFirst + (code - 3);
+    contacts::ViewRecord(app, recordNo);
     return Next::kFullDrawing;
   }
   switch (code) {
