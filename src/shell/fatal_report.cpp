@@ -10,10 +10,14 @@ namespace shell {
 
 namespace {
 
-// The source file below src/, which is all a maintainer needs to find the place.
+// The source file below the checkout, which is all a maintainer needs to find the place.
 std::string ModuleName(std::string_view path) {
-  const auto at = path.rfind("src/");
-  if (at != std::string_view::npos) path.remove_prefix(at + 4);
+  for (std::string_view top : {"/src/", "/tests/", "/bench/"}) {
+    const auto at = path.rfind(top);
+    if (at == std::string_view::npos) continue;
+    path.remove_prefix(top == "/src/" ? at + top.size() : at + 1);
+    break;
+  }
   return std::string(path);
 }
 

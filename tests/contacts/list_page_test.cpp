@@ -70,7 +70,9 @@ TEST_F(ListPageTest, StatusLineOnlyForTheContactFile) {
 TEST_F(ListPageTest, FindFirstLetter) {
   Store({Organization('2', "Acme Plumbing"), Person('3', "baker", "Ann"),
          Person('1', "Baker", "Bob"), Person('1', " Zoo", "Zed"),
-         Organization('4', "\x81ber Haus")});
+         Organization('4',
+                      "\x81"
+                      "ber Haus")});
   const struct {
     const char* letter;
     const char* upper;

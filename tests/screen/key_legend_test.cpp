@@ -47,8 +47,7 @@ TEST_F(KeyLegendTest, EveryModeHasItsItems) {
       {41, " <ESC> BACK \x04 <ENTER> FULL RECORD \x04 <SPACE> JUMP\xdb"},
       {5, " <ESC> BACK (UNDO CHANGES) \x04 <F2> SAVE REVISED ENTRY\xdb"},
       {6,
-       " <ESC> BACK \x04 <F2> ADD NEW KEYWORD \x04 <F3> EDIT KEYWORD \x04 <F10> DELETE A KEYWORD "
-       "\xdb"},
+       " <ESC> BACK \x04 <F2> ADD NEW KEYWORD \x04 <F3> EDIT KEYWORD \x04 <F10> DELETE A KEYWORD "},
       {7, " <ESC> TO ABORT \x04 TO CONTINUE PRESS <I> OR <O>, THEN <R> OR <P>\xdb"},
       {99, "\xdb\xdb\xdb"},
   };

@@ -52,7 +52,9 @@ TEST_F(PickRowTest, PointerMovesAndWrapsAround) {
     EXPECT_EQ(screen::PickRow(*app, 3, 3, 22, 15, 1), c.row) << c.moves.size() << " moves";
     EXPECT_EQ(screen.At(c.row, 3), (platform::Cell{16, 15, 1}));
     for (int row = 3; row <= 22; ++row)
-      if (row != c.row) EXPECT_EQ(screen.At(row, 3).ch, 0) << "old pointer left on row " << row;
+      if (row != c.row) {
+        EXPECT_EQ(screen.At(row, 3).ch, 0) << "old pointer left on row " << row;
+      }
   }
 }
 

@@ -44,7 +44,8 @@ class WaitingTerminal final : public platform::Terminal {
   std::function<std::optional<platform::Key>(int poll)> onPoll;
   std::function<void(int pause)> onPause;
   std::optional<platform::Key> PollKey() override {
-    return onPoll ? onPoll(++polls) : std::nullopt;
+    ++polls;
+    return onPoll ? onPoll(polls) : std::nullopt;
   }
   platform::Key ReadKey() override { throw platform::TerminalGone(); }
   void Pause(int /*delayMs*/) override {
@@ -133,8 +134,9 @@ TEST_F(SharedFileRetryTest, FatalReportNamesTheErrorAndThePlace) {
     shell::WriteFatalReport(*waitingApp, error);
   }
   std::string report = RowText(6, 1, 80);
-  EXPECT_EQ(report.rfind("File not found in module ", 0), 0u) << report;
-  EXPECT_NE(report.find("shared_file_retry_test.cpp at address "), std::string::npos) << report;
+  const std::string expected =
+      "File not found in module tests/shell/shared_file_retry_test.cpp at address ";
+  EXPECT_EQ(report.substr(0, expected.size()), expected);
   EXPECT_EQ(RowText(7, 1, 33), "Press any key to return to system");
 }
 

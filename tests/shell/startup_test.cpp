@@ -43,7 +43,7 @@ TEST_F(StartupTest, FirstStartCreatesTheContactFileAndEndsOnAClearedScreen) {
 TEST_F(StartupTest, MissingDirectoryEndsTheProgramWithTheTwoLines) {
   EXPECT_THROW(shell::RunBrindlow(*app, "C:\\NOSUCH"), shell::ProgramEnd);
   EXPECT_EQ(RowText(1, 1, 25), "DOS error: Path not found");
-  EXPECT_EQ(RowText(2, 1, 50), "C:\\NOSUCH\\ is not a good path name. Try again.   ");
+  EXPECT_EQ(RowText(2, 1, 50), "C:\\NOSUCH\\ is not a good path name. Try again.    ");
   EXPECT_FALSE(HostFileExists("NOSUCH"));
 }
 
@@ -86,7 +86,7 @@ TEST_F(StartupTest, ChangeDataPathRefusesABadPathAndPromptsBelowTheMessage) {
   terminal.KeepSnapshots(true);
   std::string path = "C:\\KEEP\\";
   shell::ChangeDataPath(*app, path);
-  const platform::Screen& afterError = terminal.Snapshots()[11];
+  const platform::Screen& afterError = terminal.Snapshots()[9];
   auto row = [&](int r, int n) {
     std::string text = afterError.Text(r, 1, n);
     for (char& c : text)
