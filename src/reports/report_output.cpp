@@ -1,0 +1,61 @@
+#include "reports/report_output.h"
+
+#include "shell/app.h"
+
+namespace reports {
+
+namespace {
+// No name means the first printer port, opened as a device.
+constexpr const char* kFirstPrinter = "LPT1:";
+constexpr std::string_view kLineEnd = "\r\n";
+}  // namespace
+
+void ReportOutput::SetDestination(platform::DosFs& fs, std::string name) {
+  const bool wasOpen = IsOpen(fs);
+  open_ = false;
+  destination_ = std::move(name);
+  // A printer command that failed says so only now, when it ends.
+  if (wasOpen) fs.Close(kFileNo);
+}
+
+void ReportOutput::Open(platform::DosFs& fs) {
+  open_ = false;
+  // Every reopening appends: what an earlier part of the run wrote stays.
+  fs.OpenAppend(kFileNo, destination_.empty() ? std::string(kFirstPrinter) : destination_);
+  open_ = true;
+  column_ = 1;
+}
+
+void ReportOutput::Write(platform::DosFs& fs, std::string_view text) {
+  if (!IsOpen(fs)) Open(fs);
+  fs.Write(kFileNo, text);
+  const auto lineEnd = text.rfind('\n');
+  if (lineEnd == std::string_view::npos) {
+    column_ += static_cast<int>(text.size());
+  } else {
+    column_ = 1 + static_cast<int>(text.size() - lineEnd - 1);
+  }
+}
+
+void SetReportDestination(shell::App& app, const std::string& name) {
+  app.reportOutput.SetDestination(app.fs, name);
+}
+
+void ReportPrint(shell::App& app, std::string_view text) {
+  app.reportOutput.Write(app.fs, text);
+}
+
+void ReportPrintLine(shell::App& app, std::string_view text) {
+  // One write for the line and its end: a printer fault still shows at this line.
+  std::string line;
+  line.reserve(text.size() + kLineEnd.size());
+  line.append(text).append(kLineEnd);
+  app.reportOutput.Write(app.fs, line);
+}
+
+void ReportTab(shell::App& app, int column) {
+  const int blanks = column - app.reportOutput.Column(app.fs);
+  if (blanks > 0) ReportPrint(app, std::string(static_cast<std::size_t>(blanks), ' '));
+}
+
+}  // namespace reports
