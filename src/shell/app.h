@@ -8,6 +8,7 @@
 #include "platform/dos_fs.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
+#include "reports/report_output.h"
 
 namespace shell {
 
@@ -25,6 +26,7 @@ struct App {
   std::string dataPath;
   contacts::ContactRecord currentRecord{};
   keywords::KeywordRecord currentKeyword{};
+  reports::ReportOutput reportOutput;
   // Commands with an error handler of their own that are running now.
   int commandHandlers = 0;
 
