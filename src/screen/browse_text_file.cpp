@@ -1,0 +1,162 @@
+#include "screen/browse_text_file.h"
+
+#include <cstddef>
+#include <string_view>
+
+#include "platform/code_page.h"
+#include "platform/dos_error.h"
+#include "platform/key.h"
+#include "shell/error_handling.h"
+#include "shell/error_text.h"
+
+namespace screen {
+
+namespace {
+
+constexpr int kLineWidth = 80;
+constexpr int kTabWidth = 8;
+constexpr int kTextFile = 1;
+constexpr int kLineCopy = 2;
+constexpr int kErrorPauseMs = 2000;
+
+// A line as the screen shows it, at most kLineWidth cells: a tab goes on to the next column
+// of the form 8k+1; every other byte, control codes included, is a glyph of the character set.
+std::string Shown(std::string_view line) {
+  std::string shown;
+  for (char c : line) {
+    if (shown.size() >= kLineWidth) break;
+    if (c == '\t') {
+      do shown.push_back(' ');
+      while (shown.size() % kTabWidth != 0);
+    } else {
+      shown.push_back(c);
+    }
+  }
+  if (shown.size() > kLineWidth) shown.resize(kLineWidth);
+  return shown;
+}
+
+std::string CopyName(shell::App& app) {
+  std::string name = app.fs.CurrentDirectory();
+  // The root is C:\ already; a second backslash would name no file.
+  if (name.empty() || name.back() != '\\') name.push_back('\\');
+  return name + "temptext.$$$";
+}
+
+struct Window {
+  long long top = 1;
+  long long bottom = 1;
+};
+
+void DrawWindow(shell::App& app, Window& window) {
+  if (window.top < 1) window.top = 1;
+  std::string buffer(kLineWidth, '\0');
+  for (long long i = window.top; i <= window.bottom; ++i) {
+    // Beyond the end of the copy the record reads as code 0: a blank row.
+    app.fs.Get(kLineCopy, i, buffer);
+    app.screen.Locate(static_cast<int>(2 + (i - window.top)), 1);
+    app.screen.Print(buffer);
+  }
+}
+
+// Moves the window by one key; false for a key the browser ignores.
+bool Move(platform::Key key, Window& window, long long total, int pageSize) {
+  namespace keys = platform::keys;
+  auto firstPage = [&] {
+    window.top = 1;
+    window.bottom = pageSize;
+  };
+  if (key == keys::kHome) {
+    firstPage();
+  } else if (key == keys::kEnd) {
+    window.top = total - pageSize + 1;
+    window.bottom = total;
+  } else if (key == keys::kPgDn) {
+    window.top += pageSize;
+    window.bottom += pageSize;
+    if (window.bottom > total) {
+      window.bottom = total;
+      window.top = total - pageSize + 1;
+    }
+  } else if (key == keys::kPgUp) {
+    window.top -= pageSize;
+    window.bottom -= pageSize;
+    if (window.top < 1) firstPage();
+  } else if (key == keys::kDown) {
+    // No limit: the window may go past the end of the text and show blank rows.
+    ++window.top;
+    ++window.bottom;
+  } else if (key == keys::kUp) {
+    --window.top;
+    --window.bottom;
+    if (window.top < 1) firstPage();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void BrowseTextFile(shell::App& app, const std::string& fileName, int pageSize) {
+  auto& s = app.screen;
+  Window window{1, pageSize};
+
+  s.Color(15, 1);
+  s.Cls();
+  s.Color(15, 4);
+  const std::string bar(kLineWidth, '\0');
+  s.Locate(24, 1);
+  s.Print(bar);
+  s.Locate(25, 1);
+  s.Print(bar);
+  s.Locate(25, 1);
+  s.Print(" Thistlebrooke FILE BROWSER      \x04 PGUP - PGDN - ARROWS - HOME - END - ESC \x04");
+
+  shell::CommandHandlerScope handler(app);
+  const std::string copyName = CopyName(app);
+  try {
+    app.fs.OpenInput(kTextFile, fileName);
+    const std::string title = app.fs.LineInput(kTextFile);
+    s.Locate(1, 1);
+    s.Print(bar);
+    s.Locate(1, 1);
+    s.Print(Shown(title));
+    s.Color(15, 1);
+
+    // Started empty: what a browse that failed left behind is not part of this text.
+    app.fs.OpenRandom(kLineCopy, copyName, kLineWidth, platform::TempFile::kFresh);
+    long long recordNo = 1;
+    while (!app.fs.Eof(kTextFile)) {
+      std::string buffer = Shown(app.fs.LineInput(kTextFile));
+      buffer.resize(kLineWidth, ' ');
+      app.fs.Put(kLineCopy, recordNo, buffer);
+      ++recordNo;
+    }
+    app.fs.Close(kTextFile);
+    const long long total = app.fs.RecordCount(kLineCopy);
+
+    DrawWindow(app, window);
+    for (;;) {
+      platform::Key key = app.terminal.ReadKey();
+      key.code = platform::UpperCase(key.code);
+      if (key == platform::keys::kEsc) break;
+      if (Move(key, window, total, pageSize)) DrawWindow(app, window);
+    }
+    app.fs.CloseAll();
+    app.fs.Kill(copyName);
+    s.Cls();
+  } catch (const platform::DosError& error) {
+    try {
+      app.fs.CloseAll();
+    } catch (const platform::DosError&) {
+      // Every file is closed all the same; the first error is the one to report.
+    }
+    app.terminal.Beep();
+    s.Locate(12, 20);
+    s.PrintLine(shell::ErrorText(error.Number()) + ": " + fileName);
+    app.terminal.Pause(kErrorPauseMs);
+  }
+}
+
+}  // namespace screen
