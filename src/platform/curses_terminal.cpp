@@ -1,0 +1,444 @@
+#include "platform/curses_terminal.h"
+
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <deque>
+#include <exception>
+#include <map>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+
+#include "platform/code_page.h"
+#include "platform/curses_cells.h"
+#include "platform/curses_keys.h"
+
+// term.h defines macros named after terminfo capabilities (lines, columns, ...).
+#undef lines
+#undef columns
+
+namespace platform {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// While the polling program does long work, the screen is shown at most this often.
+constexpr auto kPollPresentInterval = std::chrono::milliseconds(33);
+constexpr int kEscDelayMs = 25;
+
+// --- The way back, for exits that skip the destructor ---------------------------------------
+// Everything a signal handler needs is captured before: the terminal modes found at start and
+// the terminfo strings that undo what ncurses switched on. The handler only calls write(2),
+// tcsetattr(3), signal(2) and raise(3), which are async-signal-safe.
+
+constexpr std::array<int, 3> kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
+
+struct termios gSavedModes {};
+volatile sig_atomic_t gHaveModes = 0;
+volatile sig_atomic_t gArmed = 0;
+pid_t gOwner = 0;  // a forked child (a printer command) must not restore our terminal
+std::array<char, 256> gResetSequence{};
+std::size_t gResetLength = 0;
+std::array<struct sigaction, kEndingSignals.size()> gPreviousActions{};
+std::terminate_handler gPreviousTerminate = nullptr;
+bool gExitHookInstalled = false;
+
+void EmergencyRestore() noexcept {
+  if (!gArmed || getpid() != gOwner) return;
+  gArmed = 0;
+  if (gResetLength > 0) {
+    [[maybe_unused]] const auto written = write(STDOUT_FILENO, gResetSequence.data(), gResetLength);
+  }
+  if (gHaveModes) tcsetattr(STDOUT_FILENO, TCSANOW, &gSavedModes);
+}
+
+extern "C" void OnEndingSignal(int signalNumber) {
+  const int savedErrno = errno;
+  EmergencyRestore();
+  // The signal is blocked while its handler runs; with the default action restored it ends the
+  // process as soon as the handler returns, with the status a shell expects.
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
+  errno = savedErrno;
+}
+
+extern "C" void OnExit() {
+  EmergencyRestore();
+}
+
+void OnTerminate() {
+  EmergencyRestore();
+  if (gPreviousTerminate != nullptr) gPreviousTerminate();
+  std::abort();
+}
+
+// Appends a terminfo string, without the padding marks ($<5>) that only tputs understands.
+void AppendCapability(const char* name) {
+  const char* value = tigetstr(const_cast<char*>(name));
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
+  for (std::string_view text(value); !text.empty();) {
+    if (text.starts_with("$<")) {
+      const auto end = text.find('>');
+      if (end == std::string_view::npos) break;
+      text.remove_prefix(end + 1);
+      continue;
+    }
+    if (gResetLength + 1 >= gResetSequence.size()) return;
+    gResetSequence[gResetLength++] = text.front();
+    text.remove_prefix(1);
+  }
+}
+
+void ArmEmergencyRestore() {
+  gResetLength = 0;
+  // Attributes off, cursor back, keypad back to its normal mode, the normal screen back.
+  for (const char* capability : {"sgr0", "cnorm", "rmkx", "rmcup"}) AppendCapability(capability);
+  gOwner = getpid();
+  gArmed = 1;
+}
+
+void InstallEndingHandlers() {
+  struct sigaction action {};
+  action.sa_handler = OnEndingSignal;
+  sigemptyset(&action.sa_mask);
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
+    sigaction(kEndingSignals[i], &action, &gPreviousActions[i]);
+  gPreviousTerminate = std::set_terminate(OnTerminate);
+  if (!gExitHookInstalled) gExitHookInstalled = std::atexit(OnExit) == 0;
+}
+
+void RemoveEndingHandlers() {
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
+    sigaction(kEndingSignals[i], &gPreviousActions[i], nullptr);
+  std::set_terminate(gPreviousTerminate);
+}
+
+// How a PC byte is drawn: a wide character and the attributes it needs (the alternate
+// character set for line drawing outside a UTF-8 locale).
+struct Glyph {
+  wchar_t wc = L' ';
+  attr_t attrs = A_NORMAL;
+};
+
+}  // namespace
+
+struct CursesTerminal::Impl {
+  explicit Impl(const Screen& s) : screen(s) {}
+
+  const Screen& screen;
+  SCREEN* term = nullptr;
+  WINDOW* input = nullptr;  // a pad: wgetch never refreshes a pad, so it cannot draw over us
+  bool active = false;
+  bool gone = false;
+  int colors = 0;
+  std::array<Glyph, 256> glyphs{};
+  std::map<std::pair<int, int>, short> pairs;
+  short nextPair = 1;  // pair 0 is the terminal's fixed default
+
+  std::array<std::array<Cell, kCols>, kRows> shadow{};
+  bool shadowValid = false;
+  std::uint64_t presentedVersion = 0;
+  bool tooSmall = false;
+  SteadyClock::time_point lastPresent{};
+  int suspectReads = 0;
+  std::deque<Key> lookahead;
+
+  void Start();
+  void BuildGlyphs();
+  short PairFor(const curses::CellLook& look);
+  void DrawCell(int row, int col, const Cell& cell);
+  void ShowSizeNote();
+  void Present(bool force);
+  void Resized();
+  bool InputEnded(bool early);
+  std::optional<Key> NextKey(std::optional<SteadyClock::time_point> deadline);
+  [[noreturn]] void Gone();
+};
+
+void CursesTerminal::Impl::Start() {
+  gHaveModes = tcgetattr(STDOUT_FILENO, &gSavedModes) == 0 ? 1 : 0;
+  // Ours before ncurses starts, so that it does not install handlers of its own for these.
+  InstallEndingHandlers();
+  term = newterm(nullptr, stdout, stdin);
+  if (term == nullptr) {
+    RemoveEndingHandlers();
+    const char* name = std::getenv("TERM");
+    throw std::runtime_error(std::string("cannot use the terminal \"") +
+                             (name != nullptr ? name : "") + "\"");
+  }
+  set_term(term);
+  ArmEmergencyRestore();
+  active = true;
+
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  leaveok(stdscr, TRUE);
+  curs_set(0);
+  // A lone Esc is a key of its own here; ncurses' default of a second feels like a hang.
+  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscDelayMs);
+
+  input = newpad(1, 1);
+  keypad(input, TRUE);
+
+  if (has_colors()) {
+    start_color();
+    colors = COLORS;
+  }
+  BuildGlyphs();
+}
+
+void CursesTerminal::Impl::BuildGlyphs() {
+  const char* codeset = nl_langinfo(CODESET);
+  const bool utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  for (int byte = 0; byte < 256; ++byte) {
+    const char32_t cp = CodePageToUnicode(static_cast<std::uint8_t>(byte));
+    Glyph& glyph = glyphs[byte];
+    const auto wide = static_cast<wchar_t>(cp);
+    if (utf8 && wcwidth(wide) == 1) {
+      glyph.wc = wide;
+    } else if (cp >= 0x20 && cp < 0x7F) {
+      glyph.wc = static_cast<wchar_t>(cp);
+    } else if (const auto letter = curses::AcsLetter(cp)) {
+      const chtype acs = NCURSES_ACS(*letter);
+      glyph.wc = static_cast<wchar_t>(acs & A_CHARTEXT);
+      glyph.attrs = static_cast<attr_t>(acs & A_ATTRIBUTES);
+    } else if (std::array<char, MB_LEN_MAX> buffer{};
+               !utf8 && wctomb(buffer.data(), wide) > 0 && wcwidth(wide) == 1) {
+      glyph.wc = wide;  // the locale's own character set has it (Latin-1 letters, say)
+    } else {
+      glyph.wc = static_cast<wchar_t>(curses::AsciiStandIn(cp));
+    }
+  }
+}
+
+short CursesTerminal::Impl::PairFor(const curses::CellLook& look) {
+  if (colors == 0) return 0;
+  const auto key = std::make_pair(look.fg, look.bg);
+  if (const auto found = pairs.find(key); found != pairs.end()) return found->second;
+  // Pairs are made as combinations come into use; a terminal with few pairs shows the rest in
+  // its default colours rather than recolouring what is already on the screen.
+  if (nextPair >= COLOR_PAIRS) return 0;
+  const short pair = nextPair++;
+  init_pair(pair, static_cast<short>(look.fg), static_cast<short>(look.bg));
+  pairs.emplace(key, pair);
+  return pair;
+}
+
+void CursesTerminal::Impl::DrawCell(int row, int col, const Cell& cell) {
+  const auto look = curses::LookFor(cell.fg, cell.bg, colors);
+  const Glyph& glyph = glyphs[cell.ch];
+  attr_t attrs = glyph.attrs;
+  if (look.bold) attrs |= A_BOLD;
+  if (look.reverse) attrs |= A_REVERSE;
+  const std::array<wchar_t, 2> text = {glyph.wc, L'\0'};
+  cchar_t cc{};
+  // The pair goes through setcchar's own argument: COLOR_PAIR() in the attributes keeps only
+  // eight bits, and sixteen by sixteen colours need pairs up to 256.
+  setcchar(&cc, text.data(), attrs, PairFor(look), nullptr);
+  // The n-string form does not move the cursor, so the bottom right cell does not scroll.
+  mvwadd_wchnstr(stdscr, row, col, &cc, 1);
+}
+
+void CursesTerminal::Impl::ShowSizeNote() {
+  werase(stdscr);
+  const std::string note = "Brindlow needs a terminal of at least " + std::to_string(kCols) + "x" +
+                           std::to_string(kRows) + "; this one is " + std::to_string(COLS) + "x" +
+                           std::to_string(LINES) + ".";
+  mvwaddnstr(stdscr, 0, 0, note.c_str(), static_cast<int>(note.size()));
+  wnoutrefresh(stdscr);
+  doupdate();
+  shadowValid = false;
+}
+
+void CursesTerminal::Impl::Present(bool force) {
+  if (!active) return;
+  if (LINES < kRows || COLS < kCols) {
+    if (!tooSmall || force) ShowSizeNote();
+    tooSmall = true;
+    return;
+  }
+  if (tooSmall) {
+    tooSmall = false;
+    werase(stdscr);
+    shadowValid = false;
+  }
+  const std::uint64_t version = screen.Version();
+  if (shadowValid && version == presentedVersion && !force) return;
+  for (int row = 0; row < kRows; ++row) {
+    for (int col = 0; col < kCols; ++col) {
+      const Cell& cell = screen.At(row + 1, col + 1);
+      if (shadowValid && shadow[row][col] == cell) continue;
+      DrawCell(row, col, cell);
+      shadow[row][col] = cell;
+    }
+  }
+  shadowValid = true;
+  presentedVersion = version;
+  wnoutrefresh(stdscr);
+  doupdate();
+  lastPresent = SteadyClock::now();
+}
+
+void CursesTerminal::Impl::Resized() {
+  // ncurses has already resized stdscr when it reports the resize key; the terminal may have
+  // scrambled what it showed, so everything is sent again.
+  werase(stdscr);
+  clearok(curscr, TRUE);
+  shadowValid = false;
+  Present(true);
+}
+
+// ncurses reports a failed read as ERR, like a timeout. A terminal that hung up says so in
+// poll(); input that is readable and yet yields nothing, time after time, is at its end.
+bool CursesTerminal::Impl::InputEnded(bool early) {
+  struct pollfd fd {};
+  fd.fd = STDIN_FILENO;
+  fd.events = POLLIN;
+  if (poll(&fd, 1, 0) < 0) return false;
+  if ((fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return true;
+  if (early && (fd.revents & POLLIN) != 0) return ++suspectReads >= 3;
+  return false;
+}
+
+void CursesTerminal::Impl::Gone() {
+  gone = true;
+  throw TerminalGone();
+}
+
+std::optional<Key> CursesTerminal::Impl::NextKey(std::optional<SteadyClock::time_point> deadline) {
+  if (gone) Gone();
+  for (;;) {
+    int timeoutMs = -1;
+    if (deadline) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - SteadyClock::now());
+      timeoutMs = left.count() > 0 ? static_cast<int>(left.count()) : 0;
+    }
+    wtimeout(input, timeoutMs);
+    wint_t ch = 0;
+    errno = 0;
+    const int status = wget_wch(input, &ch);
+    if (status == ERR) {
+      const bool interrupted = errno == EINTR;
+      const bool early = !deadline || SteadyClock::now() + std::chrono::milliseconds(2) < *deadline;
+      if (!interrupted && InputEnded(early)) Gone();
+      if (deadline && SteadyClock::now() >= *deadline) return std::nullopt;
+      continue;
+    }
+    suspectReads = 0;
+    curses::Input decoded;
+    if (status == KEY_CODE_YES) {
+      if (ch == KEY_RESIZE) {
+        Resized();
+        continue;
+      }
+      const char* name = keyname(static_cast<int>(ch));
+      decoded = curses::DecodeKeyName(name != nullptr ? name : "");
+    } else {
+      decoded = curses::DecodeCharacter(static_cast<char32_t>(ch));
+    }
+    // Keys typed while the note about the size hides the screen would act unseen.
+    if (decoded.kind == curses::InputKind::kRefused ||
+        (decoded.kind == curses::InputKind::kKey && tooSmall)) {
+      beep();
+      continue;
+    }
+    if (decoded.kind == curses::InputKind::kKey) return decoded.key;
+  }
+}
+
+CursesTerminal::CursesTerminal(const Screen& screen) : impl_(std::make_unique<Impl>(screen)) {
+  impl_->Start();
+}
+
+CursesTerminal::~CursesTerminal() {
+  Shutdown();
+}
+
+void CursesTerminal::Shutdown() {
+  if (!impl_->active) return;
+  impl_->active = false;
+  delwin(impl_->input);
+  impl_->input = nullptr;
+  endwin();
+  delscreen(impl_->term);
+  impl_->term = nullptr;
+  gArmed = 0;
+  RemoveEndingHandlers();
+}
+
+std::optional<Key> CursesTerminal::PollKey() {
+  if (!impl_->lookahead.empty()) {
+    const Key key = impl_->lookahead.front();
+    impl_->lookahead.pop_front();
+    return key;
+  }
+  if (!impl_->active) return std::nullopt;
+  if (impl_->screen.Version() != impl_->presentedVersion &&
+      SteadyClock::now() - impl_->lastPresent >= kPollPresentInterval)
+    impl_->Present(false);
+  return impl_->NextKey(SteadyClock::now());
+}
+
+Key CursesTerminal::ReadKey() {
+  if (!impl_->lookahead.empty()) {
+    impl_->Present(false);
+    const Key key = impl_->lookahead.front();
+    impl_->lookahead.pop_front();
+    return key;
+  }
+  if (!impl_->active) throw TerminalGone();
+  impl_->Present(false);
+  return *impl_->NextKey(std::nullopt);
+}
+
+void CursesTerminal::Pause(int delayMs) {
+  if (!impl_->active) return;
+  impl_->Present(false);
+  if (!impl_->lookahead.empty()) return;
+  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(delayMs > 0 ? delayMs : 0);
+  if (const auto key = impl_->NextKey(deadline)) impl_->lookahead.push_back(*key);
+}
+
+void CursesTerminal::Beep() {
+  if (impl_->active) beep();
+}
+
+void CursesTerminal::Present() {
+  impl_->Present(false);
+}
+
+std::string ScreenTranscript(const Screen& screen) {
+  std::array<std::string, kRows> rows;
+  int lastRow = 0;
+  for (int row = 1; row <= kRows; ++row) {
+    std::string text = screen.Text(row);
+    for (char& c : text)
+      if (c == '\0') c = ' ';
+    text.erase(text.find_last_not_of(' ') + 1);
+    if (!text.empty()) lastRow = row;
+    rows[row - 1] = CodePageToUtf8(text);
+  }
+  std::string out;
+  for (int row = 1; row <= lastRow; ++row) out += rows[row - 1] + "\n";
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,154 @@
+// Start and end of the real program in a real terminal.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tmux_session.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using Ms = std::chrono::milliseconds;
+
+constexpr const char* kExitMarker = "BRINDLOW-EXITED";
+constexpr const char* kRestoredMarker = "TERMINAL-RESTORED";
+
+// The program in a shell that afterwards says whether the terminal's modes came back as they
+// were, and with which status the program ended; the shell then stays, so that the screen it
+// left can be read.
+std::string Journey(const std::string& arguments) {
+  return std::string("before=$(stty -g); ") + ShellQuote(BRINDLOW_BINARY) + " " + arguments +
+         "; status=$?; after=$(stty -g); [ \"$before\" = \"$after\" ] && echo " + kRestoredMarker +
+         "; echo \"" + kExitMarker + " $status\"; exec sleep 60";
+}
+
+std::vector<std::string> NonBlankLines(TmuxSession& session) {
+  std::vector<std::string> lines;
+  for (auto& line : session.Lines())
+    if (line.find_first_not_of(' ') != std::string::npos) lines.push_back(line);
+  return lines;
+}
+
+// The 80x25 corner of the window, trailing blanks cut.
+std::vector<std::string> TopLeftScreen(TmuxSession& session) {
+  std::vector<std::string> lines = session.Lines();
+  lines.resize(25);
+  for (auto& line : lines) {
+    // Columns, not bytes: a UTF-8 character is one cell.
+    std::size_t cells = 0;
+    std::size_t cut = 0;
+    while (cut < line.size() && cells < 80) {
+      ++cut;
+      while (cut < line.size() && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) ++cut;
+      ++cells;
+    }
+    line.resize(cut);
+    line.erase(line.find_last_not_of(' ') + 1);
+  }
+  return lines;
+}
+
+// Once the main screen waits for keys, Esc and then Enter confirm that the user wants to quit.
+void QuitIfRunning(TmuxSession& session) {
+  session.WaitSettled();
+  if (session.Text().find(kExitMarker) != std::string::npos) return;
+  session.SendKeys({"Escape"});
+  session.WaitSettled();
+  session.SendKeys({"Enter"});
+}
+
+// The program's own process: the child of the pane's shell.
+int ProgramPid(TmuxSession& session) {
+  const int shell = session.PanePid();
+  std::ifstream children("/proc/" + std::to_string(shell) + "/task/" + std::to_string(shell) +
+                         "/children");
+  int pid = 0;
+  children >> pid;
+  return pid;
+}
+
+class StartupE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  }
+  TempDir data_;
+  TempDir work_;
+};
+
+TEST_F(StartupE2e, FirstStartCreatesTheContactFileAndEndsWithTheTerminalRestored) {
+  TmuxSession session(Journey(ShellQuote(data_.Path().string())), work_.Path());
+  QuitIfRunning(session);
+  ASSERT_TRUE(session.WaitFor(kExitMarker)) << session.Text();
+
+  // The program leaves a cleared screen: the shell's own screen comes back with nothing on it
+  // but what the shell wrote afterwards.
+  const std::vector<std::string> expected = {kRestoredMarker, std::string(kExitMarker) + " 0"};
+  EXPECT_EQ(NonBlankLines(session), expected) << session.Text();
+
+  const fs::path contacts = data_.Path() / "CONTACTS.DAT";
+  ASSERT_TRUE(fs::exists(contacts)) << "in " << data_.Path();
+  EXPECT_EQ(fs::file_size(contacts), 0u);
+}
+
+TEST_F(StartupE2e, AnUnusableDataDirectoryLeavesItsMessageStanding) {
+  const fs::path missing = data_.Path() / "no" / "such" / "directory";
+  TmuxSession session(Journey(ShellQuote(missing.string())), work_.Path());
+  ASSERT_TRUE(session.WaitFor(kExitMarker)) << session.Text();
+
+  const std::string text = session.Text();
+  EXPECT_NE(text.find("is not a good path name."), std::string::npos) << text;
+  EXPECT_NE(text.find(std::string(kExitMarker) + " 1"), std::string::npos) << text;
+  EXPECT_NE(text.find(kRestoredMarker), std::string::npos) << text;
+  EXPECT_FALSE(fs::exists(missing));
+}
+
+// A running program that is told to stop gives the terminal back before it goes.
+TEST_F(StartupE2e, TerminationSignalRestoresTheTerminal) {
+  TmuxSession session(Journey(ShellQuote(data_.Path().string())), work_.Path());
+  session.WaitSettled();
+  if (session.Text().find(kExitMarker) != std::string::npos)
+    GTEST_SKIP() << "the program ends by itself right after start-up";
+  const int pid = ProgramPid(session);
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  ASSERT_TRUE(session.WaitFor(kExitMarker)) << session.Text();
+  const std::string text = session.Text();
+  EXPECT_NE(text.find(kRestoredMarker), std::string::npos) << text;
+  EXPECT_NE(text.find(std::string(kExitMarker) + " 143"), std::string::npos) << text;
+}
+
+// Too small a window gets a note instead of a cut-off screen; back at full size, the screen is
+// as it was.
+TEST_F(StartupE2e, SmallWindowShowsANoteUntilItGrowsAgain) {
+  TmuxSession session(Journey(ShellQuote(data_.Path().string())), work_.Path());
+  session.WaitSettled();
+  if (session.Text().find(kExitMarker) != std::string::npos)
+    GTEST_SKIP() << "the program ends by itself right after start-up";
+  const std::vector<std::string> before = TopLeftScreen(session);
+
+  session.Resize(70, 20);
+  ASSERT_TRUE(session.WaitFor("needs a terminal of at least 80x25; this one is 70x20"))
+      << session.Text();
+  // tmux passes a change of size on to the program a quarter of a second late.
+  session.Resize(100, 30);
+  session.WaitUntil([&] { return TopLeftScreen(session) == before; });
+  EXPECT_EQ(TopLeftScreen(session), before) << session.Text();
+  EXPECT_EQ(session.Lines().size(), 30u);
+
+  session.Resize(80, 25);
+  session.WaitUntil(
+      [&] { return session.Lines().size() == 25 && TopLeftScreen(session) == before; });
+  QuitIfRunning(session);
+  EXPECT_TRUE(session.WaitFor(kExitMarker)) << session.Text();
+}
+
+}  // namespace
+}  // namespace e2e
