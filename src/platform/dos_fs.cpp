@@ -1,0 +1,664 @@
+#include "platform/dos_fs.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/code_page.h"
+#include "platform/dos_path.h"
+#include "platform/errno_map.h"
+#include "platform/file_lock.h"
+#include "platform/host.h"
+#include "platform/printer_port.h"
+#include "platform/wildcard.h"
+
+namespace platform {
+
+FsSettings FsSettings::FromEnvironment() {
+  FsSettings settings;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const char* value = std::getenv((std::string("BRINDLOW_DRIVE_") + letter).c_str());
+    if (value != nullptr && *value != '\0') settings.drives[letter] = value;
+  }
+  if (!settings.drives.contains('C')) settings.drives['C'] = "/";
+  for (std::size_t port = 0; port < settings.printers.size(); ++port) {
+    const char* value = std::getenv(("BRINDLOW_LPT" + std::to_string(port + 1)).c_str());
+    if (value != nullptr) settings.printers[port] = value;
+  }
+  return settings;
+}
+
+long long RecordCount(long long lengthBytes, int recordLength) {
+  if (recordLength <= 0 || lengthBytes <= 0) return 0;
+  long long whole = lengthBytes / recordLength;
+  long long twiceRest = 2 * (lengthBytes % recordLength);
+  if (twiceRest > recordLength || (twiceRest == recordLength && whole % 2 == 1)) ++whole;
+  return whole;
+}
+
+namespace {
+
+using Where = std::source_location;
+
+constexpr int kMaxFileNo = 255;
+constexpr int kMaxRecordLength = 32767;
+constexpr char kCtrlZ = '\x1a';
+// Append looks for the end-of-text mark only in the last record-sized stretch of a file.
+constexpr long long kCtrlZWindowBytes = 128;
+constexpr std::size_t kCopyChunkBytes = 1 << 20;
+
+enum class Mode { kRandom, kInput, kOutput, kAppend };
+
+struct OpenFile {
+  Mode mode = Mode::kRandom;
+  int recordLength = 0;
+  std::shared_ptr<FileHolder> holder;
+  std::unique_ptr<PrinterPort> printer;
+  long long position = 0;     // next byte to read (input) or to write (output, append)
+  long long truncateAt = -1;  // append over a Ctrl-Z: the file ends there at the first write
+};
+
+enum class Access { kRead, kWrite };
+
+class UniqueFd {
+ public:
+  UniqueFd(Host& host, int fd) : host_(host), fd_(fd) {}
+  ~UniqueFd() {
+    if (fd_ >= 0) (void)host_.Close(fd_);
+  }
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  int Get() const { return fd_; }
+  int Release() { return std::exchange(fd_, -1); }
+
+ private:
+  Host& host_;
+  int fd_ = -1;
+};
+
+bool NoLinksHere(int error) {
+  return error == EPERM || error == EOPNOTSUPP || error == EXDEV || error == EMLINK ||
+         error == ENOSYS;
+}
+
+}  // namespace
+
+struct DosFs::Impl {
+  Impl(Host& hostRef, FsSettings fsSettings)
+      : host(hostRef), settings(std::move(fsSettings)), paths(host, settings) {}
+
+  Host& host;
+  FsSettings settings;
+  DosPaths paths;
+  RetryHook retryHook;
+  HolderRegistry holders;
+  std::array<std::unique_ptr<OpenFile>, kMaxFileNo + 1> files;
+
+  [[noreturn]] void Fail(int number, Where where, const std::string& what, int error) {
+    throw DosError(number, where, what + ": " + host.ErrorText(error));
+  }
+
+  // Error 70 goes to the retry hook; on "try again" the whole operation runs again, its
+  // names formed anew, since the hook may have changed the directory they lie in.
+  template <typename Op>
+  auto Retrying(Op&& op) -> decltype(op()) {
+    for (;;) {
+      try {
+        return op();
+      } catch (const DosError& error) {
+        if (error.Number() != dos::kPermissionDenied || !retryHook) throw;
+        RetryHook hook = retryHook;  // the hook may replace itself
+        if (hook(error) == RetryAnswer::kFail) throw;
+      }
+    }
+  }
+
+  void CheckFree(int fileNo, Where where) const {
+    if (fileNo < 1 || fileNo > kMaxFileNo) {
+      throw DosError(dos::kBadFileNumber, where, "file number " + std::to_string(fileNo));
+    }
+    if (files[static_cast<std::size_t>(fileNo)]) {
+      throw DosError(dos::kFileAlreadyOpen, where, "file number " + std::to_string(fileNo));
+    }
+  }
+
+  OpenFile& FileOf(int fileNo, Where where) {
+    if (fileNo < 1 || fileNo > kMaxFileNo || !files[static_cast<std::size_t>(fileNo)]) {
+      throw DosError(dos::kBadFileNumber, where, "file number " + std::to_string(fileNo));
+    }
+    return *files[static_cast<std::size_t>(fileNo)];
+  }
+
+  [[noreturn]] void BadMode(Where where, const char* what) {
+    throw DosError(dos::kBadFileMode, where, what);
+  }
+
+  // ENOENT from an open: the file, or the directory it should be in?
+  int MissingNumber(const ResolvedName& name) {
+    HostResult<HostStat> parent = host.Stat(name.directory);
+    return parent.Ok() && parent->isDirectory ? dos::kFileNotFound : dos::kPathNotFound;
+  }
+
+  std::shared_ptr<FileHolder> Acquire(const ResolvedName& name, Access access, bool create,
+                                      bool exclusive, Where where) {
+    bool write = access == Access::kWrite;
+    // Non-blocking, so that a FIFO put in the way cannot hang the open.
+    int flags = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
+    if (create) flags |= O_CREAT;
+    if (exclusive) flags |= O_EXCL;
+    if (name.isTemp) flags |= O_NOFOLLOW;  // a temporary file is never reached through a link
+    std::string path = name.HostPath();
+    HostResult<int> opened = host.Open(path, flags, 0666);
+    if (!opened.Ok()) {
+      int error = opened.Error();
+      int number = error == ENOENT    ? (create ? dos::kPathNotFound : MissingNumber(name))
+                   : error == ENOTDIR ? dos::kPathNotFound
+                                      : DosErrorForErrno(error);
+      Fail(number, where, "open " + path, error);
+    }
+    UniqueFd fd(host, *opened);
+    HostResult<HostStat> st = host.Fstat(fd.Get());
+    if (!st.Ok()) Fail(DosErrorForErrno(st.Error()), where, "fstat " + path, st.Error());
+    if (!st->isRegular) {
+      throw DosError(dos::kPathFileAccess, where, path + ": not a regular file");
+    }
+    if (std::shared_ptr<FileHolder> held = holders.Find(st->id)) {
+      if (write && !held->Writable()) {
+        int error = held->UpgradeToWrite(fd.Get());
+        if (error != 0) {
+          Fail(error == EAGAIN ? dos::kPermissionDenied : DosErrorForErrno(error), where,
+               "lock " + path, error);
+        }
+        fd.Release();
+      }
+      return held;
+    }
+    LockKind kind = write ? LockKind::kWrite : LockKind::kRead;
+    int error = host.SetLock(fd.Get(), kind);
+    if (error == EAGAIN) {
+      throw DosError(dos::kPermissionDenied, where, path + ": held by another process");
+    }
+    if (error != 0 && !LocksUnsupported(error)) {
+      Fail(DosErrorForErrno(error), where, "lock " + path, error);
+    }
+    auto holder = std::make_shared<FileHolder>(host, fd.Release(), st->id,
+                                               error == 0 ? kind : LockKind::kUnlock, write,
+                                               st->sizeBytes, path);
+    holders.Add(holder);
+    return holder;
+  }
+
+  // Another process that has the file open holds a lock on it; this process's own opens
+  // never count against it.
+  void ProbeNotHeld(const std::string& path, Where where) {
+    HostResult<int> opened = host.Open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
+    if (!opened.Ok()) return;  // a link, or no right to read: nothing to learn
+    UniqueFd fd(host, *opened);
+    HostResult<HostStat> st = host.Fstat(fd.Get());
+    if (st.Ok() && holders.Find(st->id)) return;
+    HostResult<bool> conflicts = host.LockConflicts(fd.Get(), LockKind::kWrite);
+    if (conflicts.Ok() && *conflicts) {
+      throw DosError(dos::kPermissionDenied, where, path + ": held by another process");
+    }
+  }
+
+  void Unlink(const std::string& path, Where where, bool missingIsFine) {
+    int error = host.Unlink(path);
+    if (error == 0 || (error == ENOENT && missingIsFine)) return;
+    Fail(error == EISDIR ? dos::kPathFileAccess : DosErrorForErrno(error), where, "delete " + path,
+         error);
+  }
+
+  // Random access and output: created when missing; a temporary file fresh unless kept.
+  std::shared_ptr<FileHolder> OpenWritable(const ResolvedName& name, TempFile temp, Where where) {
+    bool fresh = name.isTemp && temp == TempFile::kFresh;
+    if (fresh && name.exists) {
+      if (name.entry.isDirectory) {
+        throw DosError(dos::kPathFileAccess, where, name.HostPath() + ": a directory");
+      }
+      ProbeNotHeld(name.HostPath(), where);  // another copy of the program may be using it
+      Unlink(name.HostPath(), where, true);
+    }
+    return Acquire(name, Access::kWrite, true, fresh, where);
+  }
+
+  std::unique_ptr<OpenFile> OpenPrinter(int port, Mode mode, Where where) {
+    auto file = std::make_unique<OpenFile>();
+    file->mode = mode;
+    file->printer =
+        PrinterPort::Open(host, port, settings.printers[static_cast<std::size_t>(port - 1)], where);
+    return file;
+  }
+
+  void Install(int fileNo, std::unique_ptr<OpenFile> file) {
+    files[static_cast<std::size_t>(fileNo)] = std::move(file);
+  }
+
+  void RenameNoReplace(const ResolvedName& from, const ResolvedName& to, Where where) {
+    std::string source = from.HostPath();
+    std::string target = to.HostPath();
+    int error = host.RenameNoReplace(source, target);
+    if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
+      // No such rename on this file system: a link cannot replace either.
+      error = host.Link(source, target);
+      if (error == 0) {
+        Unlink(source, where, true);
+        return;
+      }
+      if (NoLinksHere(error)) {
+        if (host.Lstat(target).Ok())
+          error = EEXIST;
+        else
+          error = host.Rename(source, target);
+      }
+    }
+    if (error == 0) return;
+    int number = error == ENOENT ? MissingNumber(from) : DosErrorForErrno(error);
+    Fail(number, where, "rename " + source + " to " + target, error);
+  }
+};
+
+DosFs::DosFs(Host& host, FsSettings settings) {
+  FsSettings normal;
+  normal.printers = settings.printers;
+  for (const auto& [letter, directory] : settings.drives) {
+    normal.drives[static_cast<char>(UpperCase(static_cast<std::uint8_t>(letter)))] = directory;
+  }
+  if (normal.drives['C'].empty()) normal.drives['C'] = "/";
+  impl_ = std::make_unique<Impl>(host, std::move(normal));
+  host.IgnoreBrokenPipe();  // a printer command that ends early must not end the program
+}
+
+DosFs::~DosFs() {
+  for (auto& file : impl_->files) file.reset();
+}
+
+void DosFs::SetRetryHook(RetryHook hook) {
+  impl_->retryHook = std::move(hook);
+}
+
+std::string DosFs::CurrentDirectory(Where where) {
+  return impl_->paths.CurrentDirectory(where);
+}
+
+void DosFs::OpenRandom(int fileNo, const FileName& name, int recordLength, TempFile temp,
+                       Where where) {
+  impl_->CheckFree(fileNo, where);
+  if (recordLength < 1 || recordLength > kMaxRecordLength) {
+    throw DosError(dos::kBadRecordLength, where, "record length " + std::to_string(recordLength));
+  }
+  impl_->Retrying([&] {
+    std::string text = name.Text();
+    if (PrinterPortOf(text) != 0) impl_->BadMode(where, "random access to a printer");
+    ResolvedName resolved = impl_->paths.ResolveFile(text, where);
+    auto file = std::make_unique<OpenFile>();
+    file->mode = Mode::kRandom;
+    file->recordLength = recordLength;
+    file->holder = impl_->OpenWritable(resolved, temp, where);
+    impl_->Install(fileNo, std::move(file));
+  });
+}
+
+void DosFs::OpenInput(int fileNo, const FileName& name, Where where) {
+  impl_->CheckFree(fileNo, where);
+  impl_->Retrying([&] {
+    std::string text = name.Text();
+    if (PrinterPortOf(text) != 0) impl_->BadMode(where, "input from a printer");
+    ResolvedName resolved = impl_->paths.ResolveFile(text, where);
+    if (!resolved.exists) {
+      throw DosError(dos::kFileNotFound, where, resolved.HostPath() + ": no such file");
+    }
+    auto file = std::make_unique<OpenFile>();
+    file->mode = Mode::kInput;
+    file->holder = impl_->Acquire(resolved, Access::kRead, false, false, where);
+    impl_->Install(fileNo, std::move(file));
+  });
+}
+
+void DosFs::OpenOutput(int fileNo, const FileName& name, TempFile temp, Where where) {
+  impl_->CheckFree(fileNo, where);
+  impl_->Retrying([&] {
+    std::string text = name.Text();
+    if (int port = PrinterPortOf(text); port != 0) {
+      impl_->Install(fileNo, impl_->OpenPrinter(port, Mode::kOutput, where));
+      return;
+    }
+    ResolvedName resolved = impl_->paths.ResolveFile(text, where);
+    auto file = std::make_unique<OpenFile>();
+    file->mode = Mode::kOutput;
+    file->holder = impl_->OpenWritable(resolved, temp, where);
+    // Emptied only now that the lock is ours: another user's file stays whole.
+    if (int error = file->holder->Truncate(0); error != 0) {
+      impl_->Fail(DosErrorForErrno(error), where, "truncate " + resolved.HostPath(), error);
+    }
+    impl_->Install(fileNo, std::move(file));
+  });
+}
+
+void DosFs::OpenAppend(int fileNo, const FileName& name, Where where) {
+  impl_->CheckFree(fileNo, where);
+  impl_->Retrying([&] {
+    std::string text = name.Text();
+    if (int port = PrinterPortOf(text); port != 0) {
+      impl_->Install(fileNo, impl_->OpenPrinter(port, Mode::kAppend, where));
+      return;
+    }
+    ResolvedName resolved = impl_->paths.ResolveFile(text, where);
+    auto file = std::make_unique<OpenFile>();
+    file->mode = Mode::kAppend;
+    file->holder = impl_->Acquire(resolved, Access::kWrite, true, false, where);
+    // DOS editors ended text with Ctrl-Z, often padded to a whole record: new text goes in
+    // place of the first mark, or it would stay hidden behind it.
+    long long size = file->holder->Size();
+    long long tailStart = std::max(0LL, size - kCtrlZWindowBytes);
+    std::vector<char> tail(static_cast<std::size_t>(size - tailStart));
+    if (int error = file->holder->Read(tailStart, tail); error != 0) {
+      impl_->Fail(DosErrorForErrno(error), where, "read " + resolved.HostPath(), error);
+    }
+    auto mark = std::find(tail.begin(), tail.end(), kCtrlZ);
+    file->position = tailStart + (mark - tail.begin());
+    if (mark != tail.end()) file->truncateAt = file->position;
+    impl_->Install(fileNo, std::move(file));
+  });
+}
+
+void DosFs::Close(int fileNo, Where where) {
+  if (fileNo < 1 || fileNo > kMaxFileNo) {
+    throw DosError(dos::kBadFileNumber, where, "file number " + std::to_string(fileNo));
+  }
+  std::unique_ptr<OpenFile> file = std::move(impl_->files[static_cast<std::size_t>(fileNo)]);
+  if (file && file->printer) file->printer->Close(where);
+}
+
+void DosFs::CloseAll(Where where) {
+  std::optional<DosError> first;
+  for (auto& slot : impl_->files) {
+    std::unique_ptr<OpenFile> file = std::move(slot);
+    if (!file || !file->printer) continue;
+    try {
+      file->printer->Close(where);
+    } catch (const DosError& error) {
+      if (!first) first = error;
+    }
+  }
+  if (first) throw *first;
+}
+
+bool DosFs::IsOpen(int fileNo) const {
+  return fileNo >= 1 && fileNo <= kMaxFileNo && impl_->files[static_cast<std::size_t>(fileNo)];
+}
+
+int DosFs::OpenCount() const {
+  return static_cast<int>(std::count_if(impl_->files.begin(), impl_->files.end(),
+                                        [](const auto& file) { return file != nullptr; }));
+}
+
+long long DosFs::Length(int fileNo, Where where) {
+  OpenFile& file = impl_->FileOf(fileNo, where);
+  return file.holder ? file.holder->Size() : 0;
+}
+
+long long DosFs::RecordCount(int fileNo, Where where) {
+  OpenFile& file = impl_->FileOf(fileNo, where);
+  if (file.mode != Mode::kRandom) impl_->BadMode(where, "record count of a sequential file");
+  return platform::RecordCount(file.holder->Size(), file.recordLength);
+}
+
+namespace {
+
+long long RecordOffset(const OpenFile& file, long long recordNo, std::size_t bytes, Where where) {
+  if (recordNo < 1 || recordNo - 1 > LLONG_MAX / file.recordLength - 1) {
+    throw DosError(dos::kBadRecordNumber, where, "record " + std::to_string(recordNo));
+  }
+  if (bytes > static_cast<std::size_t>(file.recordLength)) {
+    throw DosError(
+        dos::kBadRecordLength, where,
+        std::to_string(bytes) + " bytes for records of " + std::to_string(file.recordLength));
+  }
+  return (recordNo - 1) * file.recordLength;
+}
+
+}  // namespace
+
+void DosFs::Get(int fileNo, long long recordNo, std::span<char> record, Where where) {
+  OpenFile& file = impl_->FileOf(fileNo, where);
+  if (file.mode != Mode::kRandom) impl_->BadMode(where, "record read from a sequential file");
+  long long offset = RecordOffset(file, recordNo, record.size(), where);
+  if (int error = file.holder->Read(offset, record); error != 0) {
+    impl_->Fail(DosErrorForErrno(error), where, "read " + file.holder->HostPath(), error);
+  }
+}
+
+void DosFs::Put(int fileNo, long long recordNo, std::span<const char> record, Where where) {
+  OpenFile& file = impl_->FileOf(fileNo, where);
+  if (file.mode != Mode::kRandom) impl_->BadMode(where, "record write to a sequential file");
+  long long offset = RecordOffset(file, recordNo, record.size(), where);
+  if (int error = file.holder->Write(offset, record); error != 0) {
+    impl_->Fail(DosErrorForErrno(error), where, "write " + file.holder->HostPath(), error);
+  }
+}
+
+bool DosFs::Eof(int fileNo, Where where) {
+  OpenFile& file = impl_->FileOf(fileNo, where);
+  if (file.mode != Mode::kInput) impl_->BadMode(where, "end of file of an output file");
+  std::span<const char> bytes;
+  if (int error = file.holder->View(file.position, bytes); error != 0) {
+    impl_->Fail(DosErrorForErrno(error), where, "read " + file.holder->HostPath(), error);
+  }
+  return bytes.empty() || bytes.front() == kCtrlZ;
+}
+
+std::string DosFs::LineInput(int fileNo, Where where) {
+  OpenFile& file = impl_->FileOf(fileNo, where);
+  if (file.mode != Mode::kInput) impl_->BadMode(where, "line input from an output file");
+  if (Eof(fileNo, where)) {
+    throw DosError(dos::kInputPastEnd, where, file.holder->HostPath());
+  }
+  std::string line;
+  long long pos = file.position;
+  for (;;) {
+    std::span<const char> bytes;
+    if (int error = file.holder->View(pos, bytes); error != 0) {
+      impl_->Fail(DosErrorForErrno(error), where, "read " + file.holder->HostPath(), error);
+    }
+    if (bytes.empty()) break;  // a last line without a line end
+    auto stop =
+        std::find_if(bytes.begin(), bytes.end(), [](char c) { return c == '\n' || c == kCtrlZ; });
+    line.append(bytes.begin(), stop);
+    pos += stop - bytes.begin();
+    if (stop == bytes.end()) continue;
+    if (*stop == '\n') {
+      ++pos;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+    }
+    break;  // at a Ctrl-Z the position stays on it: the text has ended
+  }
+  file.position = pos;
+  return line;
+}
+
+void DosFs::Write(int fileNo, std::string_view bytes, Where where) {
+  OpenFile& file = impl_->FileOf(fileNo, where);
+  if (file.mode != Mode::kOutput && file.mode != Mode::kAppend) {
+    impl_->BadMode(where, "text write to a file not open for output");
+  }
+  if (file.printer) {
+    file.printer->Write(bytes, where);
+    return;
+  }
+  if (file.truncateAt >= 0) {
+    if (int error = file.holder->Truncate(file.truncateAt); error != 0) {
+      impl_->Fail(DosErrorForErrno(error), where, "truncate " + file.holder->HostPath(), error);
+    }
+    file.truncateAt = -1;
+  }
+  if (int error = file.holder->Write(file.position, bytes); error != 0) {
+    impl_->Fail(DosErrorForErrno(error), where, "write " + file.holder->HostPath(), error);
+  }
+  file.position += static_cast<long long>(bytes.size());
+}
+
+void DosFs::Kill(const FileName& name, Where where) {
+  impl_->Retrying([&] {
+    ResolvedName resolved = impl_->paths.ResolveFile(name.Text(), where);
+    if (!resolved.exists) {
+      throw DosError(dos::kFileNotFound, where, resolved.HostPath() + ": no such file");
+    }
+    if (resolved.entry.isDirectory) {
+      throw DosError(dos::kPathFileAccess, where, resolved.HostPath() + ": a directory");
+    }
+    impl_->ProbeNotHeld(resolved.HostPath(), where);
+    impl_->Unlink(resolved.HostPath(), where, false);
+  });
+}
+
+void DosFs::KillMatching(const FileName& directory, std::string_view pattern, Where where) {
+  impl_->Retrying([&] {
+    std::string hostDirectory = impl_->paths.ResolveDirectory(directory.Text(), where);
+    HostResult<std::vector<std::string>> entries = impl_->host.ListDirectory(hostDirectory);
+    if (!entries.Ok()) {
+      impl_->Fail(DosErrorForErrno(entries.Error()), where, "list " + hostDirectory,
+                  entries.Error());
+    }
+    std::sort(entries->begin(), entries->end());
+    int killed = 0;
+    for (const std::string& entry : *entries) {
+      std::optional<std::string> dosName = Utf8ToCodePage(entry);
+      if (!dosName || !MatchesWildcard(pattern, *dosName)) continue;
+      std::string path = JoinHostPath(hostDirectory, entry);
+      HostResult<HostStat> st = impl_->host.Lstat(path);
+      if (!st.Ok() || st->isDirectory) continue;
+      impl_->ProbeNotHeld(path, where);
+      impl_->Unlink(path, where, true);
+      ++killed;
+    }
+    // As KILL with a wildcard: nothing to delete is a missing file.
+    if (killed == 0) {
+      throw DosError(dos::kFileNotFound, where,
+                     hostDirectory + ": nothing matches " + std::string(pattern));
+    }
+  });
+}
+
+void DosFs::Rename(const FileName& from, const FileName& to, Where where) {
+  impl_->Retrying([&] {
+    ResolvedName source = impl_->paths.ResolveFile(from.Text(), where);
+    ResolvedName target = impl_->paths.ResolveFile(to.Text(), where);
+    if (source.drive != target.drive) {
+      throw DosError(dos::kRenameAcrossDisks, where,
+                     source.HostPath() + " to " + target.HostPath());
+    }
+    if (!source.exists) {
+      throw DosError(dos::kFileNotFound, where, source.HostPath() + ": no such file");
+    }
+    if (target.exists) {
+      throw DosError(dos::kFileAlreadyExists, where, target.HostPath() + ": exists");
+    }
+    impl_->ProbeNotHeld(source.HostPath(), where);
+    impl_->RenameNoReplace(source, target, where);
+  });
+}
+
+void DosFs::Replace(const FileName& finished, const FileName& target, Where where) {
+  impl_->Retrying([&] {
+    ResolvedName source = impl_->paths.ResolveFile(finished.Text(), where);
+    ResolvedName goal = impl_->paths.ResolveFile(target.Text(), where);
+    if (source.drive != goal.drive) {
+      throw DosError(dos::kRenameAcrossDisks, where, source.HostPath() + " to " + goal.HostPath());
+    }
+    if (!source.exists) {
+      throw DosError(dos::kFileNotFound, where, source.HostPath() + ": no such file");
+    }
+    impl_->ProbeNotHeld(source.HostPath(), where);
+    if (goal.exists) impl_->ProbeNotHeld(goal.HostPath(), where);
+    if (int error = impl_->host.Rename(source.HostPath(), goal.HostPath()); error != 0) {
+      impl_->Fail(error == ENOENT ? impl_->MissingNumber(source) : DosErrorForErrno(error), where,
+                  "rename " + source.HostPath() + " over " + goal.HostPath(), error);
+    }
+  });
+}
+
+bool DosFs::Link(const FileName& existing, const FileName& newName, Where where) {
+  ResolvedName source = impl_->paths.ResolveFile(existing.Text(), where);
+  ResolvedName target = impl_->paths.ResolveFile(newName.Text(), where);
+  if (!source.exists) {
+    throw DosError(dos::kFileNotFound, where, source.HostPath() + ": no such file");
+  }
+  if (target.exists) {
+    throw DosError(dos::kFileAlreadyExists, where, target.HostPath() + ": exists");
+  }
+  if (source.drive != target.drive) return false;
+  int error = impl_->host.Link(source.HostPath(), target.HostPath());
+  if (error == 0) return true;
+  if (NoLinksHere(error)) return false;
+  impl_->Fail(error == ENOENT ? impl_->MissingNumber(source) : DosErrorForErrno(error), where,
+              "link " + source.HostPath() + " to " + target.HostPath(), error);
+}
+
+void DosFs::Copy(const FileName& from, const FileName& to, Where where) {
+  impl_->Retrying([&] {
+    ResolvedName source = impl_->paths.ResolveFile(from.Text(), where);
+    if (!source.exists) {
+      throw DosError(dos::kFileNotFound, where, source.HostPath() + ": no such file");
+    }
+    std::string targetText = to.Text();
+    int port = PrinterPortOf(targetText);
+    std::optional<ResolvedName> target;
+    if (port == 0) target = impl_->paths.ResolveFile(targetText, where);
+    std::shared_ptr<FileHolder> input = impl_->Acquire(source, Access::kRead, false, false, where);
+    std::unique_ptr<OpenFile> printer;
+    std::shared_ptr<FileHolder> output;
+    if (port != 0) {
+      printer = impl_->OpenPrinter(port, Mode::kOutput, where);
+    } else {
+      output = impl_->Acquire(*target, Access::kWrite, true, false, where);
+      if (output == input) {
+        throw DosError(dos::kPathFileAccess, where, target->HostPath() + ": copy onto itself");
+      }
+      if (int error = output->Truncate(0); error != 0) {
+        impl_->Fail(DosErrorForErrno(error), where, "truncate " + target->HostPath(), error);
+      }
+    }
+    std::vector<char> chunk;
+    for (long long offset = 0; offset < input->Size();) {
+      chunk.resize(
+          static_cast<std::size_t>(std::min<long long>(kCopyChunkBytes, input->Size() - offset)));
+      if (int error = input->Read(offset, chunk); error != 0) {
+        impl_->Fail(DosErrorForErrno(error), where, "read " + source.HostPath(), error);
+      }
+      if (printer) {
+        printer->printer->Write(std::string_view(chunk.data(), chunk.size()), where);
+      } else if (int error = output->Write(offset, chunk); error != 0) {
+        impl_->Fail(DosErrorForErrno(error), where, "write " + output->HostPath(), error);
+      }
+      offset += static_cast<long long>(chunk.size());
+    }
+    if (printer) printer->printer->Close(where);
+  });
+}
+
+bool DosFs::Exists(const FileName& name, Where where) {
+  try {
+    return impl_->paths.ResolveFile(name.Text(), where).exists;
+  } catch (const DosError& error) {
+    if (error.Number() == dos::kPathNotFound) return false;
+    throw;
+  }
+}
+
+std::string DosFs::HostPath(const FileName& name, Where where) {
+  std::string text = name.Text();
+  if (int port = PrinterPortOf(text); port != 0) {
+    const std::string& setting = impl_->settings.printers[static_cast<std::size_t>(port - 1)];
+    return setting.empty() ? "/dev/lp" + std::to_string(port - 1) : setting;
+  }
+  return impl_->paths.ResolveFile(text, where).HostPath();
+}
+
+const FsSettings& DosFs::Settings() const {
+  return impl_->settings;
+}
+
+}  // namespace platform

@@ -1,0 +1,249 @@
+#include "platform/dos_path.h"
+
+#include <cerrno>
+
+#include "platform/code_page.h"
+#include "platform/dos_error.h"
+#include "platform/errno_map.h"
+
+namespace platform {
+namespace {
+
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+bool HasDriveLetter(std::string_view name) {
+  return name.size() >= 2 && name[1] == ':' &&
+         ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+}
+
+char UpperDrive(char letter) {
+  return static_cast<char>(UpperCase(static_cast<uint8_t>(letter)));
+}
+
+std::string StripTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+std::string ParentOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// DOS never allowed these in a name; the host would take them, so refuse them here.
+bool IsValidComponent(std::string_view part) {
+  for (char c : part) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || c == '*' || c == '?' || c == ':') return false;
+  }
+  return true;
+}
+
+std::string HostSpelling(std::string_view codePage) {
+  return CodePageToUtf8(codePage);
+}
+
+std::string DosSpelling(const std::string& hostName) {
+  std::optional<std::string> bytes = Utf8ToCodePage(hostName);
+  return bytes ? *bytes : hostName;
+}
+
+}  // namespace
+
+std::string JoinHostPath(const std::string& directory, const std::string& name) {
+  return directory == "/" ? "/" + name : directory + "/" + name;
+}
+
+bool IsTempName(std::string_view name) {
+  return name.size() >= 4 && UpperCase(name.substr(name.size() - 4)) == ".$$$";
+}
+
+std::string ResolvedName::HostPath() const {
+  return JoinHostPath(directory, leaf);
+}
+
+std::string DosPaths::DriveDirectory(char drive, Where where) {
+  auto mapped = settings_.drives.find(drive);
+  if (mapped == settings_.drives.end() || mapped->second.empty()) {
+    throw DosError(
+        dos::kDeviceUnavailable, where,
+        std::string("drive ") + drive + ": is not mapped (BRINDLOW_DRIVE_" + drive + ")");
+  }
+  std::string directory = StripTrailingSlashes(mapped->second);
+  HostResult<HostStat> st = host_.Stat(directory);
+  if (!st.Ok() || !st->isDirectory) {
+    throw DosError(dos::kDiskNotReady, where,
+                   std::string("drive ") + drive + ": " + directory + ": " +
+                       (st.Ok() ? "not a directory" : host_.ErrorText(st.Error())));
+  }
+  return directory;
+}
+
+DosPaths::CwdPlace DosPaths::Locate(Where where) {
+  HostResult<std::string> cwd = host_.CurrentDirectory();
+  if (!cwd.Ok()) {
+    throw DosError(DosErrorForErrno(cwd.Error()), where,
+                   "current directory: " + host_.ErrorText(cwd.Error()));
+  }
+  // The drive whose directory holds the current directory most closely.
+  CwdPlace place{'C', *cwd, {}};
+  std::string best;
+  bool found = false;
+  for (const auto& [letter, mappedDirectory] : settings_.drives) {
+    if (mappedDirectory.empty()) continue;
+    HostResult<std::string> canonical = host_.CanonicalPath(mappedDirectory);
+    std::string directory = canonical.Ok() ? *canonical : StripTrailingSlashes(mappedDirectory);
+    bool holds =
+        directory == "/" || *cwd == directory ||
+        (cwd->size() > directory.size() && cwd->compare(0, directory.size(), directory) == 0 &&
+         (*cwd)[directory.size()] == '/');
+    if (holds && (!found || directory.size() > best.size())) {
+      found = true;
+      best = directory;
+      place.drive = letter;
+    }
+  }
+  std::string rest = found ? cwd->substr(best == "/" ? 0 : best.size()) : *cwd;
+  std::string dosPath = std::string(1, place.drive) + ":";
+  std::size_t pos = 0;
+  while (pos < rest.size()) {
+    std::size_t next = rest.find('/', pos);
+    if (next == std::string::npos) next = rest.size();
+    if (next > pos) dosPath += "\\" + DosSpelling(rest.substr(pos, next - pos));
+    pos = next + 1;
+  }
+  if (dosPath.size() == 2) dosPath += "\\";
+  place.dosPath = std::move(dosPath);
+  return place;
+}
+
+std::string DosPaths::CurrentDirectory(Where where) {
+  return Locate(where).dosPath;
+}
+
+char DosPaths::DriveOf(std::string_view name, Where where) {
+  if (HasDriveLetter(name)) return UpperDrive(name[0]);
+  return Locate(where).drive;
+}
+
+DosPaths::Start DosPaths::StartOf(std::string_view name, std::vector<std::string>& parts,
+                                  Where where) {
+  std::string_view rest = name;
+  std::optional<char> drive;
+  if (HasDriveLetter(name)) {
+    drive = UpperDrive(name[0]);
+    rest.remove_prefix(2);
+  }
+  bool absolute = !rest.empty() && IsSeparator(rest.front());
+  std::optional<CwdPlace> cwd;
+  if (!absolute) {
+    cwd = Locate(where);
+    // "A:name" while on C: starts at the root of A:, which keeps no directory of its own.
+    if (drive && *drive != cwd->drive) absolute = true;
+  }
+
+  int upLevels = 0;
+  std::size_t pos = 0;
+  while (pos <= rest.size()) {
+    std::size_t next = rest.find_first_of("\\/", pos);
+    if (next == std::string_view::npos) next = rest.size();
+    std::string_view part = rest.substr(pos, next - pos);
+    if (part == "..") {
+      if (!parts.empty()) {
+        parts.pop_back();
+      } else if (!absolute) {
+        ++upLevels;
+      }
+    } else if (!part.empty() && part != ".") {
+      if (!IsValidComponent(part)) {
+        throw DosError(dos::kBadFileName, where, "invalid name: " + std::string(name));
+      }
+      parts.emplace_back(part);
+    }
+    pos = next + 1;
+  }
+
+  if (absolute) {
+    char letter = drive ? *drive : Locate(where).drive;
+    return Start{letter, DriveDirectory(letter, where)};
+  }
+  std::string directory = cwd->hostCwd;
+  for (int i = 0; i < upLevels; ++i) directory = ParentOf(directory);
+  return Start{cwd->drive, directory};
+}
+
+std::string DosPaths::Lookup(const std::string& directory, const std::string& component,
+                             Where where) {
+  std::string exact = HostSpelling(component);
+  HostResult<HostStat> st = host_.Lstat(JoinHostPath(directory, exact));
+  if (st.Ok()) return exact;
+  if (st.Error() != ENOENT) {
+    int number = st.Error() == ENOTDIR ? dos::kPathNotFound : DosErrorForErrno(st.Error());
+    throw DosError(number, where,
+                   JoinHostPath(directory, exact) + ": " + host_.ErrorText(st.Error()));
+  }
+  HostResult<std::vector<std::string>> entries = host_.ListDirectory(directory);
+  if (!entries.Ok()) {
+    int number = entries.Error() == ENOENT || entries.Error() == ENOTDIR
+                     ? dos::kPathNotFound
+                     : DosErrorForErrno(entries.Error());
+    throw DosError(number, where, directory + ": " + host_.ErrorText(entries.Error()));
+  }
+  // Several entries may differ only in case; take the first in byte order, every time.
+  std::string wanted = UpperCase(component);
+  std::string match;
+  for (const std::string& entry : *entries) {
+    std::optional<std::string> bytes = Utf8ToCodePage(entry);
+    if (!bytes || UpperCase(*bytes) != wanted) continue;
+    if (match.empty() || entry < match) match = entry;
+  }
+  return match;
+}
+
+ResolvedName DosPaths::ResolveFile(std::string_view name, Where where) {
+  std::vector<std::string> parts;
+  Start start = StartOf(name, parts, where);
+  if (parts.empty()) throw DosError(dos::kBadFileName, where, "no file name: " + std::string(name));
+  std::string directory = Descend(start.directory, std::span(parts).first(parts.size() - 1), where);
+  ResolvedName resolved;
+  resolved.drive = start.drive;
+  resolved.directory = directory;
+  resolved.isTemp = IsTempName(parts.back());
+  std::string found = Lookup(directory, parts.back(), where);
+  if (found.empty()) {
+    resolved.leaf = HostSpelling(UpperCase(parts.back()));  // DOS made every new name upper case
+    return resolved;
+  }
+  resolved.leaf = found;
+  HostResult<HostStat> st = host_.Lstat(resolved.HostPath());
+  resolved.exists = st.Ok();
+  if (st.Ok()) resolved.entry = *st;
+  return resolved;
+}
+
+std::string DosPaths::ResolveDirectory(std::string_view name, Where where) {
+  std::vector<std::string> parts;
+  Start start = StartOf(name, parts, where);
+  return Descend(start.directory, parts, where);
+}
+
+std::string DosPaths::Descend(std::string directory, std::span<const std::string> parts,
+                              Where where) {
+  for (const std::string& part : parts) {
+    std::string found = Lookup(directory, part, where);
+    std::string path = JoinHostPath(directory, found.empty() ? HostSpelling(part) : found);
+    HostResult<HostStat> st =
+        found.empty() ? HostResult<HostStat>::Failure(ENOENT) : host_.Stat(path);
+    if (!st.Ok() || !st->isDirectory) {
+      throw DosError(dos::kPathNotFound, where,
+                     path + ": " + (st.Ok() ? "not a directory" : host_.ErrorText(st.Error())));
+    }
+    directory = path;
+  }
+  return directory;
+}
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+#pragma once
+// DOS names onto host paths: drive letters onto their host directories, "\" or "/" between
+// components, "." and "..", and each component looked up without regard to case.
+#include <source_location>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos_fs.h"
+#include "platform/host.h"
+
+namespace platform {
+
+// A file name whose directory exists on the host.
+struct ResolvedName {
+  char drive = 'C';
+  std::string directory;  // host directory that holds the file
+  std::string leaf;       // host spelling: the entry found, or the new name in upper case
+  bool exists = false;
+  HostStat entry;       // of the entry itself (not followed) when it exists
+  bool isTemp = false;  // a *.$$$ name
+  std::string HostPath() const;
+};
+
+class DosPaths {
+ public:
+  using Where = std::source_location;
+
+  DosPaths(Host& host, const FsSettings& settings) : host_(host), settings_(settings) {}
+
+  std::string CurrentDirectory(Where where);
+  // The directory must exist (error 76 otherwise); the file itself need not.
+  ResolvedName ResolveFile(std::string_view name, Where where);
+  // A name that must be an existing directory.
+  std::string ResolveDirectory(std::string_view name, Where where);
+  // The drive letter a name lies on.
+  char DriveOf(std::string_view name, Where where);
+  // The host directory of a drive: error 68 when unmapped, 71 when it is not there.
+  std::string DriveDirectory(char drive, Where where);
+
+ private:
+  struct Start {
+    char drive = 'C';
+    std::string directory;
+  };
+  struct CwdPlace {
+    char drive = 'C';
+    std::string hostCwd;
+    std::string dosPath;
+  };
+
+  CwdPlace Locate(Where where);
+  // Where the components of a name start, and the components left to look up.
+  Start StartOf(std::string_view name, std::vector<std::string>& parts, Where where);
+  // Follows existing directories down from a host directory (error 76 for one missing).
+  std::string Descend(std::string directory, std::span<const std::string> parts, Where where);
+  // The host spelling of a component in a directory; empty when there is none.
+  std::string Lookup(const std::string& directory, const std::string& component, Where where);
+
+  Host& host_;
+  const FsSettings& settings_;
+};
+
+std::string JoinHostPath(const std::string& directory, const std::string& name);
+bool IsTempName(std::string_view name);
+
+}  // namespace platform

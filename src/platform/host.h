@@ -1,0 +1,107 @@
+#pragma once
+// The one seam between DosFs and the host system: every system call that the file layer
+// makes goes through a Host, so that a test can make any call fail with any errno and see
+// the DOS error number the user would see. Results carry either a value or an errno.
+#include <fcntl.h>
+#include <sys/types.h>
+
+#include <compare>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// A value, or the errno of the call that could not produce it.
+template <typename T>
+class HostResult {
+ public:
+  HostResult(T value) : value_(std::move(value)) {}  // NOLINT: a success converts implicitly
+  static HostResult Failure(int error) {
+    HostResult result{T{}};
+    result.error_ = error;
+    return result;
+  }
+  bool Ok() const { return error_ == 0; }
+  int Error() const { return error_; }
+  T& operator*() { return value_; }
+  const T& operator*() const { return value_; }
+  T* operator->() { return &value_; }
+  const T* operator->() const { return &value_; }
+
+ private:
+  T value_;
+  int error_ = 0;
+};
+
+// Identity of a file on the host: the same inode reached by any name.
+struct FileId {
+  dev_t device = 0;
+  ino_t inode = 0;
+  auto operator<=>(const FileId&) const = default;
+};
+
+struct HostStat {
+  FileId id;
+  long long sizeBytes = 0;
+  bool isDirectory = false;
+  bool isRegular = false;
+  bool isSymlink = false;
+};
+
+enum class LockKind { kRead, kWrite, kUnlock };
+
+// A started command that reads what the parent writes to inputFd.
+struct HostChild {
+  pid_t pid = -1;
+  int inputFd = -1;
+};
+
+// Calls return 0 or an errno where no value comes back.
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  virtual HostResult<int> Open(const std::string& path, int flags, mode_t mode) = 0;
+  virtual int Close(int fd) = 0;
+  virtual HostResult<std::size_t> Pread(int fd, std::span<char> buffer, long long offset) = 0;
+  virtual HostResult<std::size_t> Pwrite(int fd, std::span<const char> bytes, long long offset) = 0;
+  // Sequential write, for devices and pipes that have no offset.
+  virtual HostResult<std::size_t> Write(int fd, std::span<const char> bytes) = 0;
+  virtual HostResult<HostStat> Fstat(int fd) = 0;
+  virtual HostResult<HostStat> Stat(const std::string& path) = 0;
+  virtual HostResult<HostStat> Lstat(const std::string& path) = 0;
+  virtual int Truncate(int fd, long long lengthBytes) = 0;
+
+  // Open-file-description lock on the whole file, never waiting: EAGAIN when another open
+  // file description holds a conflicting lock.
+  virtual int SetLock(int fd, LockKind kind) = 0;
+  // Whether another open file description holds a lock that conflicts with kind.
+  virtual HostResult<bool> LockConflicts(int fd, LockKind kind) = 0;
+
+  virtual int Rename(const std::string& from, const std::string& to) = 0;
+  // Fails with EEXIST when the target exists; EINVAL or ENOSYS where the host cannot do it.
+  virtual int RenameNoReplace(const std::string& from, const std::string& to) = 0;
+  virtual int Link(const std::string& existing, const std::string& newPath) = 0;
+  virtual int Unlink(const std::string& path) = 0;
+  // Entry names of a directory, without "." and "..".
+  virtual HostResult<std::vector<std::string>> ListDirectory(const std::string& path) = 0;
+  virtual HostResult<std::string> CurrentDirectory() = 0;
+  virtual HostResult<std::string> CanonicalPath(const std::string& path) = 0;
+
+  // Runs /bin/sh -c command with a pipe on its standard input.
+  virtual HostResult<HostChild> StartWithInput(const std::string& command) = 0;
+  // Waits for a started command: its exit status, or 128 + signal number.
+  virtual HostResult<int> WaitExit(pid_t pid) = 0;
+  // A reader that went away must show as EPIPE on write, not end the program.
+  virtual void IgnoreBrokenPipe() = 0;
+
+  virtual std::string ErrorText(int error) = 0;
+};
+
+// The real host.
+Host& PosixHost();
+
+}  // namespace platform

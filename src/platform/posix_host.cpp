@@ -1,0 +1,231 @@
+// The real host: thin wrappers over the POSIX calls, each retried on EINTR where a signal
+// (a terminal resize, for one) could interrupt it.
+#include <dirent.h>
+#include <signal.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "platform/host.h"
+
+namespace platform {
+namespace {
+
+HostStat FromStat(const struct stat& st) {
+  HostStat result;
+  result.id = FileId{st.st_dev, st.st_ino};
+  result.sizeBytes = static_cast<long long>(st.st_size);
+  result.isDirectory = S_ISDIR(st.st_mode);
+  result.isRegular = S_ISREG(st.st_mode);
+  result.isSymlink = S_ISLNK(st.st_mode);
+  return result;
+}
+
+int Status(int rc) {
+  return rc == 0 ? 0 : errno;
+}
+
+struct flock WholeFile(short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // to the end, however far the file grows
+  lock.l_pid = 0;  // required for open-file-description locks
+  return lock;
+}
+
+short LockType(LockKind kind) {
+  switch (kind) {
+    case LockKind::kRead:
+      return F_RDLCK;
+    case LockKind::kWrite:
+      return F_WRLCK;
+    case LockKind::kUnlock:
+      break;
+  }
+  return F_UNLCK;
+}
+
+class RealHost final : public Host {
+ public:
+  HostResult<int> Open(const std::string& path, int flags, mode_t mode) override {
+    int fd = -1;
+    do {
+      fd = ::open(path.c_str(), flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return HostResult<int>::Failure(errno);
+    return fd;
+  }
+
+  // EINTR on close still closed the descriptor on Linux: never close twice.
+  int Close(int fd) override {
+    int rc = ::close(fd);
+    return rc == 0 || errno == EINTR ? 0 : errno;
+  }
+
+  HostResult<std::size_t> Pread(int fd, std::span<char> buffer, long long offset) override {
+    ssize_t n = -1;
+    do {
+      n = ::pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(offset));
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return HostResult<std::size_t>::Failure(errno);
+    return static_cast<std::size_t>(n);
+  }
+
+  HostResult<std::size_t> Pwrite(int fd, std::span<const char> bytes, long long offset) override {
+    ssize_t n = -1;
+    do {
+      n = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return HostResult<std::size_t>::Failure(errno);
+    return static_cast<std::size_t>(n);
+  }
+
+  HostResult<std::size_t> Write(int fd, std::span<const char> bytes) override {
+    ssize_t n = -1;
+    do {
+      n = ::write(fd, bytes.data(), bytes.size());
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return HostResult<std::size_t>::Failure(errno);
+    return static_cast<std::size_t>(n);
+  }
+
+  HostResult<HostStat> Fstat(int fd) override {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return HostResult<HostStat>::Failure(errno);
+    return FromStat(st);
+  }
+
+  HostResult<HostStat> Stat(const std::string& path) override {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return HostResult<HostStat>::Failure(errno);
+    return FromStat(st);
+  }
+
+  HostResult<HostStat> Lstat(const std::string& path) override {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return HostResult<HostStat>::Failure(errno);
+    return FromStat(st);
+  }
+
+  int Truncate(int fd, long long lengthBytes) override {
+    int rc = -1;
+    do {
+      rc = ::ftruncate(fd, static_cast<off_t>(lengthBytes));
+    } while (rc != 0 && errno == EINTR);
+    return Status(rc);
+  }
+
+  int SetLock(int fd, LockKind kind) override {
+    struct flock lock = WholeFile(LockType(kind));
+    int rc = ::fcntl(fd, F_OFD_SETLK, &lock);
+    if (rc == 0) return 0;
+    return errno == EACCES ? EAGAIN : errno;  // both mean "held by someone else"
+  }
+
+  HostResult<bool> LockConflicts(int fd, LockKind kind) override {
+    struct flock lock = WholeFile(LockType(kind));
+    if (::fcntl(fd, F_OFD_GETLK, &lock) != 0) return HostResult<bool>::Failure(errno);
+    return lock.l_type != F_UNLCK;
+  }
+
+  int Rename(const std::string& from, const std::string& to) override {
+    return Status(::rename(from.c_str(), to.c_str()));
+  }
+
+  int RenameNoReplace(const std::string& from, const std::string& to) override {
+    return Status(::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE));
+  }
+
+  int Link(const std::string& existing, const std::string& newPath) override {
+    return Status(::link(existing.c_str(), newPath.c_str()));
+  }
+
+  int Unlink(const std::string& path) override { return Status(::unlink(path.c_str())); }
+
+  HostResult<std::vector<std::string>> ListDirectory(const std::string& path) override {
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.c_str()), ::closedir);
+    if (!dir) return HostResult<std::vector<std::string>>::Failure(errno);
+    std::vector<std::string> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir.get())) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(std::move(name));
+      errno = 0;
+    }
+    if (errno != 0) return HostResult<std::vector<std::string>>::Failure(errno);
+    return names;
+  }
+
+  HostResult<std::string> CurrentDirectory() override {
+    std::unique_ptr<char, void (*)(void*)> cwd(::getcwd(nullptr, 0), std::free);
+    if (!cwd) return HostResult<std::string>::Failure(errno);
+    return std::string(cwd.get());
+  }
+
+  HostResult<std::string> CanonicalPath(const std::string& path) override {
+    std::unique_ptr<char, void (*)(void*)> real(::realpath(path.c_str(), nullptr), std::free);
+    if (!real) return HostResult<std::string>::Failure(errno);
+    return std::string(real.get());
+  }
+
+  HostResult<HostChild> StartWithInput(const std::string& command) override {
+    int pipeFds[2] = {-1, -1};
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return HostResult<HostChild>::Failure(errno);
+    // The command's own output must not land on the program's screen.
+    int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      // Only async-signal-safe calls between fork and exec.
+      ::dup2(pipeFds[0], STDIN_FILENO);
+      if (devNull >= 0) {
+        ::dup2(devNull, STDOUT_FILENO);
+        ::dup2(devNull, STDERR_FILENO);
+      }
+      ::signal(SIGPIPE, SIG_DFL);  // an ignored signal would stay ignored across exec
+      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    int forkError = errno;
+    ::close(pipeFds[0]);
+    if (devNull >= 0) ::close(devNull);
+    if (pid < 0) {
+      ::close(pipeFds[1]);
+      return HostResult<HostChild>::Failure(forkError);
+    }
+    return HostChild{pid, pipeFds[1]};
+  }
+
+  HostResult<int> WaitExit(pid_t pid) override {
+    int status = 0;
+    pid_t rc = -1;
+    do {
+      rc = ::waitpid(pid, &status, 0);
+    } while (rc < 0 && errno == EINTR);
+    if (rc < 0) return HostResult<int>::Failure(errno);
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return 1;
+  }
+
+  void IgnoreBrokenPipe() override { ::signal(SIGPIPE, SIG_IGN); }
+
+  std::string ErrorText(int error) override { return std::strerror(error); }
+};
+
+}  // namespace
+
+Host& PosixHost() {
+  static RealHost host;
+  return host;
+}
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+#pragma once
+// The printer ports LPT1 to LPT3: a device or file that the report is appended to, or a
+// command that reads the report on its standard input. Every failure is a device error, so
+// the print command's own handler can say "check your printer".
+#include <memory>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+#include "platform/host.h"
+
+namespace platform {
+
+// The port number (1 to 3) a name stands for, or 0: "LPT1", "lpt2:", ...
+int PrinterPortOf(std::string_view name);
+
+class PrinterPort {
+ public:
+  using Where = std::source_location;
+
+  // setting: from BRINDLOW_LPT<n>; empty means the parallel port device /dev/lp<n-1>.
+  static std::unique_ptr<PrinterPort> Open(Host& host, int port, const std::string& setting,
+                                           Where where);
+  ~PrinterPort();
+  PrinterPort(const PrinterPort&) = delete;
+  PrinterPort& operator=(const PrinterPort&) = delete;
+
+  void Write(std::string_view bytes, Where where);
+  // Ends the command and reports its failure; a failure already reported by Write is not
+  // reported again.
+  void Close(Where where);
+  std::string Target() const { return target_; }
+
+ private:
+  PrinterPort(Host& host, std::string target) : host_(host), target_(std::move(target)) {}
+  // Closes the pipe or device and waits for the command: what failed, or nothing.
+  std::string Finish();
+
+  Host& host_;
+  std::string target_;
+  int fd_ = -1;
+  pid_t pid_ = -1;
+  bool failed_ = false;
+};
+
+}  // namespace platform

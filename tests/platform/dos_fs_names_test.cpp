@@ -1,0 +1,120 @@
+// DOS names onto host files: drives, separators, relative names, and letter case.
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/dos_error.h"
+#include "platform/dos_fs.h"
+#include "support/dos_fs_fixture.h"
+
+namespace {
+
+using testing_support::DosFsFixture;
+using testing_support::ScopedCurrentDirectory;
+using testing_support::TempDir;
+
+class DosFsNamesTest : public DosFsFixture {};
+
+TEST_F(DosFsNamesTest, NamesResolveToTheirHostFiles) {
+  drive.Write("DATA/CONTACTS.DAT", "c");
+  drive.Write("WORK/notes.txt", "n");
+  struct Case {
+    const char* dosName;
+    const char* hostRelative;  // below the directory of C:
+  } cases[] = {
+      {"C:\\DATA\\CONTACTS.DAT", "DATA/CONTACTS.DAT"},
+      {"c:/data/contacts.dat", "DATA/CONTACTS.DAT"},
+      {"\\Data\\Contacts.Dat", "DATA/CONTACTS.DAT"},
+      {"C:\\WORK\\\\NOTES.TXT", "WORK/notes.txt"},
+      {"notes.txt", "WORK/notes.txt"},
+      {".\\NOTES.TXT", "WORK/notes.txt"},
+      {"..\\DATA\\.\\contacts.dat", "DATA/CONTACTS.DAT"},
+      {"C:\\..\\DATA\\CONTACTS.DAT", "DATA/CONTACTS.DAT"},
+      {"C:NOTES.TXT", "WORK/notes.txt"},
+      {"new.txt", "WORK/NEW.TXT"},
+      {"C:\\\\temptext.$$$", "TEMPTEXT.$$$"},
+  };
+  for (const auto& row : cases) {
+    EXPECT_EQ(fs->HostPath(row.dosName), drive.HostPath(row.hostRelative)) << row.dosName;
+  }
+}
+
+TEST_F(DosFsNamesTest, NewFilesGetUpperCaseNamesAndAreFoundInAnyCase) {
+  fs->OpenOutput(1, "c:\\work\\Report.txt");
+  fs->Write(1, "text");
+  fs->Close(1);
+  EXPECT_TRUE(drive.Exists("WORK/REPORT.TXT"));
+  EXPECT_FALSE(drive.Exists("WORK/Report.txt"));
+  fs->OpenInput(1, "rePORT.Txt");
+  EXPECT_EQ(fs->LineInput(1), "text");
+}
+
+TEST_F(DosFsNamesTest, ExactSpellingWinsThenFirstInByteOrder) {
+  drive.Write("WORK/Mixed.txt", "mixed");
+  drive.Write("WORK/MIXED.TXT", "upper");
+  drive.Write("WORK/mixed.txt", "lower");
+  struct Case {
+    const char* name;
+    const char* content;
+  } cases[] = {{"Mixed.txt", "mixed"}, {"mixed.txt", "lower"}, {"mIxEd.TxT", "upper"}};
+  for (const auto& row : cases) {
+    fs->OpenInput(1, row.name);
+    EXPECT_EQ(fs->LineInput(1), row.content) << row.name;
+    fs->Close(1);
+  }
+}
+
+TEST_F(DosFsNamesTest, CodePageNamesAreUtf8OnTheHost) {
+  // 0x81 is u with diaeresis in code page 850; its upper case is 0x9A.
+  fs->OpenOutput(1, "M\x81nchen.txt");
+  fs->Close(1);
+  EXPECT_TRUE(drive.Exists("WORK/M\xC3\x9CNCHEN.TXT"));
+  EXPECT_TRUE(fs->Exists("m\x9Anchen.TXT"));
+}
+
+TEST_F(DosFsNamesTest, CurrentDirectoryOnTheDriveThatHoldsIt) {
+  TempDir other;
+  other.MakeDirectory("Deep/Er");
+  platform::FsSettings settings;
+  settings.drives['D'] = other.Path().string();
+  settings.drives['E'] = (other.Path() / "Deep").string();
+  Remake(settings);
+  struct Case {
+    std::filesystem::path cwd;
+    std::string expected;
+  } cases[] = {
+      {drive.Path(), "C:\\"},
+      {drive.Path() / "WORK", "C:\\WORK"},
+      {other.Path(), "D:\\"},
+      {other.Path() / "Deep" / "Er", "E:\\Er"},
+  };
+  for (const auto& row : cases) {
+    ScopedCurrentDirectory inside(row.cwd);
+    EXPECT_EQ(fs->CurrentDirectory(), row.expected) << row.cwd;
+  }
+}
+
+TEST_F(DosFsNamesTest, HostRootOnDriveCByDefault) {
+  platform::FsSettings settings;
+  settings.drives['C'] = "/";
+  Remake(settings);
+  EXPECT_EQ(
+      fs->CurrentDirectory(), "C:" + [&] {
+        std::string path = (drive.Path() / "WORK").string();
+        for (char& c : path) c = c == '/' ? '\\' : c;
+        return path;
+      }());
+  // A host path is a DOS path on C:.
+  drive.Write("WORK/HOST.TXT", "h");
+  EXPECT_TRUE(fs->Exists(drive.HostPath("WORK/host.txt")));
+}
+
+TEST_F(DosFsNamesTest, ExistsSaysNoForMissingFilesAndDirectories) {
+  drive.Write("WORK/THERE.TXT", "t");
+  EXPECT_TRUE(fs->Exists("there.txt"));
+  EXPECT_FALSE(fs->Exists("absent.txt"));
+  EXPECT_FALSE(fs->Exists("C:\\NODIR\\absent.txt"));
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#pragma once
+// A Host that passes every call to the real one, except the calls a test tells it to fail,
+// with the errno the test chose.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace testing_support {
+
+enum class HostCall {
+  kOpen,
+  kClose,
+  kPread,
+  kPwrite,
+  kWrite,
+  kFstat,
+  kStat,
+  kLstat,
+  kTruncate,
+  kSetLock,
+  kLockConflicts,
+  kRename,
+  kRenameNoReplace,
+  kLink,
+  kUnlink,
+  kListDirectory,
+  kCurrentDirectory,
+  kCanonicalPath,
+  kStartWithInput,
+  kWaitExit,
+};
+
+class FaultHost final : public platform::Host {
+ public:
+  explicit FaultHost(platform::Host& real = platform::PosixHost()) : real_(real) {}
+
+  // From now on every call of that kind fails with error; for calls that take a path, only
+  // those whose path contains pathPart (every one when it is empty).
+  void Fail(HostCall call, int error, std::string pathPart = {});
+  void Heal() { faults_.clear(); }
+
+  platform::HostResult<int> Open(const std::string& path, int flags, mode_t mode) override;
+  int Close(int fd) override;
+  platform::HostResult<std::size_t> Pread(int fd, std::span<char> buffer,
+                                          long long offset) override;
+  platform::HostResult<std::size_t> Pwrite(int fd, std::span<const char> bytes,
+                                           long long offset) override;
+  platform::HostResult<std::size_t> Write(int fd, std::span<const char> bytes) override;
+  platform::HostResult<platform::HostStat> Fstat(int fd) override;
+  platform::HostResult<platform::HostStat> Stat(const std::string& path) override;
+  platform::HostResult<platform::HostStat> Lstat(const std::string& path) override;
+  int Truncate(int fd, long long lengthBytes) override;
+  int SetLock(int fd, platform::LockKind kind) override;
+  platform::HostResult<bool> LockConflicts(int fd, platform::LockKind kind) override;
+  int Rename(const std::string& from, const std::string& to) override;
+  int RenameNoReplace(const std::string& from, const std::string& to) override;
+  int Link(const std::string& existing, const std::string& newPath) override;
+  int Unlink(const std::string& path) override;
+  platform::HostResult<std::vector<std::string>> ListDirectory(const std::string& path) override;
+  platform::HostResult<std::string> CurrentDirectory() override;
+  platform::HostResult<std::string> CanonicalPath(const std::string& path) override;
+  platform::HostResult<platform::HostChild> StartWithInput(const std::string& command) override;
+  platform::HostResult<int> WaitExit(pid_t pid) override;
+  void IgnoreBrokenPipe() override { real_.IgnoreBrokenPipe(); }
+  std::string ErrorText(int error) override { return real_.ErrorText(error); }
+
+ private:
+  struct Fault {
+    HostCall call;
+    int error;
+    std::string pathPart;
+  };
+  // The errno to fail with, if this call is one to fail.
+  std::optional<int> FaultFor(HostCall call, const std::string& path = {}) const;
+
+  platform::Host& real_;
+  std::vector<Fault> faults_;
+};
+
+}  // namespace testing_support
