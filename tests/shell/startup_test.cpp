@@ -96,7 +96,7 @@ TEST_F(StartupTest, ChangeDataPathRefusesABadPathAndPromptsBelowTheMessage) {
   EXPECT_EQ(row(3, 28), "type in new path -> c:\\nope ");
   EXPECT_EQ(row(4, 10), std::string(10, ' '));
   EXPECT_EQ(row(5, 25), "DOS error: Path not found");
-  EXPECT_EQ(row(6, 45), "C:\\NOPE\\ is not a good path name. Try again.");
+  EXPECT_EQ(row(6, 44), "C:\\NOPE\\ is not a good path name. Try again.");
   EXPECT_EQ(row(7, 10), std::string(10, ' '));
   EXPECT_EQ(row(8, 20), "type in new path -> ");
   EXPECT_EQ(path, "C:\\WORK\\") << "the empty answer took the current directory";
