@@ -1,0 +1,128 @@
+// Journeys through the main screen of the real program in a real terminal.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "contacts/contact_record.h"
+#include "support/generator.h"
+#include "tmux_session.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kExitMarker = "BRINDLOW-EXITED";
+
+// PC colours as the terminal shows them.
+constexpr int kBlue = 4;
+constexpr int kRed = 1;
+constexpr int kWhite = 15;
+constexpr int kYellow = 11;
+constexpr int kLightCyan = 14;
+
+std::string Program(const fs::path& data) {
+  return ShellQuote(BRINDLOW_BINARY) + " " + ShellQuote(data.string()) + "; echo " + kExitMarker +
+         "; exec sleep 60";
+}
+
+std::string Row(TmuxSession& session, int row) {
+  auto lines = session.Lines();
+  return row <= static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(row - 1)] : "";
+}
+
+class MainScreenE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+    records_ = testing_support::GenerateContacts(45);
+    testing_support::WriteFile(data_.Path() / "CONTACTS.DAT", testing_support::ToBytes(records_));
+  }
+  std::string NameOf(int recordNo) const {
+    const auto& r = records_[static_cast<std::size_t>(recordNo - 1)];
+    const bool individual = r.category[0] == '1' || r.category[0] == '3';
+    return contacts::Trim(individual ? contacts::FieldText(r.lastName)
+                                     : contacts::FieldText(r.organization));
+  }
+  TempDir data_;
+  TempDir other_;
+  TempDir work_;
+  std::vector<contacts::ContactRecord> records_;
+};
+
+TEST_F(MainScreenE2e, PagingJumpDirectoryChangeAndQuit) {
+  TmuxSession session(Program(data_.Path()), work_.Path());
+  ASSERT_TRUE(session.WaitFor(" 45  RECORDS")) << session.Text();
+  session.WaitSettled();
+
+  // The PC colours and line-drawing frames.
+  EXPECT_EQ(Row(session, 2).rfind("╔", 0), 0u) << Row(session, 2);
+  EXPECT_NE(Row(session, 2).find("┌"), std::string::npos);
+  EXPECT_EQ(session.ColorAt(1, 2), (CellColor{kWhite, kRed}));
+  EXPECT_EQ(session.ColorAt(10, 30).bg, kBlue);
+  EXPECT_EQ(session.ColorAt(25, 1).bg, kRed);
+  const char first = records_[0].category[0];
+  EXPECT_EQ(session.ColorAt(3, 5).fg, first == '1' || first == '2' ? kYellow : kLightCyan);
+  EXPECT_NE(Row(session, 3).find(NameOf(1)), std::string::npos) << session.Text();
+
+  session.SendKeys({"NPage"});
+  ASSERT_TRUE(session.WaitUntil([&] {
+    return Row(session, 3).find(NameOf(21)) != std::string::npos;
+  })) << session.Text();
+  session.SendKeys({"NPage"});
+  ASSERT_TRUE(session.WaitUntil([&] {
+    return Row(session, 3).find(NameOf(26)) != std::string::npos;
+  })) << session.Text();
+  EXPECT_NE(Row(session, 22).find(NameOf(45)), std::string::npos);
+
+  // A jump to the initial of record 30's name finds the first record with that initial.
+  const char initial = NameOf(30)[0];
+  int firstWithInitial = 1;
+  while (NameOf(firstWithInitial)[0] != initial) ++firstWithInitial;
+  session.SendKeys({"Space"});
+  ASSERT_TRUE(session.WaitFor("Jump to letter -> (?)")) << session.Text();
+  session.Type(std::string(1, static_cast<char>(initial - 'A' + 'a')));
+  ASSERT_TRUE(session.WaitUntil([&] {
+    return Row(session, 3).find(NameOf(firstWithInitial)) != std::string::npos;
+  })) << session.Text();
+
+  // F9 to another directory, which gets its own empty files, and back.
+  session.SendKeys({"F9"});
+  ASSERT_TRUE(session.WaitFor("change this? (y/N)")) << session.Text();
+  session.Type("y");
+  ASSERT_TRUE(session.WaitFor("type in new path ->")) << session.Text();
+  session.Type(other_.Path().string());
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(session.WaitUntil([&] { return Row(session, 1).find("*.DAT") != std::string::npos; }))
+      << session.Text();
+  session.Type("n");
+  ASSERT_TRUE(session.WaitFor(" 0  RECORDS")) << session.Text();
+  EXPECT_TRUE(fs::exists(other_.Path() / "CONTACTS.DAT"));
+  EXPECT_TRUE(fs::exists(other_.Path() / "KEYWORDS.DAT"));
+  session.SendKeys({"F9"});
+  ASSERT_TRUE(session.WaitFor("change this? (y/N)")) << session.Text();
+  session.Type("y");
+  ASSERT_TRUE(session.WaitFor("type in new path ->")) << session.Text();
+  session.Type(data_.Path().string());
+  session.SendKeys({"Enter"});
+  session.WaitSettled();
+  session.Type("n");
+  ASSERT_TRUE(session.WaitFor(" 45  RECORDS")) << session.Text();
+
+  // Quit: n keeps the program, y ends it.
+  session.SendKeys({"Escape"});
+  ASSERT_TRUE(session.WaitFor("Really Quit (Y/n)")) << session.Text();
+  session.Type("n");
+  ASSERT_TRUE(session.WaitUntil([&] {
+    return session.Text().find("Really Quit") == std::string::npos;
+  })) << session.Text();
+  EXPECT_NE(Row(session, 3).find(NameOf(1)), std::string::npos);
+  session.SendKeys({"Escape"});
+  ASSERT_TRUE(session.WaitFor("Really Quit (Y/n)")) << session.Text();
+  session.Type("y");
+  EXPECT_TRUE(session.WaitFor(kExitMarker)) << session.Text();
+}
+
+}  // namespace
+}  // namespace e2e
