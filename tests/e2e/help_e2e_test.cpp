@@ -1,0 +1,99 @@
+// The help page and the manual in the browser, in the real program in a real terminal.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tmux_session.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kExitMarker = "BRINDLOW-EXITED";
+constexpr const char* kHelpTitle = " Brindlow 1.3 - General Help ";
+
+std::string Row(TmuxSession& session, int row) {
+  auto lines = session.Lines();
+  return row <= static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(row - 1)] : "";
+}
+
+std::string RightTrimmed(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+std::vector<std::string> FileLines(const fs::path& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(RightTrimmed(line));
+  return lines;
+}
+
+// Rows 2 to 23 show the text lines first to first + 21.
+bool WindowShows(TmuxSession& session, const std::vector<std::string>& text, std::size_t first) {
+  auto lines = session.Lines();
+  if (lines.size() < 23) return false;
+  for (std::size_t row = 2; row <= 23; ++row)
+    if (lines[row - 1] != text[first + row - 2]) return false;
+  return true;
+}
+
+TEST(HelpE2e, ManualFromTheHelpPageAndBackToTheMainScreen) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  TempDir data;
+  TempDir work;
+  // The manual of the checkout, in the directory the program starts from.
+  const fs::path manual = work.Path() / "BRINDLOW.MAN";
+  fs::copy_file(fs::path(BRINDLOW_SOURCE_DIR) / "BRINDLOW.MAN", manual);
+  const std::vector<std::string> text = FileLines(manual);
+  ASSERT_GT(text.size(), 46u) << "the manual should fill more than two pages";
+  ASSERT_NE(std::vector(text.begin() + 1, text.begin() + 23),
+            std::vector(text.begin() + 23, text.begin() + 45));
+
+  TmuxSession session(ShellQuote(BRINDLOW_BINARY) + " " + ShellQuote(data.Path().string()) +
+                          "; echo " + kExitMarker + "; exec sleep 60",
+                      work.Path());
+  ASSERT_TRUE(session.WaitFor(" 0  RECORDS")) << session.Text();
+  session.WaitSettled();
+
+  session.SendKeys({"F1"});
+  ASSERT_TRUE(session.WaitFor(kHelpTitle)) << session.Text();
+  session.WaitSettled();
+
+  session.Type("M");
+  ASSERT_TRUE(session.WaitUntil([&] { return Row(session, 1) == text[0]; })) << session.Text();
+  session.WaitSettled();
+  EXPECT_TRUE(WindowShows(session, text, 1)) << "text lines 1 to 22\n" << session.Text();
+  EXPECT_NE(Row(session, 25).find("FILE BROWSER"), std::string::npos) << session.Text();
+  EXPECT_TRUE(fs::exists(work.Path() / "TEMPTEXT.$$$")) << "the line copy while it browses";
+
+  // The next page: text lines 23 to 44.
+  session.SendKeys({"NPage"});
+  ASSERT_TRUE(session.WaitUntil([&] { return WindowShows(session, text, 23); })) << session.Text();
+  EXPECT_EQ(Row(session, 1), text[0]) << "the title stays";
+
+  session.SendKeys({"Escape"});
+  ASSERT_TRUE(session.WaitFor(kHelpTitle)) << session.Text();
+  session.WaitSettled();
+  EXPECT_FALSE(fs::exists(work.Path() / "TEMPTEXT.$$$"));
+
+  session.SendKeys({"Escape"});
+  ASSERT_TRUE(session.WaitUntil([&] {
+    return Row(session, 1).find("<ESC> QUIT") != std::string::npos &&
+           session.Text().find(kHelpTitle) == std::string::npos;
+  })) << session.Text();
+  session.WaitSettled();
+  EXPECT_NE(session.Text().find(" 0  RECORDS"), std::string::npos) << session.Text();
+
+  session.SendKeys({"Escape"});
+  session.WaitSettled();
+  session.SendKeys({"Enter"});
+  EXPECT_TRUE(session.WaitFor(kExitMarker)) << session.Text();
+}
+
+}  // namespace
+}  // namespace e2e
