@@ -40,6 +40,14 @@ TEST_F(StartupTest, FirstStartCreatesTheContactFileAndEndsOnAClearedScreen) {
   EXPECT_EQ(screen.At(25, 80), (Cell{0, 7, 0}));
 }
 
+TEST_F(StartupTest, RelativeDirectoryIsTakenInTheCurrentDirectory) {
+  std::filesystem::create_directories(HostFile("WORK/SUB"));
+  terminal.Add({keys::kEsc, keys::kEnter});
+  EXPECT_EQ(shell::RunBrindlow(*app, "sub"), 0);
+  EXPECT_EQ(app->dataPath, "C:SUB\\");
+  EXPECT_TRUE(HostFileExists("WORK/SUB/CONTACTS.DAT"));
+}
+
 TEST_F(StartupTest, MissingDirectoryEndsTheProgramWithTheTwoLines) {
   EXPECT_THROW(shell::RunBrindlow(*app, "C:\\NOSUCH"), shell::ProgramEnd);
   EXPECT_EQ(RowText(1, 1, 25), "DOS error: Path not found");

@@ -1,0 +1,65 @@
+// Two users on one data directory: while another process holds the contact file, the program
+// waits behind its note and goes on the moment the file is free; Esc switches to the current
+// directory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/foreign_lock.h"
+#include "support/generator.h"
+#include "tmux_session.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kNote = "Network file in use - please wait. (ESC = local)";
+
+class SharedFileE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+    testing_support::WriteFile(data_.Path() / "CONTACTS.DAT",
+                               testing_support::ToBytes(testing_support::GenerateContacts(12)));
+    testing_support::WriteFile(data_.Path() / "KEYWORDS.DAT", "");
+  }
+  std::string Program() const {
+    return ShellQuote(BRINDLOW_BINARY) + " " + ShellQuote(data_.Path().string()) +
+           "; echo BRINDLOW-EXITED; exec sleep 60";
+  }
+  TempDir data_;
+  TempDir work_;
+};
+
+TEST_F(SharedFileE2e, WaitsWhileAnotherProcessHoldsTheFile) {
+  testing_support::ForeignLock other((data_.Path() / "CONTACTS.DAT").string(),
+                                     platform::LockKind::kWrite);
+  TmuxSession session(Program(), work_.Path());
+  ASSERT_TRUE(session.WaitFor(kNote)) << session.Text();
+  EXPECT_EQ(session.Text().find("RECORDS"), std::string::npos);
+  other.Release();
+  ASSERT_TRUE(session.WaitFor(" 12  RECORDS")) << session.Text();
+  session.SendKeys({"Escape"});
+  ASSERT_TRUE(session.WaitFor("Really Quit")) << session.Text();
+  session.Type("y");
+  EXPECT_TRUE(session.WaitFor("BRINDLOW-EXITED")) << session.Text();
+}
+
+TEST_F(SharedFileE2e, EscInTheNoteSwitchesToTheCurrentDirectory) {
+  testing_support::ForeignLock other((data_.Path() / "CONTACTS.DAT").string(),
+                                     platform::LockKind::kWrite);
+  TmuxSession session(Program(), work_.Path());
+  ASSERT_TRUE(session.WaitFor(kNote)) << session.Text();
+  session.SendKeys({"Escape"});
+  ASSERT_TRUE(session.WaitFor(" 0  RECORDS")) << session.Text();
+  EXPECT_TRUE(fs::exists(work_.Path() / "CONTACTS.DAT"));
+  session.SendKeys({"Escape"});
+  ASSERT_TRUE(session.WaitFor("Really Quit")) << session.Text();
+  session.Type("y");
+  EXPECT_TRUE(session.WaitFor("BRINDLOW-EXITED")) << session.Text();
+}
+
+}  // namespace
+}  // namespace e2e
