@@ -1,11 +1,26 @@
 #include "keywords/keyword_list.h"
 
+#include <algorithm>
+
+#include "keywords/add_keyword.h"
+#include "keywords/keyword_file.h"
+#include "keywords/keyword_find.h"
 #include "keywords/keyword_page.h"
+#include "keywords/remove_keyword.h"
+#include "keywords/replace_keyword.h"
 #include "screen/draw_box.h"
+#include "screen/key_legend.h"
+#include "screen/pick_row.h"
 
 namespace keywords {
 
 namespace {
+
+namespace codes = screen::codes;
+
+constexpr int kKeywordFile = 1;
+constexpr long long kPageRows = 18;
+constexpr long long kPageStep = 17;  // pages overlap by one keyword
 
 void ClearStatusRow(shell::App& app) {
   app.screen.Locate(24, 1);
@@ -21,6 +36,151 @@ void ShowPanel(shell::App& app) {
   PrintKeywordPage(app, 4, 64, 1, 18);
 }
 
+// Where the picking loop goes on: the legend and the first page, the first page alone, or
+// the pointer over the page that stands.
+enum class Step { kLegend, kFirstPage, kPick };
+
+struct Picking {
+  long long keywordCount = 0;
+  long long pageFirst = 1;
+  long long pageLast = kPageRows;
+};
+
+void ShowLegend(shell::App& app) {
+  screen::ShowKeyLegend(app, 6, 11, 4);
+}
+
+long long CountKeywords(shell::App& app) {
+  OpenKeywordFile(app, kKeywordFile);
+  const long long count = KeywordCount(app, kKeywordFile);
+  app.fs.Close(kKeywordFile);
+  return count;
+}
+
+void ShowPage(shell::App& app, const Picking& list) {
+  screen::DrawBox(app, 2, 61, 23, 80, 0, 2, 11, 1, 1);
+  app.screen.Locate(3, 63);
+  app.screen.Print(" SELECT KEYWORD ");
+  PrintKeywordPage(app, 4, 65, list.pageFirst, list.pageLast);
+}
+
+void PageDown(shell::App& app, Picking& list) {
+  list.pageFirst += kPageStep;
+  list.pageLast += kPageStep;
+  if (list.pageLast > list.keywordCount) {
+    app.terminal.Beep();
+    list.pageLast = list.keywordCount;
+    list.pageFirst = std::max(1LL, list.keywordCount - kPageStep);
+  }
+}
+
+void PageUp(shell::App& app, Picking& list) {
+  list.pageFirst -= kPageStep;
+  list.pageLast -= kPageStep;
+  if (list.pageFirst < 1) {
+    app.terminal.Beep();
+    list.pageFirst = 1;
+    list.pageLast = kPageRows;
+  }
+}
+
+Step Jump(shell::App& app, Picking& list) {
+  auto& s = app.screen;
+  screen::DrawBox(app, 12, 62, 14, 78, 0, 2, 14, 5, 1);
+  s.Locate(13, 63);
+  s.Print("Jump to -> (?)");
+  const platform::Key key = app.terminal.ReadKey();
+  // An extended key is the two bytes that DOS gave for it, which no keyword starts with.
+  std::string letter = key.extended ? std::string{'\0', static_cast<char>(key.code)}
+                                    : std::string(1, static_cast<char>(key.code));
+  const long long found = FindKeywordByLetter(app, app.DataFile("keywords.dat"), letter);
+  if (found != 0) {
+    list.pageFirst = found;
+    list.pageLast = found + (kPageRows - 1);
+    ShowPage(app, list);
+    return Step::kPick;
+  }
+  screen::DrawBox(app, 12, 62, 14, 78, 0, 2, 14, 5, 1);
+  s.Locate(13, 63);
+  s.Print(" No " + letter + "'s found!");
+  app.terminal.Beep();
+  app.terminal.Pause(2000);
+  return Step::kLegend;
+}
+
+// Enter on a row: the keyword there, or nothing for a blank row below the last keyword.
+bool PickKeyword(shell::App& app, Picking& list, int row, std::string& selection) {
+  OpenKeywordFile(app, kKeywordFile);
+  list.keywordCount = KeywordCount(app, kKeywordFile);
+  const long long n = list.pageFirst + row - 4;
+  if (n > list.keywordCount) {
+    app.fs.Close(kKeywordFile);
+    return false;
+  }
+  ReadKeyword(app, kKeywordFile, n, app.currentKeyword);
+  selection = contacts::FieldText(app.currentKeyword.keyword);
+  app.fs.Close(kKeywordFile);
+  return true;
+}
+
+void PickFromList(shell::App& app, std::string& selection, int mode) {
+  ClearStatusRow(app);
+  Picking list;
+  Step step = mode == kPickWithoutLegend ? Step::kFirstPage : Step::kLegend;
+  for (;;) {
+    if (step == Step::kLegend) {
+      ShowLegend(app);
+      // The screen underneath keeps its own row pointer in these two columns.
+      screen::DrawBox(app, 3, 3, 22, 4, 0, 0, 11, 1, 0);
+    }
+    if (step != Step::kPick) {
+      list = Picking{CountKeywords(app), 1, kPageRows};
+      ShowPage(app, list);
+    }
+    step = Step::kPick;
+
+    const int code = screen::PickRow(app, 4, 63, 21, 15, 1);
+    if (code < 100) {
+      if (PickKeyword(app, list, code, selection)) return;
+      step = Step::kLegend;  // also when called without the legend
+      continue;
+    }
+    switch (code) {
+      case codes::kPageDown:
+        PageDown(app, list);
+        ShowPage(app, list);
+        break;
+      case codes::kPageUp:
+        PageUp(app, list);
+        ShowPage(app, list);
+        break;
+      case codes::F(2):
+        AddKeyword(app);
+        step = Step::kFirstPage;
+        break;
+      case codes::F(3):
+        ReplaceKeyword(app);
+        ShowLegend(app);
+        step = Step::kFirstPage;
+        break;
+      case codes::F(10):
+        RemoveKeyword(app);
+        ShowLegend(app);
+        step = Step::kFirstPage;
+        break;
+      case codes::kEsc:
+        app.fs.CloseAll();
+        return;
+      case codes::kSpace:
+        step = Jump(app, list);
+        break;
+      default:  // Home, End, F1, F4 to F9
+        step = Step::kLegend;
+        break;
+    }
+  }
+}
+
 }  // namespace
 
 void KeywordList(shell::App& app, std::string& selection, int mode) {
@@ -28,7 +188,7 @@ void KeywordList(shell::App& app, std::string& selection, int mode) {
     ShowPanel(app);
     return;
   }
-  // Picking comes with the keyword commands.
+  PickFromList(app, selection, mode);
 }
 
 }  // namespace keywords

@@ -1,0 +1,33 @@
+#include "keywords/add_keyword.h"
+
+#include "keywords/keyword_dialogue.h"
+#include "keywords/keyword_file.h"
+#include "keywords/keyword_sort.h"
+#include "screen/draw_box.h"
+
+namespace keywords {
+
+namespace {
+constexpr int kKeywordFile = 1;
+}  // namespace
+
+void AddKeyword(shell::App& app) {
+  auto& s = app.screen;
+  // A personal keyword is the mark and the first 13 characters of the answer.
+  contacts::SetField(app.currentKeyword.keyword, AskKeywordText(app, " NEW KEYWORD ?"));
+
+  screen::DrawBox(app, 18, 61, 23, 80, 0, 1, 15, 4, 0);
+  s.Color(14, 4);
+  s.Locate(20, 63);
+  s.Print(" Hold on... ");
+  // The sort neither waits nor polls; the note must be seen while it runs.
+  app.terminal.Present();
+
+  OpenKeywordFile(app, kKeywordFile);
+  const long long count = KeywordCount(app, kKeywordFile);
+  WriteKeyword(app, kKeywordFile, count + 1, app.currentKeyword);
+  app.fs.CloseAll();
+  SortKeywordFile(app);
+}
+
+}  // namespace keywords

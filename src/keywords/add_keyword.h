@@ -1,0 +1,10 @@
+#pragma once
+#include "shell/app.h"
+
+namespace keywords {
+
+// F2 in the picking keyword list: asks for a keyword, personal or public, appends it to
+// KEYWORDS.DAT and sorts the file.
+void AddKeyword(shell::App& app);
+
+}  // namespace keywords

@@ -1,0 +1,118 @@
+#include "keywords/keyword_dialogue.h"
+
+#include <algorithm>
+
+#include "keywords/keyword_file.h"
+#include "keywords/keyword_page.h"
+#include "platform/code_page.h"
+#include "platform/key.h"
+#include "screen/draw_box.h"
+#include "screen/line_input.h"
+#include "screen/pick_row.h"
+
+namespace keywords {
+
+namespace {
+
+namespace codes = screen::codes;
+
+constexpr long long kPageRows = 18;
+constexpr long long kPageStep = 17;  // pages overlap by one keyword
+
+void DrawRedPanel(shell::App& app, std::string_view title) {
+  screen::DrawBox(app, 2, 61, 23, 80, 0, 2, 11, 4, 1);
+  app.screen.Locate(3, 63);
+  app.screen.Print(title);
+}
+
+void BlankRow(shell::App& app, int row) {
+  app.screen.Locate(row, 1);
+  app.screen.Print(std::string(platform::kCols, '\0'));
+}
+
+}  // namespace
+
+long long ChooseKeywordToChange(shell::App& app, std::string_view title) {
+  app.fs.CloseAll();
+  OpenKeywordFile(app, kChosenKeywordFile);
+  const long long keywordCount = KeywordCount(app, kChosenKeywordFile);
+  app.fs.Close(kChosenKeywordFile);
+
+  for (;;) {
+    // Selection start: the legend and the count of the list underneath go.
+    DrawRedPanel(app, title);
+    BlankRow(app, 1);
+    BlankRow(app, 24);
+    long long pageFirst = 1;
+    long long pageLast = kPageRows;
+    PrintKeywordPage(app, 4, 65, pageFirst, pageLast);
+
+    long long chosen = 0;
+    while (chosen == 0) {
+      const int code = screen::PickRow(app, 4, 63, 22, 15, 4);
+      if (code == codes::kPageDown || code == codes::kPageUp) {
+        DrawRedPanel(app, title);
+        if (code == codes::kPageDown) {
+          pageFirst += kPageStep;
+          pageLast += kPageStep;
+          if (pageLast > keywordCount) {
+            app.terminal.Beep();
+            pageLast = keywordCount;
+            pageFirst = std::max(1LL, keywordCount - kPageStep);
+          }
+        } else {
+          pageFirst -= kPageStep;
+          pageLast -= kPageStep;
+          if (pageFirst < 1) {
+            app.terminal.Beep();
+            pageFirst = 1;
+            pageLast = kPageRows;
+          }
+        }
+        PrintKeywordPage(app, 4, 65, pageFirst, pageLast);
+        continue;
+      }
+      if (code == codes::kEsc) {
+        app.fs.CloseAll();
+        return 0;
+      }
+      if (code >= 100) break;  // any other key starts the selection again
+      chosen = pageFirst + code - 4;
+    }
+    if (chosen == 0) continue;
+
+    app.fs.CloseAll();
+    OpenKeywordFile(app, kChosenKeywordFile);
+    if (chosen > KeywordCount(app, kChosenKeywordFile)) {
+      // A blank row below the last keyword: nothing to change.
+      app.fs.Close(kChosenKeywordFile);
+      continue;
+    }
+    ReadKeyword(app, kChosenKeywordFile, chosen, app.currentKeyword);
+    return chosen;
+  }
+}
+
+std::string AskKeywordText(shell::App& app, std::string_view question) {
+  auto& s = app.screen;
+  screen::DrawBox(app, 18, 61, 23, 80, 0, 1, 14, 5, 0);
+  s.Locate(19, 63);
+  s.Print(question);
+  s.Locate(20, 63);
+  std::string text = screen::ReadLine(app);
+  s.Color(15, 5);
+  s.Locate(21, 63);
+  s.Print(" pe(R)sonal");
+  s.Locate(22, 63);
+  s.Print("   (P)ublic?");
+  // Only the two letters answer; an extended key is two bytes and never one of them.
+  for (;;) {
+    const platform::Key key = app.terminal.ReadKey();
+    if (key.extended) continue;
+    const std::uint8_t letter = platform::UpperCase(key.code);
+    if (letter == 'R') return kPersonalMark + text;
+    if (letter == 'P') return text;
+  }
+}
+
+}  // namespace keywords

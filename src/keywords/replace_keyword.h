@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+#include "shell/app.h"
+
+namespace keywords {
+
+// F3 in the picking keyword list: the user picks a keyword and types its replacement; the
+// keyword record, every contact slot that holds the keyword, and the order of the file follow.
+void ReplaceKeyword(shell::App& app);
+
+// Every keyword slot of CONTACTS.DAT that equals oldKeyword in all 14 characters receives
+// newText (cut or padded to 14), reported on the right of the screen. A blank oldKeyword
+// matches nothing: a blank slot holds no keyword.
+void ReplaceKeywordInRecords(shell::App& app, const std::string& oldKeyword,
+                             const std::string& newText);
+
+}  // namespace keywords

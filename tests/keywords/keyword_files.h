@@ -1,0 +1,76 @@
+#pragma once
+// Keyword files written from words and read back as words, for the keyword tests.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "contacts/contact_record.h"
+#include "keywords/keyword_record.h"
+
+namespace keyword_tests {
+
+// A word as it stands in a 14-byte field.
+inline std::string Padded(std::string_view word) {
+  contacts::Field<keywords::kKeywordRecordLength> field{};
+  contacts::SetField(field, word);
+  return contacts::FieldText(field);
+}
+
+inline std::string KeywordBytes(const std::vector<std::string>& words) {
+  std::string bytes;
+  for (const auto& word : words) bytes += Padded(word);
+  return bytes;
+}
+
+// The records of a keyword file, 14 bytes each.
+inline std::vector<std::string> Records(const std::string& bytes) {
+  std::vector<std::string> records;
+  for (std::size_t at = 0; at < bytes.size(); at += keywords::kKeywordRecordLength)
+    records.push_back(bytes.substr(at, keywords::kKeywordRecordLength));
+  return records;
+}
+
+inline std::vector<std::string> PaddedAll(const std::vector<std::string>& words) {
+  std::vector<std::string> padded;
+  for (const auto& word : words) padded.push_back(Padded(word));
+  return padded;
+}
+
+// K01, K02, ...: in file order, so that a row tells its record number.
+inline std::vector<std::string> Numbered(int n) {
+  std::vector<std::string> words;
+  for (int i = 1; i <= n; ++i) {
+    words.push_back((i < 10 ? "K0" : "K") + std::to_string(i));
+  }
+  return words;
+}
+
+}  // namespace keyword_tests
+
+namespace keyword_tests {
+
+// A contact named name with the three keyword slots given.
+inline contacts::ContactRecord Holder(std::string_view name, std::string_view k1,
+                                      std::string_view k2 = "", std::string_view k3 = "") {
+  contacts::ContactRecord r = contacts::BlankRecord('1');
+  contacts::SetField(r.lastName, name);
+  contacts::SetField(r.keyword1, k1);
+  contacts::SetField(r.keyword2, k2);
+  contacts::SetField(r.keyword3, k3);
+  return r;
+}
+
+// The three keyword slots of every contact in a contact file's bytes.
+inline std::vector<std::vector<std::string>> Slots(const std::string& bytes) {
+  std::vector<std::vector<std::string>> slots;
+  for (std::size_t at = 0; at + contacts::kContactRecordLength <= bytes.size();
+       at += contacts::kContactRecordLength) {
+    contacts::ContactRecord r;
+    bytes.copy(reinterpret_cast<char*>(&r), sizeof r, at);
+    slots.push_back({contacts::FieldText(r.keyword1), contacts::FieldText(r.keyword2),
+                     contacts::FieldText(r.keyword3)});
+  }
+  return slots;
+}
+
+}  // namespace keyword_tests
