@@ -114,8 +114,8 @@ void BrowseTextFile(shell::App& app, const std::string& fileName, int pageSize) 
   s.Print(" Thistlebrooke FILE BROWSER      \x04 PGUP - PGDN - ARROWS - HOME - END - ESC \x04");
 
   shell::CommandHandlerScope handler(app);
-  const std::string copyName = CopyName(app);
   try {
+    const std::string copyName = CopyName(app);
     app.fs.OpenInput(kTextFile, fileName);
     const std::string title = app.fs.LineInput(kTextFile);
     s.Locate(1, 1);
@@ -137,6 +137,7 @@ void BrowseTextFile(shell::App& app, const std::string& fileName, int pageSize) 
     const long long total = app.fs.RecordCount(kLineCopy);
 
     DrawWindow(app, window);
+    // Nothing else runs meanwhile, so the browser waits for a key rather than polling.
     for (;;) {
       platform::Key key = app.terminal.ReadKey();
       key.code = platform::UpperCase(key.code);
