@@ -1,8 +1,63 @@
 #include "contacts/edit_record.h"
 
+#include "contacts/contact_record.h"
+#include "contacts/entry_form.h"
+#include "contacts/record_file.h"
+#include "contacts/resort.h"
+#include "platform/code_page.h"
+#include "platform/key.h"
+#include "screen/draw_box.h"
+
 namespace contacts {
 
-// Built with the entry form; until then it returns at once.
-void EditRecord(shell::App& /*app*/, long long /*recordNo*/) {}
+namespace {
+
+void Note(shell::App& app, std::string_view text) {
+  screen::DrawBox(app, 12, 20, 14, 60, 0, 2, 4, 15, 0);
+  app.screen.Locate(13, 22);
+  app.screen.Print(text);
+}
+
+}  // namespace
+
+void EditRecord(shell::App& app, long long recordNo) {
+  auto& record = app.currentRecord;
+  app.screen.Cls();
+  app.fs.CloseAll();
+
+  OpenContactFile(app, 1);
+  // Writing back a record that is not there would leave a gap of empty records in the file.
+  if (recordNo < 1 || recordNo > ContactCount(app, 1)) {
+    app.fs.CloseAll();
+    return;
+  }
+  ReadContact(app, 1, recordNo, record);
+  app.fs.Close(1);
+
+  // The fields that decide the record's place in the file.
+  const auto oldCategory = record.category;
+  const auto oldOrganization = record.organization;
+  const auto oldLastName = record.lastName;
+
+  RecordEntryForm(app);
+
+  if (FieldText(record.phone) == kAbortMarker) {
+    Note(app, "Record Has Not Been Changed...");
+    app.terminal.Pause(2000);
+    return;
+  }
+
+  OpenContactFile(app, 1);
+  WriteContact(app, 1, recordNo, record);
+  app.fs.CloseAll();
+
+  // Byte for byte: a change of case alone may move the record too.
+  if (record.category == oldCategory && record.organization == oldOrganization &&
+      record.lastName == oldLastName)
+    return;
+  Note(app, "Re-Sort the file? (N/y)");
+  const platform::Key answer = app.terminal.ReadKey();
+  if (!answer.extended && platform::UpperCase(answer.code) == 'Y') ResortContacts(app);
+}
 
 }  // namespace contacts

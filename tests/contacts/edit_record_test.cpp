@@ -1,0 +1,164 @@
+#include "contacts/edit_record.h"
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "platform/key.h"
+#include "support/app_fixture.h"
+#include "support/generator.h"
+
+namespace {
+
+namespace keys = platform::keys;
+using contacts::ContactRecord;
+using platform::Cell;
+using platform::Char;
+using platform::Key;
+using testing_support::Organization;
+using testing_support::Person;
+using testing_support::ToBytes;
+
+constexpr const char* kQuestion = "Re-Sort the file? (N/y)";
+
+class EditRecordTest : public testing_support::AppFixture {
+ protected:
+  EditRecordTest() {
+    UseDataDirectory("DATA");
+    terminal.KeepSnapshots(true);
+  }
+  void Store() { WriteHostFile("DATA/CONTACTS.DAT", ToBytes(file)); }
+  // On the form: Enter on a row, the text, Enter.
+  void Fill(int row, std::string_view text) {
+    for (int r = 3; r < row; ++r) terminal.Add(keys::kDown);
+    terminal.Add(keys::kEnter);
+    terminal.Type(text);
+    terminal.Add(keys::kEnter);
+  }
+  void Run(long long recordNo) {
+    contacts::EditRecord(*app, recordNo);
+    EXPECT_EQ(terminal.Pending(), 0u) << "every key was used";
+    EXPECT_EQ(fs->OpenCount(), 0);
+  }
+  std::string Stored() const { return ReadHostFile("DATA/CONTACTS.DAT"); }
+  // Whether a note stood on row 13 at a key read or pause, from snapshot from on.
+  bool Shown(std::string_view text, std::size_t from = 0) const {
+    const auto& shots = terminal.Snapshots();
+    for (std::size_t i = from; i < shots.size(); ++i)
+      if (shots[i].Text(13, 22, static_cast<int>(text.size())) == text) return true;
+    return false;
+  }
+
+  std::vector<ContactRecord> file = {Organization('2', "ACME PLUMBING", "555-0001"),
+                                     Person('1', "BAKER", "Bob", "555-0002"),
+                                     Organization('4', "CITY LIBRARY", "555-0003")};
+};
+
+TEST_F(EditRecordTest, WritesInPlaceAndAsksOnlyWhenThePlaceMayHaveChanged) {
+  const struct {
+    const char* name;
+    std::vector<Key> keys;  // on the form, before F2
+    void (*change)(ContactRecord&);
+    bool asks;
+  } cases[] = {
+      {"phone", {}, [](ContactRecord& r) { contacts::SetField(r.phone, "555-9999"); }, false},
+      {"first name",
+       {},
+       [](ContactRecord& r) { contacts::SetField(r.firstName, "Robert"); },
+       false},
+      {"one letter's case in the last name",
+       {},
+       [](ContactRecord& r) { contacts::SetField(r.lastName, "BAKEr"); },
+       true},
+      {"category 1 to 3",
+       {keys::kEnter, Char('i'), Char('r')},
+       [](ContactRecord& r) { r.category[0] = '3'; },
+       true},
+      {"organization", {}, [](ContactRecord& r) { contacts::SetField(r.organization, "X"); }, true},
+      {"nothing", {}, [](ContactRecord&) {}, false},
+  };
+  for (const auto& c : cases) {
+    Store();
+    ContactRecord want = file[1];
+    c.change(want);
+    for (Key k : c.keys) terminal.Add(k);
+    // Type the changed text fields over the old ones.
+    const struct {
+      int row;
+      const contacts::Field<20>* now;
+      const contacts::Field<20>* old;
+    } names[] = {{4, &want.lastName, &file[1].lastName}, {5, &want.firstName, &file[1].firstName}};
+    for (const auto& n : names)
+      if (*n.now != *n.old) Fill(n.row, contacts::Trim(contacts::FieldText(*n.now)));
+    if (want.organization != file[1].organization)
+      Fill(6, contacts::Trim(contacts::FieldText(want.organization)));
+    if (want.phone != file[1].phone) Fill(7, contacts::Trim(contacts::FieldText(want.phone)));
+    terminal.Add(keys::F(2));
+    if (c.asks) terminal.Add(keys::kEnter);  // the default: no re-sort
+    const std::size_t before = terminal.Snapshots().size();
+    Run(2);
+    std::vector<ContactRecord> expected = file;
+    expected[1] = want;
+    EXPECT_EQ(Stored(), ToBytes(expected)) << c.name << ": record 2 written in place";
+    EXPECT_EQ(Shown(kQuestion, before), c.asks) << c.name;
+    EXPECT_FALSE(Shown("Record Has Not Been Changed...", before)) << c.name;
+    if (c.asks) {
+      const platform::Screen& q = terminal.Snapshots().back();
+      EXPECT_EQ(q.At(12, 20), (Cell{201, 4, 15})) << c.name;
+      EXPECT_EQ(q.At(14, 60), (Cell{188, 4, 15})) << c.name;
+    }
+  }
+}
+
+TEST_F(EditRecordTest, YesReSortsTheFileOtherAnswersLeaveIt) {
+  const struct {
+    Key answer;
+    bool sorted;
+  } cases[] = {{Char('y'), true},
+               {Char('Y'), true},
+               {keys::kEnter, false},
+               {Char('n'), false},
+               {keys::F(2), false}};
+  for (const auto& c : cases) {
+    Store();
+    Fill(4, "ZIMMER");
+    terminal.Add({keys::F(2), c.answer});
+    Run(2);
+    std::vector<ContactRecord> edited = file;
+    contacts::SetField(edited[1].lastName, "ZIMMER");
+    const std::vector<ContactRecord> sorted = {file[0], file[2], edited[1]};
+    EXPECT_EQ(Stored(), ToBytes(c.sorted ? sorted : edited)) << int(c.answer.code);
+  }
+}
+
+TEST_F(EditRecordTest, EscWritesNothingAndSaysSo) {
+  Store();
+  Fill(4, "CHANGED");
+  Fill(7, "555-7777");
+  terminal.Add(keys::kEsc);
+  Run(2);
+  EXPECT_EQ(Stored(), ToBytes(file));
+  EXPECT_TRUE(Shown("Record Has Not Been Changed..."));
+  EXPECT_FALSE(Shown(kQuestion));
+  EXPECT_EQ(terminal.PausedMs(), 2000);
+  EXPECT_EQ(terminal.Snapshots().back().At(12, 20), (Cell{201, 4, 15}));
+}
+
+TEST_F(EditRecordTest, TheFormShowsTheRecordRead) {
+  Store();
+  terminal.Add(keys::F(2));
+  Run(3);
+  const platform::Screen& form = terminal.Snapshots().front();
+  EXPECT_EQ(form.Text(3, 5, 51), "Category..................: Organization (Personal)");
+  EXPECT_EQ(form.Text(6, 33, 12), "CITY LIBRARY");
+  EXPECT_EQ(Stored(), ToBytes(file)) << "F2 without changes writes the same bytes";
+}
+
+TEST_F(EditRecordTest, ARecordNumberBeyondTheFileWritesNothing) {
+  Store();
+  Run(5);
+  EXPECT_EQ(Stored(), ToBytes(file));
+  EXPECT_TRUE(terminal.Snapshots().empty()) << "no form for a record that is not there";
+}
+
+}  // namespace

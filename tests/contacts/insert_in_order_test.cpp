@@ -1,0 +1,191 @@
+#include "contacts/insert_in_order.h"
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "platform/host.h"
+#include "support/app_fixture.h"
+#include "support/generator.h"
+
+namespace {
+
+using contacts::ContactRecord;
+using platform::Cell;
+using testing_support::Organization;
+using testing_support::Person;
+using testing_support::ToBytes;
+
+// The real host, noting the offset of every write, so that a test sees which records the
+// insert wrote.
+class WriteLog final : public platform::Host {
+ public:
+  std::vector<long long> offsets;
+
+  platform::HostResult<int> Open(const std::string& p, int f, mode_t m) override {
+    return real_.Open(p, f, m);
+  }
+  int Close(int fd) override { return real_.Close(fd); }
+  platform::HostResult<std::size_t> Pread(int fd, std::span<char> b, long long o) override {
+    return real_.Pread(fd, b, o);
+  }
+  platform::HostResult<std::size_t> Pwrite(int fd, std::span<const char> b, long long o) override {
+    offsets.push_back(o);
+    return real_.Pwrite(fd, b, o);
+  }
+  platform::HostResult<std::size_t> Write(int fd, std::span<const char> b) override {
+    return real_.Write(fd, b);
+  }
+  platform::HostResult<platform::HostStat> Fstat(int fd) override { return real_.Fstat(fd); }
+  platform::HostResult<platform::HostStat> Stat(const std::string& p) override {
+    return real_.Stat(p);
+  }
+  platform::HostResult<platform::HostStat> Lstat(const std::string& p) override {
+    return real_.Lstat(p);
+  }
+  int Truncate(int fd, long long n) override { return real_.Truncate(fd, n); }
+  int SetLock(int fd, platform::LockKind k) override { return real_.SetLock(fd, k); }
+  platform::HostResult<bool> LockConflicts(int fd, platform::LockKind k) override {
+    return real_.LockConflicts(fd, k);
+  }
+  int Rename(const std::string& a, const std::string& b) override { return real_.Rename(a, b); }
+  int RenameNoReplace(const std::string& a, const std::string& b) override {
+    return real_.RenameNoReplace(a, b);
+  }
+  int Link(const std::string& a, const std::string& b) override { return real_.Link(a, b); }
+  int Unlink(const std::string& p) override { return real_.Unlink(p); }
+  platform::HostResult<std::vector<std::string>> ListDirectory(const std::string& p) override {
+    return real_.ListDirectory(p);
+  }
+  platform::HostResult<std::string> CurrentDirectory() override { return real_.CurrentDirectory(); }
+  platform::HostResult<std::string> CanonicalPath(const std::string& p) override {
+    return real_.CanonicalPath(p);
+  }
+  platform::HostResult<platform::HostChild> StartWithInput(const std::string& c) override {
+    return real_.StartWithInput(c);
+  }
+  platform::HostResult<int> WaitExit(pid_t pid) override { return real_.WaitExit(pid); }
+  void IgnoreBrokenPipe() override { real_.IgnoreBrokenPipe(); }
+  std::string ErrorText(int error) override { return real_.ErrorText(error); }
+
+ private:
+  platform::Host& real_ = platform::PosixHost();
+};
+
+// The name that tells a record in a test: last name or organization, trimmed.
+std::string Name(const ContactRecord& r) {
+  const bool individual = r.category[0] == '1' || r.category[0] == '3';
+  return contacts::Trim(individual ? contacts::FieldText(r.lastName)
+                                   : contacts::FieldText(r.organization));
+}
+
+class InsertInOrderTest : public testing_support::AppFixture {
+ protected:
+  InsertInOrderTest() {
+    UseDataDirectory("DATA");
+    platform::FsSettings settings;
+    settings.drives['C'] = Root().string();
+    loggedFs = std::make_unique<platform::DosFs>(log, settings);
+    run = std::make_unique<shell::App>(screen, terminal, *loggedFs, clock);
+    run->dataPath = app->dataPath;
+  }
+  void Insert(const std::vector<ContactRecord>& file, const ContactRecord& added) {
+    if (!file.empty()) WriteHostFile("DATA/CONTACTS.DAT", ToBytes(file));
+    run->currentRecord = added;
+    log.offsets.clear();
+    contacts::InsertRecordInOrder(*run);
+  }
+  std::vector<std::string> Names() const {
+    const std::string bytes = ReadHostFile("DATA/CONTACTS.DAT");
+    EXPECT_EQ(bytes.size() % sizeof(ContactRecord), 0u);
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at + sizeof(ContactRecord) <= bytes.size();
+         at += sizeof(ContactRecord)) {
+      ContactRecord r;
+      std::memcpy(&r, bytes.data() + at, sizeof r);
+      names.push_back(Name(r));
+    }
+    return names;
+  }
+  // The record numbers that were written, in order.
+  std::vector<long long> Written() const {
+    std::vector<long long> numbers;
+    for (long long offset : log.offsets) numbers.push_back(offset / 418 + 1);
+    return numbers;
+  }
+
+  WriteLog log;
+  std::unique_ptr<platform::DosFs> loggedFs;
+  std::unique_ptr<shell::App> run;
+};
+
+TEST_F(InsertInOrderTest, PlacesTheRecordInFrontOfTheFirstKeyNotSmaller) {
+  const std::vector<ContactRecord> three = {Organization('2', "ACME PLUMBING"),
+                                            Person('1', "BAKER", "Bob"),
+                                            Organization('4', "CITY LIBRARY")};
+  const struct {
+    const char* name;
+    std::vector<ContactRecord> file;
+    ContactRecord added;
+    std::vector<std::string> order;
+    std::vector<long long> written;
+  } cases[] = {
+      {"into a missing file", {}, Person('1', "Smith", "Ann"), {"Smith"}, {1}},
+      {"before an equal key, between organizations",
+       three,
+       Person('3', "baker", "Ann"),
+       {"ACME PLUMBING", "baker", "BAKER", "CITY LIBRARY"},
+       {2, 3, 4}},
+      {"above every key: appended, nothing rewritten",
+       three,
+       Organization('2', "ZOO"),
+       {"ACME PLUMBING", "BAKER", "CITY LIBRARY", "ZOO"},
+       {4}},
+      {"a blank key goes first",
+       three,
+       Person('1', "", "Nobody"),
+       {"", "ACME PLUMBING", "BAKER", "CITY LIBRARY"},
+       {1, 2, 3, 4}},
+      {"leading blanks do not count",
+       three,
+       Person('1', "   BRAVO", "Ann"),
+       {"ACME PLUMBING", "BAKER", "BRAVO", "CITY LIBRARY"},
+       {3, 4}},
+      {"an organization sorts by its name",
+       three,
+       Organization('4', "Bakery"),
+       {"ACME PLUMBING", "BAKER", "Bakery", "CITY LIBRARY"},
+       {3, 4}},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(HostFile("DATA/CONTACTS.DAT"));
+    Insert(c.file, c.added);
+    EXPECT_EQ(Names(), c.order) << c.name;
+    EXPECT_EQ(Written(), c.written) << c.name << ": each record from the place on, once";
+    EXPECT_EQ(loggedFs->OpenCount(), 0) << c.name;
+  }
+}
+
+TEST_F(InsertInOrderTest, RecordsMoveWholeAndTheReadBufferHoldsTheLastRecordRead) {
+  const auto file = testing_support::GenerateContacts(6);
+  ContactRecord added = Person('1', "", "First");
+  contacts::SetField(added.notes1, "the new one");
+  Insert(file, added);
+  std::vector<ContactRecord> want = file;
+  want.insert(want.begin(), added);
+  EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), ToBytes(want));
+  EXPECT_EQ(std::memcmp(&run->currentRecord, &file.back(), sizeof(ContactRecord)), 0);
+}
+
+TEST_F(InsertInOrderTest, ShowsItsNoteAndPausesASecond) {
+  terminal.KeepSnapshots(true);
+  Insert({}, Person('1', "Smith", "Ann"));
+  ASSERT_EQ(terminal.Snapshots().size(), 1u);
+  const platform::Screen& s = terminal.Snapshots().front();
+  EXPECT_EQ(s.Text(13, 20, 41), "Hold on... placing new record in order...");
+  EXPECT_EQ(s.At(12, 18), (Cell{201, 4, 15}));
+  EXPECT_EQ(s.At(14, 62), (Cell{188, 4, 15}));
+  EXPECT_EQ(terminal.PausedMs(), 1000);
+}
+
+}  // namespace
