@@ -1,8 +1,68 @@
 #include "contacts/record_view.h"
 
+#include "contacts/delete_record.h"
+#include "contacts/edit_record.h"
+#include "contacts/full_record.h"
+#include "contacts/record_file.h"
+#include "platform/code_page.h"
+#include "screen/draw_box.h"
+#include "screen/key_legend.h"
+#include "screen/pick_row.h"
+
 namespace contacts {
 
-// Built with its command; until then it returns at once.
-void ViewRecord(shell::App& /*app*/, long long& /*recordNo*/) {}
+namespace {
+
+namespace codes = screen::codes;
+
+constexpr int kContactFile = 1;
+
+void AskToDelete(shell::App& app, long long recordNo) {
+  app.fs.CloseAll();
+  app.terminal.Beep();
+  screen::DrawBox(app, 11, 16, 13, 64, 0, 2, 14, 0, 1);
+  app.screen.Locate(12, 18);
+  app.screen.Print("ARE YOU SURE YOU WANT TO DELETE THIS ? (y/N)");
+  const platform::Key key = app.terminal.ReadKey();
+  if (!key.extended && platform::UpperCase(key.code) == 'Y') DeleteRecord(app, recordNo);
+}
+
+}  // namespace
+
+void ViewRecord(shell::App& app, long long& recordNo) {
+  for (;;) {
+    // Opened and counted afresh for every record shown: the view always shows the file on disk.
+    OpenContactFile(app, kContactFile);
+    const long long count = ContactCount(app, kContactFile);
+    if (recordNo > count || recordNo < 1) {  // an empty row of the list was chosen
+      app.fs.CloseAll();
+      return;
+    }
+    screen::ShowKeyLegend(app, 3, 15, 4);
+    ReadContact(app, kContactFile, recordNo, app.currentRecord);
+    ShowFullRecord(app, 15);
+    app.fs.CloseAll();
+
+    // A one-row pick in red on the red bar: reads a command key and shows nothing.
+    switch (screen::PickRow(app, 1, 1, 1, 4, 4)) {
+      case codes::kEsc:
+        return;
+      case codes::F(3):
+        EditRecord(app, recordNo);
+        return;
+      case codes::F(10):
+        AskToDelete(app, recordNo);
+        return;
+      case codes::kPageDown:
+        if (++recordNo > count) recordNo = 1;
+        break;
+      case codes::kPageUp:
+        if (--recordNo == 0) recordNo = count;
+        break;
+      default:
+        break;
+    }
+  }
+}
 
 }  // namespace contacts

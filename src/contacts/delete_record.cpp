@@ -1,0 +1,37 @@
+#include "contacts/delete_record.h"
+
+#include "contacts/record_file.h"
+#include "screen/draw_box.h"
+
+namespace contacts {
+
+namespace {
+
+constexpr int kContactFile = 1;
+constexpr int kTempFile = 2;
+
+}  // namespace
+
+void DeleteRecord(shell::App& app, long long recordNo) {
+  screen::DrawBox(app, 16, 32, 18, 48, 0, 2, 4, 15, 0);
+  app.screen.Locate(17, 34);
+  app.screen.Print("working...");
+
+  OpenContactFile(app, kContactFile);
+  const long long count = ContactCount(app, kContactFile);
+  // Written from empty: a temp.$$$ left by an interrupted command must not be extended.
+  OpenContactFile(app, kTempFile, "temp.$$$");
+  long long target = 1;
+  for (long long i = 1; i <= count; ++i) {
+    ReadContact(app, kContactFile, i, app.currentRecord);
+    if (i == recordNo) continue;
+    WriteContact(app, kTempFile, target, app.currentRecord);
+    ++target;
+  }
+  app.fs.CloseAll();
+  // One step instead of delete-then-rename: a failure between the two would leave no contact
+  // file at all, and the next delete would then overwrite the only copy.
+  app.fs.Replace(app.DataFile("temp.$$$"), app.DataFile("CONTACTS.DAT"));
+}
+
+}  // namespace contacts

@@ -1,0 +1,84 @@
+#include "contacts/full_record.h"
+
+#include <string>
+#include <string_view>
+
+#include "contacts/contact_record.h"
+#include "screen/draw_box.h"
+
+namespace contacts {
+
+namespace {
+
+std::string TrimTrailing(std::string_view text) {
+  const auto last = text.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
+}
+
+// Whether a field read as a decimal number from its start is not 0: blanks are skipped, a
+// sign and one decimal point are taken, anything else ends the number.
+bool IsNonZeroNumber(std::string_view text) {
+  bool started = false;
+  bool point = false;
+  for (char c : text) {
+    if (c == ' ') continue;
+    if (!started && (c == '+' || c == '-')) {
+      started = true;
+      continue;
+    }
+    if (c == '.' && !point) {
+      started = point = true;
+      continue;
+    }
+    if (c < '0' || c > '9') break;
+    started = true;
+    if (c != '0') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void ShowFullRecord(shell::App& app, int frameColour) {
+  auto& s = app.screen;
+  const ContactRecord& r = app.currentRecord;
+  const Category category = CategoryOf(r);
+  const int colour = CategoryForeground(category);
+  auto write = [&](int row, int col, const std::string& text) {
+    s.Locate(row, col);
+    s.Print(text);
+  };
+
+  screen::DrawBox(app, 2, 1, 23, 60, 0, 2, frameColour, 1, 0);
+  s.Color(colour, 1);
+  write(3, 5, TrimTrailing(FieldText(r.firstName)) + " " + FieldText(r.lastName));
+  write(4, 5, FieldText(r.organization));
+  write(5, 5, FieldText(r.address1));
+  write(6, 5, FieldText(r.address2));
+  write(7, 5,
+        TrimTrailing(FieldText(r.city)) + ", " + FieldText(r.state) + " " + FieldText(r.zip) +
+            " (" + FieldText(r.country) + ")");
+
+  std::string phone = "Phone " + FieldText(r.phone);
+  if (IsNonZeroNumber(FieldText(r.extension))) phone += " - extension " + FieldText(r.extension);
+  s.Color(15, 1);
+  write(9, 5, phone);
+  s.Color(colour, 1);
+
+  write(10, 5, "Fax   " + FieldText(r.fax));
+  write(11, 5, "E-Mail " + FieldText(r.email));
+  write(14, 5, FieldText(r.notes1));
+  write(15, 5, FieldText(r.notes2));
+  write(17, 5, "Keywords: ");
+  write(17, 15, FieldText(r.keyword1));
+  write(18, 15, FieldText(r.keyword2));
+  write(19, 15, FieldText(r.keyword3));
+
+  // A damaged record of no category states no visibility.
+  if (category == Category::kPublicIndividual || category == Category::kPublicOrganization)
+    write(21, 5, "this is a PUBLIC record");
+  else if (category != Category::kNone)
+    write(21, 5, "this is a PERSONAL record");
+}
+
+}  // namespace contacts

@@ -1,0 +1,318 @@
+#include "contacts/resort.h"
+
+#include <cstring>
+#include <numeric>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "contacts/resort_passes.h"
+#include "platform/code_page.h"
+#include "platform/key.h"
+#include "shell/main_screen.h"
+#include "support/app_fixture.h"
+#include "support/generator.h"
+
+namespace {
+
+namespace keys = platform::keys;
+using contacts::ContactRecord;
+using platform::Cell;
+using testing_support::Organization;
+using testing_support::Person;
+using testing_support::ToBytes;
+
+using Key = std::optional<std::string>;  // nullopt: a record of no category
+
+struct Bubbled {
+  std::vector<int> order;
+  int lastRead = -1;
+};
+
+// The re-sort as its steps read, one comparison at a time: each key variable keeps its old
+// text when the record it is taken from has no category.
+Bubbled PlainBubble(const std::vector<Key>& keys, long long passes) {
+  Bubbled result;
+  result.order.resize(keys.size());
+  std::iota(result.order.begin(), result.order.end(), 0);
+  std::string first, second;
+  const std::size_t n = keys.size();
+  for (long long pass = 1; pass <= passes; ++pass) {
+    for (std::size_t p = 0; p + 1 < n; ++p) {
+      const int a = result.order[p], b = result.order[p + 1];
+      if (keys[static_cast<std::size_t>(a)]) first = *keys[static_cast<std::size_t>(a)];
+      if (keys[static_cast<std::size_t>(b)]) second = *keys[static_cast<std::size_t>(b)];
+      result.lastRead = b;
+      if (contacts::CompareKeys(first, second) > 0) std::swap(result.order[p], result.order[p + 1]);
+    }
+  }
+  return result;
+}
+
+Bubbled Modelled(const std::vector<Key>& keys, long long passes) {
+  std::vector<contacts::PassKey> passKeys;
+  for (const Key& k : keys)
+    passKeys.push_back(k ? contacts::PassKey{true, *k} : contacts::PassKey{});
+  contacts::ExchangePasses model(passKeys);
+  for (long long pass = 1; pass <= passes; ++pass) model.CompletePass();
+  return {model.Order(), model.LastRead()};
+}
+
+void ExpectSameAfterEveryPass(const std::string& name, const std::vector<Key>& keys) {
+  const long long n = static_cast<long long>(keys.size());
+  for (long long passes = 0; passes <= n + 1; ++passes) {
+    const Bubbled want = PlainBubble(keys, passes);
+    const Bubbled got = Modelled(keys, passes);
+    EXPECT_EQ(got.order, want.order) << name << " after " << passes << " passes";
+    EXPECT_EQ(got.lastRead, want.lastRead) << name << " last read after " << passes << " passes";
+  }
+}
+
+TEST(ExchangePassesTest, SameFileAsThePlainSortAfterEveryPass) {
+  const std::nullopt_t none = std::nullopt;
+  const struct {
+    const char* name;
+    std::vector<Key> keys;
+  } cases[] = {
+      {"empty", {}},
+      {"one", {"A"}},
+      {"two in order", {"A", "B"}},
+      {"two reversed", {"B", "A"}},
+      {"all equal", {"A", "A", "A", "A"}},
+      {"equal keys keep their order", {"B", "A", "B", "A", "C", "A"}},
+      {"sorted", {"A", "B", "C", "D", "E", "F"}},
+      {"reversed", {"H", "G", "F", "E", "D", "C", "B", "A"}},
+      {"last moved to the front", {"G", "A", "B", "C", "D", "E", "F"}},
+      {"first moved to the end", {"B", "C", "D", "E", "F", "A"}},
+      {"prefix is smaller", {"ACME ", "ACME", "AC", "ACMEX"}},
+      {"empty key", {"B", "", "A"}},
+      {"no category first", {none, "C", "A", "B"}},
+      {"no category last", {"C", "A", "B", none}},
+      {"no category in the middle", {"D", "C", none, "B", "A"}},
+      {"no category twice", {"C", none, "A", none, "B", "A"}},
+      {"no category only", {none, none, none}},
+      {"no category among equals", {"A", none, "A", "A"}},
+  };
+  for (const auto& c : cases) ExpectSameAfterEveryPass(c.name, c.keys);
+}
+
+TEST(ExchangePassesTest, SameFileAsThePlainSortOnRandomFiles) {
+  std::mt19937 random(7);
+  const char* alphabet[] = {"A", "B", "C", "D"};
+  for (int round = 0; round < 300; ++round) {
+    const int n = static_cast<int>(random() % 10);
+    const bool damaged = round % 3 == 0;
+    std::vector<Key> keys;
+    for (int i = 0; i < n; ++i) {
+      if (damaged && random() % 4 == 0)
+        keys.push_back(std::nullopt);
+      else
+        keys.push_back(std::string(alphabet[random() % 4]));
+    }
+    ExpectSameAfterEveryPass("random round " + std::to_string(round), keys);
+  }
+}
+
+class ResortTest : public testing_support::AppFixture {
+ protected:
+  ResortTest() {
+    UseDataDirectory("DATA");
+    terminal.KeepSnapshots(true);
+  }
+  void Store(const std::vector<ContactRecord>& records) {
+    WriteHostFile("DATA/CONTACTS.DAT", ToBytes(records));
+  }
+  std::string Stored() const { return ReadHostFile("DATA/CONTACTS.DAT"); }
+
+  static std::vector<Key> KeysOf(const std::vector<ContactRecord>& records) {
+    std::vector<Key> keys;
+    for (const auto& r : records) {
+      std::string key;
+      if (contacts::SortKeyText(r, key))
+        keys.push_back(key);
+      else
+        keys.push_back(std::nullopt);
+    }
+    return keys;
+  }
+  static std::vector<ContactRecord> Arranged(const std::vector<ContactRecord>& records,
+                                             const std::vector<int>& order) {
+    std::vector<ContactRecord> out;
+    for (int i : order) out.push_back(records[static_cast<std::size_t>(i)]);
+    return out;
+  }
+  // Runs the re-sort with keys waiting for its polls: the first three are dropped at the start
+  // of passes 1 to 3, the Esc is seen at the start of pass 4.
+  void ResortStoppingAtPass(int pass) {
+    for (int i = 1; i < pass; ++i) terminal.Add(platform::Char('x'));
+    terminal.Add(keys::kEsc);
+    contacts::ResortContacts(*app);
+  }
+};
+
+TEST_F(ResortTest, EdgeCaseKeysEndInTheirOrder) {
+  // Keys that differ only in case compare equal and keep their order; a leading blank sorts
+  // first; the 20-column individual ACME is a prefix of the 40-column organization ACME.
+  const std::vector<ContactRecord> records = {
+      Organization('2', "ACME"),
+      Person('1', "smith", "Ann"),
+      Person('3', "ACME", "Al"),
+      Person('1', "Alpha", "Bo"),
+      Person('1', " Zoo", "Zed"),
+      Person('3', "SMITH", "Bob"),
+      Organization('4',
+                   "\x82"
+                   "cole"),  // e-acute: upper-cased to 90h, above every letter
+      Person('1', "Smith", "Cy")};
+  Store(records);
+  terminal.Add(platform::Char('q'));  // dropped by the first pass
+  contacts::ResortContacts(*app);
+  EXPECT_EQ(Stored(), ToBytes(Arranged(records, {4, 2, 0, 3, 1, 5, 7, 6})))
+      << "stored case unchanged, equal keys in their old order";
+  EXPECT_EQ(RowText(20, 37, 7), " DONE! ");
+}
+
+TEST_F(ResortTest, BoxesProgressAndDone) {
+  auto records = testing_support::GenerateContacts(12);
+  std::reverse(records.begin(), records.end());
+  Store(records);
+  contacts::ResortContacts(*app);
+  ASSERT_EQ(terminal.Snapshots().size(), 1u) << "one pause and no key read";
+  const platform::Screen& s = terminal.Snapshots().back();
+  EXPECT_EQ(s.At(12, 18), (Cell{201, 4, 15}));
+  EXPECT_EQ(s.At(14, 62), (Cell{188, 4, 15}));
+  EXPECT_EQ(s.Text(13, 22, 34), "Hold on while file is re-sorted...");
+  EXPECT_EQ(s.Text(14, 26, 28), " <ESC> to stop at next pass ");
+  EXPECT_EQ(s.At(14, 26), (Cell{' ', 4, 15}));
+  EXPECT_EQ(s.At(14, 25), (Cell{205, 4, 15})) << "the bottom edge around the text";
+  EXPECT_EQ(s.At(16, 18), (Cell{201, 1, 15}));
+  EXPECT_EQ(s.At(18, 62), (Cell{188, 1, 15}));
+  EXPECT_EQ(s.Text(17, 22, 24), "pass number  12  of  12 ");
+  EXPECT_EQ(s.At(17, 22), (Cell{'p', 1, 15}));
+  EXPECT_EQ(s.At(17, 46).ch, 0) << "nothing behind the line";
+  EXPECT_EQ(s.Text(20, 37, 7), " DONE! ");
+  EXPECT_EQ(s.At(20, 38), (Cell{'D', 1, 15}));
+  EXPECT_EQ(terminal.SnapshotBeeps().back(), 1) << "the beep comes before the pause";
+  EXPECT_EQ(terminal.PausedMs(), 2000);
+  EXPECT_EQ(fs->OpenCount(), 0);
+
+  const Bubbled sorted = PlainBubble(KeysOf(records), 12);
+  EXPECT_EQ(Stored(), ToBytes(Arranged(records, sorted.order)));
+  EXPECT_EQ(std::memcmp(&app->currentRecord, &records[static_cast<std::size_t>(sorted.lastRead)],
+                        sizeof(ContactRecord)),
+            0)
+      << "the transfer buffer keeps the last record read";
+}
+
+TEST_F(ResortTest, NoneOrOneRecordIsDoneAtOnce) {
+  for (int n : {0, 1}) {
+    SCOPED_TRACE("n = " + std::to_string(n));
+    screen.Color(7, 0);
+    screen.Cls();
+    const auto records = testing_support::GenerateContacts(n);
+    Store(records);
+    app->currentRecord = Person('1', "Buffer", "Kept");
+    const ContactRecord before = app->currentRecord;
+    const int beeps = terminal.Beeps();
+    contacts::ResortContacts(*app);
+    EXPECT_EQ(RowText(20, 37, 7), " DONE! ");
+    EXPECT_EQ(RowText(17, 22, 11), std::string(11, ' ')) << "no comparison, no progress line";
+    EXPECT_EQ(terminal.Beeps(), beeps + 1);
+    EXPECT_EQ(Stored(), ToBytes(records));
+    EXPECT_EQ(std::memcmp(&app->currentRecord, &before, sizeof before), 0) << "nothing read";
+  }
+}
+
+TEST_F(ResortTest, EscTypedAheadLeavesTheFileAlone) {
+  auto records = testing_support::GenerateContacts(9);
+  std::reverse(records.begin(), records.end());
+  Store(records);
+  ResortStoppingAtPass(1);
+  EXPECT_EQ(Stored(), ToBytes(records));
+  EXPECT_EQ(RowText(20, 37, 7), std::string(7, ' ')) << "no DONE";
+  EXPECT_EQ(RowText(17, 22, 11), std::string(11, ' ')) << "stopped before the first comparison";
+  EXPECT_EQ(terminal.Beeps(), 0);
+  EXPECT_EQ(terminal.PausedMs(), 0);
+  EXPECT_EQ(fs->OpenCount(), 0);
+}
+
+TEST_F(ResortTest, EscAtPassFourKeepsThreePasses) {
+  auto records = testing_support::GenerateContacts(12, 5);
+  std::reverse(records.begin(), records.end());
+  std::rotate(records.begin(), records.begin() + 4, records.end());
+  Store(records);
+  ResortStoppingAtPass(4);
+  const Bubbled three = PlainBubble(KeysOf(records), 3);
+  EXPECT_EQ(Stored(), ToBytes(Arranged(records, three.order)));
+  EXPECT_NE(Stored(), ToBytes(Arranged(records, PlainBubble(KeysOf(records), 4).order)))
+      << "the case must tell three passes from four";
+  EXPECT_EQ(RowText(17, 22, 23), "pass number  3  of  12 ");
+  EXPECT_EQ(RowText(20, 37, 7), std::string(7, ' '));
+  EXPECT_EQ(terminal.Beeps(), 0);
+  EXPECT_EQ(std::memcmp(&app->currentRecord, &records[static_cast<std::size_t>(three.lastRead)],
+                        sizeof(ContactRecord)),
+            0);
+}
+
+TEST_F(ResortTest, RecordOfNoCategoryComesOutAsThePassesLeaveIt) {
+  auto records = testing_support::GenerateContacts(10, 3);
+  std::reverse(records.begin(), records.end());
+  records[4].category[0] = '7';
+  std::memset(&records[7], 0, sizeof records[7]);
+  for (int pass : {3, 11}) {
+    SCOPED_TRACE("Esc at pass " + std::to_string(pass));
+    Store(records);
+    ResortStoppingAtPass(pass);  // pass 11 is beyond the last: the sort runs to its end
+    const Bubbled want = PlainBubble(KeysOf(records), pass - 1);
+    EXPECT_EQ(Stored(), ToBytes(Arranged(records, want.order)));
+    EXPECT_EQ(std::memcmp(&app->currentRecord, &records[static_cast<std::size_t>(want.lastRead)],
+                          sizeof(ContactRecord)),
+              0);
+    terminal.Add(platform::Char('x'));  // take the Esc that a full sort left unread
+    while (terminal.Pending()) terminal.PollKey();
+  }
+}
+
+TEST_F(ResortTest, OnlyMovedRecordsAreWritten) {
+  // A last record that is only partly there stays as it is unless it has to move.
+  auto records = testing_support::GenerateContacts(6);
+  std::swap(records[0], records[1]);
+  std::string bytes = ToBytes(records).substr(0, 5 * 418 + 300);
+  WriteHostFile("DATA/CONTACTS.DAT", bytes);
+  contacts::ResortContacts(*app);
+  std::swap(records[0], records[1]);
+  EXPECT_EQ(Stored(), ToBytes(records).substr(0, 5 * 418 + 300));
+
+  // Moved, it is written whole, its missing bytes as zeros.
+  std::rotate(records.begin(), records.begin() + 5, records.end());
+  bytes = ToBytes(records).substr(0, 5 * 418 + 300);
+  WriteHostFile("DATA/CONTACTS.DAT", bytes);
+  contacts::ResortContacts(*app);
+  std::string whole = bytes + std::string(118, '\0');
+  ContactRecord last;
+  std::memcpy(&last, whole.data() + 5 * 418, sizeof last);
+  std::rotate(records.begin(), records.begin() + 1, records.end());
+  records[4] = last;
+  EXPECT_EQ(Stored().size(), 6u * 418);
+  EXPECT_EQ(Stored().substr(0, 5 * 418), ToBytes(records).substr(0, 5 * 418));
+}
+
+TEST_F(ResortTest, F5OnTheMainScreenRunsIt) {
+  const std::vector<ContactRecord> records = {Person('1', "Cole", "C"), Person('1', "Bell", "B"),
+                                              Person('1', "Able", "A")};
+  Store(records);
+  terminal.Add(keys::F(5));
+  terminal.Type("xyz");  // taken and dropped at the start of the three passes
+  terminal.Add({keys::kEsc, keys::kEnter});
+  shell::RunMainScreen(*app);
+  EXPECT_EQ(Stored(), ToBytes({records[2], records[1], records[0]}));
+  const auto& shots = terminal.Snapshots();
+  ASSERT_GE(shots.size(), 3u);
+  EXPECT_EQ(shots[1].Text(20, 37, 7), " DONE! ");
+  EXPECT_EQ(shots[2].Text(3, 5, 4), "Able") << "the main screen drawn again, sorted";
+}
+
+}  // namespace
