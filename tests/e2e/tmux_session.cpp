@@ -165,7 +165,11 @@ TmuxSession::TmuxSession(const std::string& shellCommand, const std::filesystem:
     args.push_back("-e");
     args.push_back(name + "=" + value);
   }
-  args.push_back("exec /bin/sh -c " + ShellQuote(shellCommand));
+  // tmux 3.3 does not always collect the exit status of a dead pane, so the shell writes it
+  // down itself on its way out.
+  const std::string statusFile = (dir_.Path() / "exit-status").string();
+  args.push_back("exec /bin/sh -c " + ShellQuote("trap 'echo $? > " + ShellQuote(statusFile) +
+                                                 "' EXIT\n" + shellCommand));
   std::vector<std::string> full = {"tmux", "-u", "-S", socket_, "-f", config.string()};
   full.insert(full.end(), args.begin(), args.end());
   Run(full, kUtf8Locale, &code);
@@ -294,7 +298,14 @@ bool TmuxSession::Ended() {
 
 std::optional<int> TmuxSession::ExitStatus() {
   if (!Ended()) return std::nullopt;
-  const std::string status = Display("#{pane_dead_status}");
+  std::string status;
+  WaitUntil(
+      [&] {
+        std::ifstream(dir_.Path() / "exit-status") >> status;
+        return !status.empty();
+      },
+      Ms(2000));
+  if (status.empty()) status = Display("#{pane_dead_status}");
   if (status.empty()) return std::nullopt;
   return std::stoi(status);
 }
