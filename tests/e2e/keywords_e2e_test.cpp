@@ -1,0 +1,118 @@
+// The keyword commands in the real program: add, rename and remove a keyword from the list
+// that F8 opens, with both data files checked after each step.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "contacts/contact_record.h"
+#include "support/generator.h"
+#include "tmux_session.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Padded(std::string_view word) {
+  contacts::Field<14> field{};
+  contacts::SetField(field, word);
+  return contacts::FieldText(field);
+}
+
+// The keyword slots of the first contact.
+std::vector<std::string> FirstSlots(const fs::path& contactsFile) {
+  const std::string bytes = ReadFile(contactsFile);
+  if (bytes.size() < sizeof(contacts::ContactRecord)) return {};
+  contacts::ContactRecord r;
+  bytes.copy(reinterpret_cast<char*>(&r), sizeof r);
+  return {contacts::FieldText(r.keyword1), contacts::FieldText(r.keyword2),
+          contacts::FieldText(r.keyword3)};
+}
+
+class KeywordsE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+    auto ames = testing_support::Person('1', "Ames", "Ada", "555-0100");
+    contacts::SetField(ames.keyword1, "CLUB");
+    contacts::SetField(ames.keyword2, "golf");
+    testing_support::WriteFile(ContactsFile(), testing_support::ToBytes({ames}));
+    testing_support::WriteFile(KeywordsFile(), Padded("CLUB"));
+  }
+  fs::path ContactsFile() const { return data_.Path() / "CONTACTS.DAT"; }
+  fs::path KeywordsFile() const { return data_.Path() / "KEYWORDS.DAT"; }
+  TempDir data_;
+  TempDir work_;
+};
+
+TEST_F(KeywordsE2e, AddRenameAndRemoveAKeyword) {
+  TmuxSession session(ShellQuote(BRINDLOW_BINARY) + " " + ShellQuote(data_.Path().string()),
+                      work_.Path());
+  ASSERT_TRUE(session.WaitFor("KEYWORDS")) << session.Text();
+  session.WaitSettled();
+
+  session.SendKeys({"F8"});
+  ASSERT_TRUE(session.WaitFor(" SELECT KEYWORD ")) << session.Text();
+  ASSERT_TRUE(session.WaitFor("<F10> DELETE A KEYWORD")) << session.Text();
+
+  // F2: golf, public.
+  session.SendKeys({"F2"});
+  ASSERT_TRUE(session.WaitFor("NEW KEYWORD ?")) << session.Text();
+  session.Type("golf");
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(session.WaitFor("(P)ublic?")) << session.Text();
+  session.Type("p");
+  ASSERT_TRUE(session.WaitFor(" 2  KEYWORDS ")) << session.Text();
+  EXPECT_EQ(ReadFile(KeywordsFile()), Padded("CLUB") + Padded("golf"));
+
+  // F3: golf, the second row, becomes the personal ~tennis in the list and in the contact.
+  session.SendKeys({"F3"});
+  ASSERT_TRUE(session.WaitFor(" SELECT... ")) << session.Text();
+  session.SendKeys({"Down", "Enter"});
+  ASSERT_TRUE(session.WaitFor("Replacement ?")) << session.Text();
+  session.Type("tennis");
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(session.WaitFor("pe(R)sonal")) << session.Text();
+  session.Type("r");
+  ASSERT_TRUE(session.WaitFor("Done!")) << session.Text();
+  ASSERT_TRUE(session.WaitFor(" SELECT KEYWORD ")) << session.Text();
+  EXPECT_EQ(ReadFile(KeywordsFile()), Padded("CLUB") + Padded("~tennis"));
+  EXPECT_EQ(FirstSlots(ContactsFile()),
+            (std::vector<std::string>{Padded("CLUB"), Padded("~tennis"), Padded("")}));
+
+  // F10: ~tennis goes, from the list and, after two answers of y, from the contact.
+  session.SendKeys({"F10"});
+  ASSERT_TRUE(session.WaitFor(" REMOVE WHAT ? ")) << session.Text();
+  session.SendKeys({"Down", "Enter"});
+  ASSERT_TRUE(session.WaitFor("records ? (y/N)")) << session.Text();
+  session.Type("y");
+  ASSERT_TRUE(session.WaitFor("ARE YOU SURE (y/N)")) << session.Text();
+  session.Type("y");
+  ASSERT_TRUE(session.WaitFor(" 1  KEYWORDS ")) << session.Text();
+  EXPECT_EQ(ReadFile(KeywordsFile()), Padded("CLUB"));
+  EXPECT_EQ(FirstSlots(ContactsFile()),
+            (std::vector<std::string>{Padded("CLUB"), Padded(""), Padded("")}));
+  for (const auto& entry : fs::directory_iterator(data_.Path()))
+    EXPECT_EQ(entry.path().extension(), ".DAT") << entry.path() << " left behind";
+
+  // Esc leaves the list, Esc and Enter the program.
+  session.SendKeys({"Escape"});
+  ASSERT_TRUE(session.WaitFor("<F8> KEYWORDS")) << session.Text();
+  session.WaitSettled();
+  session.SendKeys({"Escape"});
+  ASSERT_TRUE(session.WaitFor("Really Quit")) << session.Text();
+  session.SendKeys({"Enter"});
+  EXPECT_TRUE(session.WaitUntil([&] { return session.Ended(); })) << session.Text();
+}
+
+}  // namespace
+}  // namespace e2e
