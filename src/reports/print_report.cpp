@@ -1,8 +1,188 @@
 #include "reports/print_report.h"
 
+#include <optional>
+#include <string_view>
+
+#include "contacts/record_file.h"
+#include "keywords/keyword_list.h"
+#include "platform/code_page.h"
+#include "platform/dos_error.h"
+#include "reports/no_records_notice.h"
+#include "reports/print_options.h"
+#include "reports/report_output.h"
+#include "reports/run_report.h"
+#include "screen/browse_text_file.h"
+#include "screen/draw_box.h"
+#include "screen/line_input.h"
+#include "screen/pick_row.h"
+#include "shell/error_handling.h"
+
 namespace reports {
 
-// Built with its command; until then it returns at once.
-void PrintReport(shell::App& /*app*/) {}
+namespace {
+
+constexpr int kContactFile = 1;
+constexpr int kScreenPageSize = 22;
+constexpr int kCheckPrinterPauseMs = 5000;
+
+// Every window of the dialogue: double frame, filled with code 0, 1 on 7, no shadow.
+void Window(shell::App& app, int top, int left, int bottom, int right) {
+  screen::DrawBox(app, top, left, bottom, right, 0, 2, 1, 7, 0);
+}
+
+void Say(shell::App& app, int row, int col, std::string_view text) {
+  app.screen.Locate(row, col);
+  app.screen.PrintLine(text);
+}
+
+// A one-key question: nothing but one of its letters, in either case, answers it.
+char AskLetter(shell::App& app, std::string_view letters) {
+  for (;;) {
+    const platform::Key key = app.terminal.ReadKey();
+    if (key.extended) continue;  // a zero byte and a scan code, never a letter
+    const char letter = static_cast<char>(platform::UpperCase(key.code));
+    if (letters.find(letter) != std::string_view::npos) return letter;
+  }
+}
+
+std::optional<RecordType> AskRecordType(shell::App& app) {
+  for (;;) {
+    // Blanks the column of the main list's row pointer.
+    screen::DrawBox(app, 3, 3, 22, 4, 0, 0, 11, 1, 0);
+    Window(app, 3, 5, 7, 36);
+    Say(app, 4, 9, "Print Only Individuals");
+    Say(app, 5, 9, "Print Only Organizations");
+    Say(app, 6, 9, "Print Both Together");
+    switch (screen::PickRow(app, 4, 7, 6, 4, 7)) {
+      case 4:
+        return RecordType::kIndividuals;
+      case 5:
+        return RecordType::kOrganizations;
+      case 6:
+        return RecordType::kBoth;
+      case screen::codes::kEsc:
+        return std::nullopt;
+      default:
+        break;
+    }
+  }
+}
+
+std::string AskKeyword(shell::App& app) {
+  Window(app, 8, 5, 10, 36);
+  Say(app, 9, 7, "Select by Keyword? (y/n)");
+  if (AskLetter(app, "YN") == 'N') return std::string(kNoKeywordMark);
+  std::string picked;
+  keywords::KeywordList(app, picked, 0);
+  // Esc in the list leaves nothing picked: no keyword selection, as if the answer were N.
+  return picked.empty() ? std::string(kNoKeywordMark) : picked;
+}
+
+char AskQuestion(shell::App& app, int row, std::string_view question, std::string_view letters) {
+  Window(app, row - 1, 8, row + 1, 64);
+  Say(app, row, 10, question);
+  return AskLetter(app, letters);
+}
+
+std::optional<std::string> AskDestination(shell::App& app) {
+  for (;;) {
+    Window(app, 11, 5, 17, 22);
+    Say(app, 12, 9, "LPT1");
+    Say(app, 13, 9, "LPT2");
+    Say(app, 14, 9, "LPT3");
+    Say(app, 15, 9, "SCREEN");
+    Say(app, 16, 9, "FILE");
+    const int code = screen::PickRow(app, 12, 7, 16, 4, 7);
+    switch (code) {
+      case 12:
+      case 13:
+      case 14:
+        return "LPT" + std::to_string(code - 11);
+      case 15:
+        return std::string(kScreenDestination);
+      case 16:
+        Window(app, 18, 5, 20, 58);
+        app.screen.Locate(19, 7);
+        app.screen.Print("full path and filename ");
+        return screen::ReadLine(app);  // an empty line means the first printer port
+      case screen::codes::kEsc:
+        return std::nullopt;
+      default:
+        break;
+    }
+  }
+}
+
+std::optional<PrintOptions> AskOptions(shell::App& app) {
+  PrintOptions options;
+  const std::optional<RecordType> type = AskRecordType(app);
+  if (!type) return std::nullopt;
+  options.recordType = *type;
+  options.keyword = AskKeyword(app);
+  options.skipNoPhone = AskQuestion(app, 11, " skip records with no phone number? (y/n) ", "YN");
+  options.visibility =
+      AskQuestion(app, 14, " print pe(R)sonal, (P)ublic, or (B)oth type records? ", "RPB");
+  options.visibilitySuffix = VisibilitySuffix(options.visibility);
+  options.layout = AskQuestion(app, 17, " (P)hone list, (C)omplete records, or (L)abels? ", "PCL");
+  std::optional<std::string> destination = AskDestination(app);
+  if (!destination) return std::nullopt;
+  options.destination = std::move(*destination);
+  return options;
+}
+
+// The screen's report file, in the current directory.
+platform::FileName ScreenFile() {
+  return std::string(kScreenDestination);
+}
+
+// The command's own handler: whatever failed from the opening of the output on, the user is
+// told to look at the printer, and the command ends.
+void CheckYourPrinter(shell::App& app) {
+  try {
+    app.fs.CloseAll();
+  } catch (const platform::DosError&) {
+    // A printer command that failed as well: the message below says all there is to say.
+  }
+  app.screen.Cls();
+  app.screen.Locate(12, 30);
+  app.screen.Print("check your printer");
+  app.terminal.Pause(kCheckPrinterPauseMs);
+}
+
+void PrintTo(shell::App& app, const PrintOptions& options, long long recordCount) {
+  const bool toScreen = IsScreenDestination(options.destination);
+  SetReportDestination(app, options.destination);
+  // A leftover of a failed screen report would be shown before this one.
+  if (toScreen && app.fs.Exists(ScreenFile())) app.fs.Kill(ScreenFile());
+  const bool reportFound = RunReport(app, options, kContactFile, recordCount);
+  if (!reportFound) {
+    ShowNoRecordsNotice(app, options);
+    if (toScreen) app.fs.Kill(ScreenFile());
+  } else if (toScreen) {
+    app.fs.CloseAll();  // completes the file for the browser
+    screen::BrowseTextFile(app, std::string(kScreenDestination), kScreenPageSize);
+    app.fs.Kill(ScreenFile());
+    app.screen.Cls();
+  } else {
+    app.screen.Cls();  // no message confirms a printout
+  }
+  app.fs.CloseAll();
+}
+
+}  // namespace
+
+void PrintReport(shell::App& app) {
+  const std::optional<PrintOptions> options = AskOptions(app);
+  if (!options) return;
+  // Opening the contact file is still under the program-wide error handling.
+  contacts::OpenContactFile(app, kContactFile);
+  const long long recordCount = contacts::ContactCount(app, kContactFile);
+  shell::CommandHandlerScope handler(app);
+  try {
+    PrintTo(app, *options, recordCount);
+  } catch (const platform::DosError&) {
+    CheckYourPrinter(app);
+  }
+}
 
 }  // namespace reports
