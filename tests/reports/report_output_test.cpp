@@ -1,0 +1,122 @@
+#include "reports/report_output.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/dos_error.h"
+#include "platform/host.h"
+#include "support/app_fixture.h"
+
+namespace {
+
+using reports::ReportPrint;
+using reports::ReportPrintLine;
+using reports::ReportTab;
+using reports::SetReportDestination;
+
+class ReportOutputTest : public testing_support::AppFixture {
+ protected:
+  // LPT1 goes to a host file, so that what a printer would receive can be read back.
+  void UsePrinterFile() {
+    platform::FsSettings settings;
+    settings.drives['C'] = Root().string();
+    settings.printers[0] = HostFile("LPT1.OUT").string();
+    app.reset();
+    fs = std::make_unique<platform::DosFs>(platform::PosixHost(), settings);
+    app = std::make_unique<shell::App>(screen, terminal, *fs, clock);
+  }
+};
+
+TEST_F(ReportOutputTest, OpensOnTheFirstWriteAndEndsLinesWithCrLf) {
+  SetReportDestination(*app, "OUT.TXT");
+  EXPECT_FALSE(HostFileExists("WORK/OUT.TXT")) << "setting the destination opens nothing";
+  EXPECT_FALSE(app->reportOutput.IsOpen(*fs));
+  ReportPrint(*app, "ab");
+  // Unbuffered: the bytes are in the file before anything is closed.
+  EXPECT_EQ(ReadHostFile("WORK/OUT.TXT"), "ab");
+  ReportPrintLine(*app, "c");
+  ReportPrintLine(*app);
+  EXPECT_EQ(ReadHostFile("WORK/OUT.TXT"), "abc\r\n\r\n");
+}
+
+TEST_F(ReportOutputTest, TabWritesBlanksUpToTheColumnAndNothingWhenThere) {
+  SetReportDestination(*app, "OUT.TXT");
+  ReportTab(*app, 1);
+  EXPECT_FALSE(HostFileExists("WORK/OUT.TXT")) << "a tab to column 1 writes nothing";
+  ReportPrint(*app, "abc");
+  ReportTab(*app, 6);
+  ReportPrint(*app, "d");
+  ReportTab(*app, 7);  // already there
+  ReportPrintLine(*app, "e");
+  ReportTab(*app, 3);  // a new line starts at column 1
+  ReportPrintLine(*app, "f");
+  EXPECT_EQ(ReadHostFile("WORK/OUT.TXT"), "abc  de\r\n  f\r\n");
+}
+
+TEST_F(ReportOutputTest, AnExistingFileIsAppendedToAfterItsContentOrOverAFinalCtrlZ) {
+  const std::string padding(200, 'x');
+  struct Case {
+    const char* name;
+    std::string old;
+    std::string kept;
+  } cases[] = {
+      {"plain", "old\r\n", "old\r\n"},
+      {"Ctrl-Z at the end", "old\r\n\x1a", "old\r\n"},
+      {"Ctrl-Z padding", "old\r\n\x1a\x1a\x1a", "old\r\n"},
+      // Only the last 128 bytes are searched: an earlier mark is text like any other.
+      {"Ctrl-Z too far back", "a\x1a" + padding, "a\x1a" + padding},
+  };
+  for (const Case& c : cases) {
+    WriteHostFile("WORK/OLD.TXT", c.old);
+    SetReportDestination(*app, "old.txt");
+    ReportPrintLine(*app, "new");
+    fs->CloseAll();
+    EXPECT_EQ(ReadHostFile("WORK/OLD.TXT"), c.kept + "new\r\n") << c.name;
+  }
+}
+
+TEST_F(ReportOutputTest, ClosingAllFilesClosesItAndTheNextWriteAppends) {
+  SetReportDestination(*app, "OUT.TXT");
+  ReportPrint(*app, "abc");
+  fs->CloseAll();
+  EXPECT_FALSE(app->reportOutput.IsOpen(*fs));
+  EXPECT_EQ(app->reportOutput.Column(*fs), 1) << "a reopened channel starts a fresh column";
+  ReportPrintLine(*app, "d");
+  EXPECT_TRUE(app->reportOutput.IsOpen(*fs));
+  fs->CloseAll();
+  EXPECT_EQ(ReadHostFile("WORK/OUT.TXT"), "abcd\r\n");
+}
+
+TEST_F(ReportOutputTest, ANewDestinationClosesTheOldOne) {
+  SetReportDestination(*app, "ONE.TXT");
+  ReportPrintLine(*app, "one");
+  SetReportDestination(*app, "TWO.TXT");
+  EXPECT_FALSE(app->reportOutput.IsOpen(*fs));
+  EXPECT_EQ(fs->OpenCount(), 0);
+  ReportPrintLine(*app, "two");
+  fs->CloseAll();
+  EXPECT_EQ(ReadHostFile("WORK/ONE.TXT"), "one\r\n");
+  EXPECT_EQ(ReadHostFile("WORK/TWO.TXT"), "two\r\n");
+  EXPECT_EQ(app->reportOutput.Destination(), "TWO.TXT");
+}
+
+TEST_F(ReportOutputTest, AnEmptyNameIsTheFirstPrinterPort) {
+  UsePrinterFile();
+  WriteHostFile("LPT1.OUT", "before\r\n");
+  SetReportDestination(*app, "");
+  ReportPrintLine(*app, "to the printer");
+  fs->CloseAll();
+  EXPECT_EQ(ReadHostFile("LPT1.OUT"), "before\r\nto the printer\r\n");
+}
+
+TEST_F(ReportOutputTest, AMissingDirectoryFailsAtTheFirstWrite) {
+  SetReportDestination(*app, "C:\\NODIR\\OUT.TXT");
+  try {
+    ReportPrintLine(*app, "x");
+    FAIL() << "no error";
+  } catch (const platform::DosError& error) {
+    EXPECT_EQ(error.Number(), platform::dos::kPathNotFound);
+  }
+  EXPECT_FALSE(app->reportOutput.IsOpen(*fs));
+}
+
+}  // namespace
