@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kKindLegend = 7;
 
-// Waits for one of the two letters (typed in either case) or Esc; nullopt-like 0 for Esc.
+// Waits for one of the two letters (typed in either case) or Esc, which gives 0.
 char WaitForLetterOrEsc(shell::App& app, char first, char second) {
   for (;;) {
     const platform::Key key = app.terminal.ReadKey();
