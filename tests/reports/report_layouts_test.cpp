@@ -152,7 +152,7 @@ TEST_F(ReportLayoutsTest, CompleteRecordsWriteTheDetailLinesThatHaveContent) {
 std::vector<ContactRecord> Labels(int n) {
   std::vector<ContactRecord> records;
   for (int i = 1; i <= n; ++i) {
-    char last[8];
+    char last[16];
     std::snprintf(last, sizeof last, "L%02d", i);
     ContactRecord r = testing_support::Person('3', last, "Al");
     SetField(r.address1, "1 Road");
@@ -168,7 +168,7 @@ std::vector<ContactRecord> Labels(int n) {
 // The five lines of a label for Labels(), by its number.
 // Short enough to read the same on the left and on the right.
 std::vector<std::string> LabelLines(int i) {
-  char last[8];
+  char last[16];
   std::snprintf(last, sizeof last, "L%02d", i);
   return {"Al " + Pad(last, 20), Pad("", 38), "1 Road", "",
           "Springfield IL " + Pad("62701", 10) + " (US)"};
