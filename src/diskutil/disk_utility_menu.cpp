@@ -1,8 +1,115 @@
 #include "diskutil/disk_utility_menu.h"
 
+#include <string>
+
+#include "contacts/contact_record.h"
+#include "diskutil/backup.h"
+#include "diskutil/merge.h"
+#include "diskutil/merge_files.h"
+#include "keywords/keyword_list.h"
+#include "keywords/keyword_record.h"
+#include "platform/code_page.h"
+#include "screen/draw_box.h"
+
 namespace diskutil {
 
-// Built with its command; until then it returns at once.
-void DiskUtilityMenu(shell::App& /*app*/) {}
+namespace {
+
+constexpr int kNotePauseMs = 2000;
+
+void DrawMenu(shell::App& app) {
+  auto& s = app.screen;
+  s.Cls();
+  screen::DrawBox(app, 1, 1, 25, 80, 0, 0, 15, 15, 0);
+  screen::DrawBox(app, 2, 61, 23, 80, 0, 1, 7, 1, 0);
+  std::string panel = keywords::kFirstScreen;
+  keywords::KeywordList(app, panel, keywords::kDisplayOnly);
+  screen::DrawBox(app, 1, 1, 25, 60, 0, 0, 15, 15, 0);
+  screen::DrawBox(app, 8, 2, 15, 58, 0, 2, 15, 1, 1);
+  s.Locate(8, 13);
+  s.Print(" Brindlow v.1.3 DISK UTILITY MENU ");
+  s.Locate(10, 5);
+  s.Print("1) BACKUP * ALL * FILES TO FLOPPY DRIVE");
+  s.Locate(11, 5);
+  s.Print("2) CREATE PUBLIC MERGE FILES (No Personal Entries)");
+  s.Locate(12, 5);
+  s.Print("3) MERGE CURRENT FILES WITH FLOPPY DISK FILES");
+  s.Locate(13, 5);
+  s.Print("4) QUIT UTILITIES");
+  s.Locate(15, 19);
+  s.Print(" PRESS 1, 2, 3, OR 4 ");
+}
+
+bool AnswerIsYes(shell::App& app) {
+  for (;;) {
+    const platform::Key key = app.terminal.ReadKey();
+    if (key.extended) continue;
+    const auto answer = static_cast<char>(platform::UpperCase(key.code));
+    if (answer == 'Y') return true;
+    if (answer == 'N') return false;
+  }
+}
+
+void RefusePersonalKeyword(shell::App& app) {
+  auto& s = app.screen;
+  screen::DrawBox(app, 21, 61, 24, 80, 0, 1, 14, 5, 0);
+  app.terminal.Beep();
+  s.Locate(22, 63);
+  s.Print("Please select");
+  s.Locate(23, 63);
+  s.Print("a PUBLIC keyword");
+  app.terminal.Pause(kNotePauseMs);
+}
+
+// Item 2. menuKeyword stays from one use to the next within a visit of the menu, so that Esc
+// in the list takes the keyword picked last time. Esc before any keyword was picked in this
+// visit writes nothing: the empty keyword selects no record, and the merge files already on
+// the drive would be overwritten with two empty files.
+void PublicMergeDialogue(shell::App& app, std::string& menuKeyword) {
+  auto& s = app.screen;
+  s.Locate(17, 15);
+  s.Print("select by keyword? (y/n)");
+  if (!AnswerIsYes(app)) {
+    WriteMergeFiles(app, "contacts.dat");
+    return;
+  }
+  keywords::KeywordList(app, menuKeyword, keywords::kPickWithoutLegend);
+  if (menuKeyword.empty()) return;  // a picked keyword always has its 14 characters
+  const std::string bare = contacts::Trim(menuKeyword);
+  if (!bare.empty() && bare.front() == keywords::kPersonalMark) {
+    RefusePersonalKeyword(app);
+    return;
+  }
+  ExtractKeywordRecords(app, menuKeyword);
+  WriteMergeFiles(app, "tempmerg.$$$");
+}
+
+}  // namespace
+
+void DiskUtilityMenu(shell::App& app) {
+  std::string menuKeyword;
+  for (;;) {
+    DrawMenu(app);
+    const platform::Key key = app.terminal.ReadKey();
+    if (key.extended) continue;
+    switch (key.code) {
+      case '1':
+        app.screen.Color(1, 15);
+        BackupToFloppy(app);
+        break;
+      case '2':
+        app.screen.Color(1, 15);
+        PublicMergeDialogue(app, menuKeyword);
+        break;
+      case '3':
+        MergeFloppyFiles(app);
+        break;
+      case '4':
+        return;
+      default:
+        break;
+    }
+  }
+}
 
 }  // namespace diskutil

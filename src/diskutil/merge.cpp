@@ -1,0 +1,241 @@
+#include "diskutil/merge.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "contacts/record_file.h"
+#include "contacts/resort.h"
+#include "diskutil/drive_key.h"
+#include "diskutil/duplicate_keys.h"
+#include "diskutil/replace_keeping_old.h"
+#include "keywords/keyword_file.h"
+#include "keywords/keyword_sort.h"
+#include "platform/code_page.h"
+#include "platform/dos_error.h"
+#include "platform/key.h"
+#include "screen/draw_box.h"
+#include "shell/error_handling.h"
+#include "shell/error_text.h"
+
+namespace diskutil {
+
+namespace {
+
+constexpr int kCurrentFile = 1;
+constexpr int kMergedFile = 2;
+constexpr int kIncomingFile = 3;
+constexpr int kAddedPauseMs = 1000;
+// The incoming records are shown one by one; the screen is brought up to date now and then
+// rather than for every record.
+constexpr long long kPresentEvery = 1000;
+
+constexpr std::array<std::string_view, 21> kIntroduction = {
+    "",
+    " This utility will merge the files CONTACTS.BAK and KEYWORDS.BAK ",
+    " (made with the BACKUP FILES TO FLOPPY DRIVE function), or the files",
+    " CONTACTS.MER and KEYWORDS.MER (made with the CREATE PUBLIC MERGE FILES",
+    " function) with the CONTACTS.DAT and KEYWORDS.DAT data files you are ",
+    " currently using.",
+    "",
+    " New files CONTACTS.DAT and KEYWORDS.DAT will be created which will",
+    " contain all the records from both your current files and the records",
+    " from the backup or merge files.",
+    "",
+    " Records are considered duplicates if the entry last name, first name,",
+    " and organization all match. In the case of a duplicate, only the record",
+    " in the original file will be retained. Remember that all three items must ",
+    " be the *same* (although the comparison is not case-sensitive) to qualify ",
+    " as duplicate records.",
+    "",
+    " Your original CONTACTS.DAT and KEYWORDS.DAT files will be LOST, so you",
+    " might want to back them up first.",
+    "",
+    " Continue? (y/N) ",
+};
+
+struct Source {
+  std::string drive;      // the key typed, then ":"
+  std::string extension;  // ".MER" or ".BAK"
+};
+
+char ReadUpperKey(shell::App& app) {
+  const platform::Key key = app.terminal.ReadKey();
+  if (key.extended) return '\0';  // a zero byte first, never a letter
+  return static_cast<char>(platform::UpperCase(key.code));
+}
+
+// Steps 1 to 5: nothing is opened until the user has said yes and named the files.
+bool AskSource(shell::App& app, Source& source) {
+  auto& s = app.screen;
+  s.Cls();
+  for (std::string_view line : kIntroduction) s.PrintLine(line);
+  if (ReadUpperKey(app) != 'Y') return false;
+
+  s.Print(" drive containing file(s) you wish to merge? (ie A or B) ");
+  source.drive = ReadDriveKey(app) + ":";
+  s.Print(" look for (P)ublic merge files (.MER) or complete (B)ackups (.BAK)?");
+  for (;;) {
+    const char answer = ReadUpperKey(app);
+    if (answer == 'P' || answer == 'B') {
+      source.extension = answer == 'P' ? ".MER" : ".BAK";
+      break;
+    }
+  }
+  s.PrintLine();
+  s.PrintLine(" working...");
+  return true;
+}
+
+platform::FileName IncomingFile(const Source& source, std::string_view name) {
+  return source.drive + "\\" + std::string(name) + source.extension;
+}
+
+void ShowIncoming(shell::App& app, const contacts::ContactRecord& record) {
+  auto& s = app.screen;
+  s.Locate(4, 20);
+  s.Print(contacts::FieldText(record.organization));
+  s.Locate(5, 20);
+  s.Print(contacts::FieldText(record.lastName) + " " + contacts::FieldText(record.firstName));
+}
+
+// Steps 7 to 17. The duplicate test looks each incoming record up in an index of the current
+// records' keys, built once, instead of reading every current record again for each one;
+// the answer is the same.
+void MergeContacts(shell::App& app, const Source& source) {
+  auto& s = app.screen;
+  contacts::ContactRecord& record = app.currentRecord;
+  contacts::OpenContactFile(app, kCurrentFile, "contacts.dat");
+  const long long current = contacts::ContactCount(app, kCurrentFile);
+  contacts::OpenContactFile(app, kMergedFile, "temp.$$$");
+  std::unordered_set<std::string> currentKeys;
+  currentKeys.reserve(static_cast<std::size_t>(current));
+  for (long long n = 1; n <= current; ++n) {
+    contacts::ReadContact(app, kCurrentFile, n, record);
+    contacts::WriteContact(app, kMergedFile, n, record);
+    currentKeys.insert(DuplicateKey(record));
+  }
+
+  const platform::FileName incomingName = IncomingFile(source, "contacts");
+  app.fs.OpenInput(kIncomingFile, incomingName);  // a missing file is error 53 here
+  app.fs.Close(kIncomingFile);
+  app.fs.OpenRandom(kIncomingFile, incomingName, contacts::kContactRecordLength);
+  const long long incoming = app.fs.RecordCount(kIncomingFile);
+  long long added = 0;
+
+  s.Cls();
+  for (long long n = 1; n <= incoming; ++n) {
+    contacts::ReadContact(app, kIncomingFile, n, record);
+    // The box and its title stand unchanged from one record to the next; the names are
+    // written at their full widths over the last ones.
+    if (n == 1) {
+      screen::DrawBox(app, 2, 18, 6, 62, 0, 2, 4, 15, 0);
+      s.Locate(3, 20);
+      s.Print("Looking for duplicate entries...");
+    }
+    ShowIncoming(app, record);
+    if (n % kPresentEvery == 1) app.terminal.Present();
+    if (currentKeys.contains(DuplicateKey(record))) continue;
+    contacts::WriteContact(app, kMergedFile, current + added + 1, record);
+    ++added;
+  }
+  app.fs.CloseAll();
+
+  screen::DrawBox(app, 8, 18, 10, 62, 0, 2, 4, 15, 0);
+  s.Locate(9, 22);
+  s.Print("Added " + platform::FormatNumber(added) + " entries...");
+  app.terminal.Pause(kAddedPauseMs);
+
+  ReplaceKeepingOld(app, "temp.$$$", "contacts.dat", "contacts.old");
+}
+
+// Steps 18 to 26, nothing shown. A missing incoming keyword file counts as one without
+// keywords: opening it for random access would leave an empty file on the source drive.
+void MergeKeywords(shell::App& app, const Source& source) {
+  keywords::KeywordRecord& keyword = app.currentKeyword;
+  keywords::OpenKeywordFile(app, kCurrentFile, "keywords.dat");
+  const long long current = keywords::KeywordCount(app, kCurrentFile);
+  keywords::OpenKeywordFile(app, kMergedFile, "temp.$$$");
+  std::unordered_set<std::string> currentKeys;
+  currentKeys.reserve(static_cast<std::size_t>(current));
+  for (long long n = 1; n <= current; ++n) {
+    keywords::ReadKeyword(app, kCurrentFile, n, keyword);
+    keywords::WriteKeyword(app, kMergedFile, n, keyword);
+    currentKeys.insert(DuplicateKey(keyword));
+  }
+
+  const platform::FileName incomingName = IncomingFile(source, "keywords");
+  long long incoming = 0;
+  if (app.fs.Exists(incomingName)) {
+    app.fs.OpenRandom(kIncomingFile, incomingName, keywords::kKeywordRecordLength);
+    incoming = app.fs.RecordCount(kIncomingFile);
+  }
+  long long added = 0;
+  for (long long n = 1; n <= incoming; ++n) {
+    keywords::ReadKeyword(app, kIncomingFile, n, keyword);
+    if (currentKeys.contains(DuplicateKey(keyword))) continue;
+    keywords::WriteKeyword(app, kMergedFile, current + added + 1, keyword);
+    ++added;
+  }
+  app.fs.CloseAll();
+
+  ReplaceKeepingOld(app, "temp.$$$", "keywords.dat", "keywords.old");
+}
+
+void DeleteOldFiles(shell::App& app) {
+  try {
+    app.fs.KillMatching(app.dataPath, "*.old");
+  } catch (const platform::DosError& error) {
+    // Nothing left to delete (another user's merge took the .old files meanwhile) is no
+    // failure of this merge.
+    if (error.Number() != platform::dos::kFileNotFound) throw;
+  }
+}
+
+// The merge's handler: it undoes nothing and names the floppy files whatever failed.
+void ShowMergeError(shell::App& app, const Source& source, const platform::DosError& error) {
+  try {
+    app.fs.CloseAll();
+  } catch (const platform::DosError&) {
+    // The message below is all the user needs.
+  }
+  auto& s = app.screen;
+  s.Cls();
+  app.terminal.Beep();
+  s.PrintLine();
+  s.PrintLine(" There is a problem reading the " + source.extension + " files ");
+  s.PrintLine(" from " + platform::UpperCase(source.drive));
+  s.PrintLine();
+  s.PrintLine(" It could be that the drive is not ready, or that the specified files");
+  s.PrintLine(" are not there at all.");
+  s.PrintLine();
+  s.PrintLine(" Please check everything out and try again. ");
+  s.PrintLine();
+  s.PrintLine();
+  s.PrintLine(" DOS ERROR " + platform::FormatNumber(error.Number()));
+  s.PrintLine();
+  s.PrintLine(" " + shell::ErrorText(error.Number()));
+  s.PrintLine();
+  s.PrintLine(" press any key to continue...");
+  (void)app.terminal.ReadKey();
+}
+
+}  // namespace
+
+void MergeFloppyFiles(shell::App& app) {
+  Source source;
+  if (!AskSource(app, source)) return;
+  shell::CommandHandlerScope handler(app);
+  try {
+    MergeContacts(app, source);
+    MergeKeywords(app, source);
+    keywords::SortKeywordFile(app);
+    contacts::ResortContacts(app);
+    DeleteOldFiles(app);
+  } catch (const platform::DosError& error) {
+    ShowMergeError(app, source, error);
+  }
+}
+
+}  // namespace diskutil

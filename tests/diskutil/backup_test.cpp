@@ -1,0 +1,78 @@
+#include "diskutil/backup.h"
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "keywords/keyword_files.h"
+#include "platform/host.h"
+#include "support/app_fixture.h"
+#include "support/generator.h"
+
+namespace {
+
+// Drive A: is the host directory FLOPPY below the test's drive C:.
+class BackupTest : public testing_support::AppFixture {
+ protected:
+  BackupTest() {
+    std::filesystem::create_directory(root_ / "FLOPPY");
+    platform::FsSettings settings;
+    settings.drives['C'] = root_.string();
+    settings.drives['A'] = (root_ / "FLOPPY").string();
+    app.reset();
+    fs = std::make_unique<platform::DosFs>(platform::PosixHost(), settings);
+    app = std::make_unique<shell::App>(screen, terminal, *fs, clock);
+    UseDataDirectory("DATA");
+    WriteHostFile("DATA/CONTACTS.DAT", contacts_);
+    WriteHostFile("DATA/KEYWORDS.DAT", keywords_);
+    screen.Color(1, 15);
+  }
+  void Backup(char drive) {
+    const long long pausedBefore = terminal.PausedMs();
+    terminal.Add(platform::Char(static_cast<std::uint8_t>(drive)));
+    diskutil::BackupToFloppy(*app);
+    EXPECT_EQ(terminal.Pending(), 0u);
+    EXPECT_EQ(fs->OpenCount(), 0);
+    EXPECT_EQ(RowText(18, 15, 27), "target drive? (A, B, etc.) ");
+    EXPECT_EQ(RowText(19, 15, 10), "working...");
+    EXPECT_EQ(RowText(22, 15, 5), "Done!");
+    EXPECT_EQ(terminal.PausedMs() - pausedBefore, 2000);
+  }
+
+  const std::string contacts_ = testing_support::ToBytes(testing_support::GenerateContacts(7));
+  const std::string keywords_ = keyword_tests::KeywordBytes({"golf", "~home"});
+};
+
+TEST_F(BackupTest, BothDataFilesAreCopiedToTheRootOfTheDrive) {
+  for (const char drive : {'A', 'a'}) {
+    WriteHostFile("FLOPPY/CONTACTS.BAK", std::string(5000, 'x'));  // an older, longer backup
+    Backup(drive);
+    EXPECT_EQ(ReadHostFile("FLOPPY/CONTACTS.BAK"), contacts_) << drive;
+    EXPECT_EQ(ReadHostFile("FLOPPY/KEYWORDS.BAK"), keywords_) << drive;
+    EXPECT_EQ(RowText(20, 15, 25), "        1 file(s) copied ") << drive;
+    EXPECT_EQ(RowText(21, 15, 25), "        1 file(s) copied ") << drive;
+    EXPECT_EQ(screen.At(20, 23), (platform::Cell{'1', 1, 15})) << drive;
+  }
+}
+
+TEST_F(BackupTest, ACopyThatCannotBeMadeSaysWhyForEachFileAndDoneFollows) {
+  const struct {
+    char drive;
+    bool floppyThere;
+    std::string reason;
+  } cases[] = {
+      {'b', true, "Invalid drive specification - set BRINDLOW_DRIVE_B to map B:"},
+      {'a', false, "Not ready writing drive A"},
+  };
+  for (const auto& c : cases) {
+    if (!c.floppyThere) std::filesystem::remove_all(HostFile("FLOPPY"));
+    screen.Cls();
+    Backup(c.drive);
+    EXPECT_EQ(RowText(20, 15, static_cast<int>(c.reason.size())), c.reason) << c.drive;
+    EXPECT_EQ(RowText(21, 15, static_cast<int>(c.reason.size())), c.reason) << c.drive;
+    EXPECT_EQ(RowText(22, 15, 24), "Done!   0 file(s) copied") << c.drive;
+  }
+}
+
+}  // namespace

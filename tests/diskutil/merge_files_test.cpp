@@ -1,0 +1,127 @@
+#include "diskutil/merge_files.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "keywords/keyword_files.h"
+#include "platform/host.h"
+#include "support/app_fixture.h"
+#include "support/generator.h"
+
+namespace {
+
+using contacts::ContactRecord;
+using keyword_tests::Holder;
+using keyword_tests::KeywordBytes;
+using keyword_tests::Padded;
+using testing_support::ToBytes;
+
+// Drive A: is the host directory FLOPPY below the test's drive C:.
+class MergeFilesTest : public testing_support::AppFixture {
+ protected:
+  MergeFilesTest() {
+    std::filesystem::create_directory(root_ / "FLOPPY");
+    platform::FsSettings settings;
+    settings.drives['C'] = root_.string();
+    settings.drives['A'] = (root_ / "FLOPPY").string();
+    app.reset();
+    fs = std::make_unique<platform::DosFs>(platform::PosixHost(), settings);
+    app = std::make_unique<shell::App>(screen, terminal, *fs, clock);
+    UseDataDirectory("DATA");
+    screen.Color(1, 15);
+  }
+
+  static ContactRecord WithCategory(char category, ContactRecord record) {
+    record.category[0] = category;
+    return record;
+  }
+
+  // Runs the routine with the drive key a, then checks what every run must leave.
+  void WriteTo(const std::string& source) {
+    terminal.Type("a");
+    diskutil::WriteMergeFiles(*app, source);
+    EXPECT_EQ(terminal.Pending(), 0u);
+    EXPECT_EQ(fs->OpenCount(), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(HostFile("WORK"))) << "temp.$$$ and tempkey.$$$ gone";
+    EXPECT_EQ(RowText(22, 15, 5), "Done!");
+  }
+  std::string ContactsMer() const { return ReadHostFile("FLOPPY/CONTACTS.MER"); }
+  std::string KeywordsMer() const { return ReadHostFile("FLOPPY/KEYWORDS.MER"); }
+};
+
+TEST_F(MergeFilesTest, WithoutAPublicRecordBothFilesAreEmpty) {
+  WriteHostFile("DATA/CONTACTS.DAT", ToBytes({WithCategory('3', Holder("Ames", "golf")),
+                                              WithCategory('4', Holder("Club", "golf"))}));
+  WriteHostFile("DATA/KEYWORDS.DAT", KeywordBytes({"golf"}));
+  WriteTo("contacts.dat");
+  ASSERT_TRUE(HostFileExists("FLOPPY/CONTACTS.MER"));
+  ASSERT_TRUE(HostFileExists("FLOPPY/KEYWORDS.MER"));
+  EXPECT_EQ(ContactsMer(), "");
+  EXPECT_EQ(KeywordsMer(), "");
+  EXPECT_EQ(RowText(21, 15, 24), "        1 file(s) copied");
+}
+
+TEST_F(MergeFilesTest, PersonalRecordsSlotsAndKeywordsStayBehind) {
+  const ContactRecord pub = Holder("Baker", "~home", " ~club", "golf");
+  const ContactRecord org = WithCategory('2', Holder("Acme", "chess"));
+  WriteHostFile("DATA/CONTACTS.DAT",
+                ToBytes({pub, WithCategory('3', Holder("Cole", "tennis", "~home")), org}));
+  // Golf in other case and with blanks around still counts as used; tennis is carried only
+  // by a personal record.
+  WriteHostFile("DATA/KEYWORDS.DAT",
+                KeywordBytes({" Golf", "chess", "tennis", "~home", "  ~club", "unused"}));
+  // A leftover of an interrupted run is replaced, not extended.
+  WriteHostFile("WORK/TEMP.$$$", ToBytes(testing_support::GenerateContacts(5)));
+  WriteTo("contacts.dat");
+
+  // Personal slots blank, golf still in the third slot.
+  ContactRecord expected = pub;
+  contacts::SetField(expected.keyword1, "");
+  contacts::SetField(expected.keyword2, "");
+  EXPECT_EQ(ContactsMer(), ToBytes({expected, org}));
+  EXPECT_EQ(KeywordsMer(), KeywordBytes({" Golf", "chess"}));
+  EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"),
+            ToBytes({pub, WithCategory('3', Holder("Cole", "tennis", "~home")), org}))
+      << "the data file is not touched";
+}
+
+TEST_F(MergeFilesTest, AChosenKeywordSelectsTheRecordsThatCarryItExactly) {
+  const ContactRecord carrier = Holder("Baker", "chess", "~home", "golf");
+  const ContactRecord third = Holder("Dunn", "", "", "golf");
+  WriteHostFile("DATA/CONTACTS.DAT", ToBytes({carrier, Holder("Cole", "GOLF", "bridge"), third,
+                                              WithCategory('3', Holder("Eames", "golf", "darts")),
+                                              Holder("Fox", "tennis")}));
+  WriteHostFile("DATA/KEYWORDS.DAT",
+                KeywordBytes({"bridge", "chess", "darts", "golf", "tennis", "~home"}));
+
+  diskutil::ExtractKeywordRecords(*app, Padded("golf"));
+  EXPECT_EQ(fs->OpenCount(), 0);
+  EXPECT_EQ(RowText(18, 15, 10), "working...");
+  EXPECT_EQ(ReadHostFile("DATA/TEMPMERG.$$$"),
+            ToBytes({carrier, third, WithCategory('3', Holder("Eames", "golf", "darts"))}))
+      << "GOLF in other case is not the keyword; the personal record is dropped later";
+  WriteTo("tempmerg.$$$");
+
+  ContactRecord expected = carrier;
+  contacts::SetField(expected.keyword2, "");
+  EXPECT_EQ(ContactsMer(), ToBytes({expected, third}));
+  EXPECT_EQ(KeywordsMer(), KeywordBytes({"chess", "golf"}));
+  EXPECT_FALSE(HostFileExists("DATA/TEMPMERG.$$$"));
+}
+
+TEST_F(MergeFilesTest, AnExtractIsMadeAfreshAndOnlyWhenAKeywordWasChosen) {
+  WriteHostFile("DATA/CONTACTS.DAT", ToBytes({Holder("Baker", "golf")}));
+  WriteHostFile("DATA/TEMPMERG.$$$", ToBytes(testing_support::GenerateContacts(4)));
+  diskutil::ExtractKeywordRecords(*app, Padded("golf"));
+  EXPECT_EQ(ReadHostFile("DATA/TEMPMERG.$$$"), ToBytes({Holder("Baker", "golf")}));
+
+  // Without a keyword, an extract that happens to lie there is neither used nor deleted.
+  WriteTo("contacts.dat");
+  EXPECT_EQ(ContactsMer(), ToBytes({Holder("Baker", "golf")}));
+  EXPECT_TRUE(HostFileExists("DATA/TEMPMERG.$$$"));
+}
+
+}  // namespace

@@ -1,0 +1,259 @@
+#include "diskutil/merge.h"
+
+#include <errno.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "keywords/keyword_files.h"
+#include "platform/key.h"
+#include "support/app_fixture.h"
+#include "support/fault_host.h"
+#include "support/generator.h"
+
+namespace {
+
+using contacts::ContactRecord;
+using keyword_tests::KeywordBytes;
+using testing_support::HostCall;
+using testing_support::Person;
+using testing_support::ToBytes;
+
+// Drive A: is the host directory FLOPPY below the test's drive C:, reached through a host
+// whose calls a test can make fail.
+class MergeTest : public testing_support::AppFixture {
+ protected:
+  MergeTest() {
+    std::filesystem::create_directory(root_ / "FLOPPY");
+    platform::FsSettings settings;
+    settings.drives['C'] = root_.string();
+    settings.drives['A'] = (root_ / "FLOPPY").string();
+    app.reset();
+    fs = std::make_unique<platform::DosFs>(host, settings);
+    app = std::make_unique<shell::App>(screen, terminal, *fs, clock);
+    UseDataDirectory("DATA");
+    screen.Color(15, 1);
+    terminal.KeepSnapshots(true);
+  }
+  ~MergeTest() override {
+    app.reset();
+    fs.reset();  // before the host it uses
+  }
+
+  // The merge of the given floppy files, answered y, a and the type letter.
+  void Merge(const std::string& type = "B") {
+    terminal.Type("ya" + type);
+    diskutil::MergeFloppyFiles(*app);
+    EXPECT_EQ(terminal.Pending(), 0u) << "keys left over";
+    EXPECT_EQ(fs->OpenCount(), 0);
+  }
+  // The screen at the "Added" note of the last merge; empty when there was none.
+  std::string AddedNote() const {
+    std::string note;
+    for (const auto& shot : terminal.Snapshots())
+      if (shot.Text(9, 22, 5) == "Added") note = shot.Text(9, 22, 20);
+    return note;
+  }
+  std::vector<std::string> DataFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(HostFile("DATA")))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static std::vector<std::string> Phones(const std::string& bytes) {
+    std::vector<std::string> phones;
+    for (std::size_t at = 0; at + sizeof(ContactRecord) <= bytes.size();
+         at += sizeof(ContactRecord))
+      phones.push_back(contacts::Trim(bytes.substr(at + 81, 14)));
+    std::sort(phones.begin(), phones.end());
+    return phones;
+  }
+  // The error screen's rows that carry the number and its text.
+  void ExpectError(const std::string& number, const std::string& text) {
+    EXPECT_EQ(RowText(11, 1, 15), " DOS ERROR " + number + " ");
+    EXPECT_EQ(RowText(13, 1, 1 + static_cast<int>(text.size()) + 1), " " + text + " ");
+    EXPECT_EQ(RowText(15, 1, 30), " press any key to continue... ");
+  }
+
+  testing_support::FaultHost host;
+};
+
+TEST_F(MergeTest, AnyAnswerButYLeavesEveryFileAlone) {
+  const platform::Key answers[] = {platform::Char('n'), platform::Char('N'), platform::keys::kEnter,
+                                   platform::keys::kEsc, platform::keys::F(1)};
+  for (const platform::Key answer : answers) {
+    terminal.Add(answer);
+    diskutil::MergeFloppyFiles(*app);
+    EXPECT_EQ(DataFiles(), std::vector<std::string>{}) << "key " << int(answer.code);
+    EXPECT_EQ(RowText(21, 1, 17), " Continue? (y/N) ");
+  }
+  EXPECT_EQ(RowText(2, 1, 65), " This utility will merge the files CONTACTS.BAK and KEYWORDS.BAK ");
+  EXPECT_EQ(RowText(18, 1, 72),
+            " Your original CONTACTS.DAT and KEYWORDS.DAT files will be LOST, so you ");
+}
+
+TEST_F(MergeTest, AMissingContactFileShowsTheMessageAndTouchesNoDataFile) {
+  const std::string current = ToBytes(testing_support::GenerateContacts(3));
+  WriteHostFile("DATA/CONTACTS.DAT", current);
+  WriteHostFile("DATA/KEYWORDS.DAT", KeywordBytes({"golf"}));
+  terminal.Type("yaxP");  // x is no answer to the P/B question
+  terminal.Add(platform::Char(' '));
+  diskutil::MergeFloppyFiles(*app);
+  EXPECT_EQ(terminal.Pending(), 0u);
+  EXPECT_EQ(fs->OpenCount(), 0);
+
+  const auto& asked = terminal.Snapshots().at(2);
+  EXPECT_EQ(asked.Text(22, 1, 57), " drive containing file(s) you wish to merge? (ie A or B) ");
+  EXPECT_EQ(asked.Text(23, 1, 67),
+            " look for (P)ublic merge files (.MER) or complete (B)ackups (.BAK)?");
+  const std::vector<std::string> message = {
+      "",
+      " There is a problem reading the .MER files ",
+      " from A:",
+      "",
+      " It could be that the drive is not ready, or that the specified files",
+      " are not there at all.",
+      "",
+      " Please check everything out and try again. ",
+  };
+  for (std::size_t i = 0; i < message.size(); ++i) {
+    const int row = static_cast<int>(i) + 1;
+    EXPECT_EQ(RowText(row, 1, 75), message[i] + std::string(75 - message[i].size(), ' '))
+        << "row " << row;
+  }
+  ExpectError(" 53", "File not found");
+  EXPECT_EQ(terminal.Beeps(), 1);
+
+  EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), current);
+  EXPECT_EQ(ReadHostFile("DATA/KEYWORDS.DAT"), KeywordBytes({"golf"}));
+  EXPECT_EQ(ReadHostFile("DATA/TEMP.$$$"), current) << "the copy of the current contacts stays";
+  EXPECT_TRUE(std::filesystem::is_empty(HostFile("FLOPPY"))) << "nothing made on the drive";
+}
+
+TEST_F(MergeTest, OnlyRecordsThatDifferInTheirNamesAreAdded) {
+  ContactRecord current = Person('1', "Smith", "Anna", "current");
+  contacts::SetField(current.organization, "Acme");
+  const struct {
+    const char* last;
+    const char* first;
+    const char* organization;
+    char category;
+    const char* phone;  // "new..." when the record is to be added
+  } cases[] = {
+      {"Smith", "Anna", "Acme", '1', "same"},
+      {" SMITH", "anna  ", "  aCME", '1', "case and blanks"},
+      {"Smith", "Anna", "Acme", '3', "personal copy"},
+      {"Smith", "Anna", "Acme Inc", '1', "new org"},
+      {"Smith", "Ann", "Acme", '1', "new first"},
+      {"Smyth", "Anna", "Acme", '1', "new last"},
+      {"Smith", "Anna", "", '1', "new no org"},
+      {"Kohl", "Eva", "", '3', "new personal"},
+      {"Twin", "Tom", "", '1', "new twin 1"},
+      {"Twin", "Tom", "", '1', "new twin 2"},
+  };
+  std::vector<ContactRecord> incoming;
+  std::vector<std::string> expected = {"current"};
+  for (const auto& c : cases) {
+    ContactRecord r = Person(c.category, c.last, c.first, c.phone);
+    contacts::SetField(r.organization, c.organization);
+    contacts::SetField(r.city, "Elsewhere");  // other fields play no part
+    incoming.push_back(r);
+    if (std::string(c.phone).starts_with("new")) expected.push_back(c.phone);
+  }
+  std::sort(expected.begin(), expected.end());
+  WriteHostFile("DATA/CONTACTS.DAT", ToBytes({current}));
+  WriteHostFile("FLOPPY/CONTACTS.BAK", ToBytes(incoming));
+  Merge();
+  EXPECT_EQ(Phones(ReadHostFile("DATA/CONTACTS.DAT")), expected);
+  EXPECT_EQ(AddedNote(), "Added  7  entries...");
+}
+
+TEST_F(MergeTest, TheMergedFilesAreSortedAndTheSameBackupAddsNothingTheSecondTime) {
+  const auto people = testing_support::GenerateContacts(6);
+  WriteHostFile("DATA/CONTACTS.DAT", ToBytes({people[1], people[3], people[5]}));
+  WriteHostFile("DATA/KEYWORDS.DAT", KeywordBytes({"golf", "Tennis"}));
+  WriteHostFile("FLOPPY/CONTACTS.BAK", ToBytes({people[4], people[0], people[3], people[2]}));
+  WriteHostFile("FLOPPY/KEYWORDS.BAK", KeywordBytes({" GOLF", "chess", "tennis ", "Chess"}));
+  // Leftovers of earlier work: replaced, and every *.old deleted at the end.
+  WriteHostFile("DATA/TEMP.$$$", ToBytes(testing_support::GenerateContacts(9, 7)));
+  WriteHostFile("DATA/NOTES.OLD", "x");
+  WriteHostFile("DATA/keep.old", "y");
+
+  for (const char* run : {"first", "second"}) {
+    Merge();
+    EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), ToBytes(people)) << run;
+    EXPECT_EQ(ReadHostFile("DATA/KEYWORDS.DAT"), KeywordBytes({"chess", "Chess", "golf", "Tennis"}))
+        << run;
+    EXPECT_EQ(DataFiles(), (std::vector<std::string>{"CONTACTS.DAT", "KEYWORDS.DAT"})) << run;
+  }
+  EXPECT_EQ(AddedNote(), "Added  0  entries...");
+}
+
+TEST_F(MergeTest, AMissingKeywordFileAddsNoKeywordAndMakesNoFile) {
+  WriteHostFile("DATA/KEYWORDS.DAT", KeywordBytes({"golf"}));
+  WriteHostFile("FLOPPY/CONTACTS.MER", ToBytes({Person('1', "Ames", "Al")}));
+  Merge("p");
+  EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), ToBytes({Person('1', "Ames", "Al")}));
+  EXPECT_EQ(ReadHostFile("DATA/KEYWORDS.DAT"), KeywordBytes({"golf"}));
+  EXPECT_FALSE(HostFileExists("FLOPPY/KEYWORDS.MER"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(HostFile("FLOPPY")),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST_F(MergeTest, ALeftoverContactsOldStopsTheMergeBeforeTheDataFileIsReplaced) {
+  for (const bool links : {true, false}) {
+    const std::string current = ToBytes({Person('1', "Ames", "Al")});
+    WriteHostFile("DATA/CONTACTS.DAT", current);
+    WriteHostFile("DATA/CONTACTS.OLD", "left");
+    WriteHostFile("FLOPPY/CONTACTS.BAK", ToBytes({Person('1', "Bell", "Bo")}));
+    if (!links) host.Fail(HostCall::kLink, EPERM);
+    terminal.Type("yaB");
+    terminal.Add(platform::Char(' '));
+    diskutil::MergeFloppyFiles(*app);
+    EXPECT_EQ(terminal.Pending(), 0u);
+    ExpectError(" 58", "File already exists");
+    EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), current) << "links " << links;
+    EXPECT_EQ(ReadHostFile("DATA/CONTACTS.OLD"), "left") << "links " << links;
+    EXPECT_EQ(ReadHostFile("DATA/TEMP.$$$"),
+              ToBytes({Person('1', "Ames", "Al"), Person('1', "Bell", "Bo")}))
+        << "links " << links;
+  }
+}
+
+// Renaming the data file away first left a moment without it; a failure there hid the
+// user's data. Now the data file is there whatever fails.
+TEST_F(MergeTest, AFailureWhileTheNewFileIsPutInPlaceLeavesTheOldDataFile) {
+  const std::string current = ToBytes({Person('1', "Ames", "Al")});
+  WriteHostFile("DATA/CONTACTS.DAT", current);
+  WriteHostFile("FLOPPY/CONTACTS.BAK", ToBytes({Person('1', "Bell", "Bo")}));
+  host.Fail(HostCall::kRename, EACCES, "TEMP.$$$");
+  terminal.Type("yaB");
+  terminal.Add(platform::Char(' '));
+  diskutil::MergeFloppyFiles(*app);
+  ExpectError(" 75", "Path/File access error");
+  EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), current);
+  EXPECT_EQ(ReadHostFile("DATA/CONTACTS.OLD"), current);
+  EXPECT_EQ(ReadHostFile("DATA/TEMP.$$$"),
+            ToBytes({Person('1', "Ames", "Al"), Person('1', "Bell", "Bo")}));
+}
+
+TEST_F(MergeTest, WithoutHardLinksTheTwoRenamesGiveTheSameFiles) {
+  host.Fail(HostCall::kLink, EPERM);
+  WriteHostFile("DATA/CONTACTS.DAT", ToBytes({Person('1', "Cole", "Cy")}));
+  WriteHostFile("DATA/KEYWORDS.DAT", KeywordBytes({"golf"}));
+  WriteHostFile("FLOPPY/CONTACTS.BAK", ToBytes({Person('1', "Bell", "Bo")}));
+  WriteHostFile("FLOPPY/KEYWORDS.BAK", KeywordBytes({"bridge"}));
+  Merge();
+  EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"),
+            ToBytes({Person('1', "Bell", "Bo"), Person('1', "Cole", "Cy")}));
+  EXPECT_EQ(ReadHostFile("DATA/KEYWORDS.DAT"), KeywordBytes({"bridge", "golf"}));
+  EXPECT_EQ(DataFiles(), (std::vector<std::string>{"CONTACTS.DAT", "KEYWORDS.DAT"}));
+}
+
+}  // namespace
