@@ -1,0 +1,18 @@
+#pragma once
+// The edit of a contact found by keyword, and how it finds its way back into CONTACTS.DAT.
+#include "contacts/contact_record.h"
+#include "shell/app.h"
+
+namespace keywords {
+
+// The entry form on currentRecord, a result as read from the result file. True when the edit
+// was saved (the result list must be built again), false when the form was left with Esc.
+bool EditSearchResult(shell::App& app);
+
+// Writes edited over the first record of CONTACTS.DAT equal to found in every byte; when there
+// is none (another user changed it meanwhile), over the first with found's firstName, lastName
+// and organization; when there is none either, nowhere.
+void WriteBackFound(shell::App& app, const contacts::ContactRecord& found,
+                    const contacts::ContactRecord& edited);
+
+}  // namespace keywords

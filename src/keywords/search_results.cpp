@@ -1,0 +1,131 @@
+#include "keywords/search_results.h"
+
+#include "contacts/list_page.h"
+#include "keywords/keyword_list.h"
+#include "keywords/search_view.h"
+#include "platform/key.h"
+#include "screen/draw_box.h"
+#include "screen/key_legend.h"
+#include "screen/pick_row.h"
+
+namespace keywords {
+
+namespace {
+
+namespace codes = screen::codes;
+
+constexpr int kPageRows = 20;
+constexpr int kListLegend = 41;
+
+enum class Drawing { kFull, kList };
+
+void DrawListWindow(shell::App& app) {
+  screen::DrawBox(app, 2, 1, 23, 60, 0, 2, 15, 1, 0);
+}
+
+void DrawFull(shell::App& app, const SearchList& list) {
+  screen::ShowKeyLegend(app, kListLegend, 15, 4);
+  DrawListWindow(app);
+  std::string panel = kFirstScreen;
+  KeywordList(app, panel, kDisplayOnly);
+  auto& s = app.screen;
+  s.Locate(24, 6);
+  s.Color(7, 1);  // as the panel leaves it
+  s.Print(platform::FormatNumber(list.resultCount) + " ENTRIES CONTAIN THE KEYWORD -> ");
+  s.Color(15, 1);
+  s.Print(list.keyword);
+}
+
+void ShowPage(shell::App& app, const SearchList& list) {
+  int row = 3;
+  contacts::ShowListPage(app, list.resultFile, row, 5, list.pageFirst, list.pageLast);
+}
+
+void LastPage(SearchList& list) {
+  list.pageLast = list.m;
+  list.pageFirst = list.m - (kPageRows - 1);
+  if (list.pageFirst < 1) list.pageFirst = 1;
+}
+
+void JumpBox(shell::App& app) {
+  screen::DrawBox(app, 12, 25, 14, 55, 0, 2, 14, 5, 1);
+  app.screen.Locate(13, 27);
+}
+
+// The page that follows the jump: the list window alone when a record was found, the whole
+// screen again after the message when none was.
+Drawing JumpToLetter(shell::App& app, SearchList& list) {
+  JumpBox(app);
+  app.screen.Print("Jump to letter -> (?)");
+  const platform::Key key = app.terminal.ReadKey();
+  // An extended key is the two bytes that DOS gave for it, which no name starts with.
+  std::string letter = key.extended ? std::string{'\0', static_cast<char>(key.code)}
+                                    : std::string(1, static_cast<char>(key.code));
+  const long long found = contacts::FindFirstLetter(app, list.resultFile, letter);
+  if (found != 0) {
+    list.pageFirst = found;
+    list.pageLast = found + (kPageRows - 1);
+    return Drawing::kList;
+  }
+  JumpBox(app);
+  app.screen.Print(" No records start with " + letter + " !");
+  app.terminal.Beep();
+  app.terminal.Pause(2000);
+  return Drawing::kFull;
+}
+
+}  // namespace
+
+SearchListEnd BrowseSearchResults(shell::App& app, SearchList& list) {
+  Drawing drawing = Drawing::kFull;
+  for (;;) {
+    if (drawing == Drawing::kFull)
+      DrawFull(app, list);
+    else
+      DrawListWindow(app);
+    ShowPage(app, list);
+
+    const int code = screen::PickRow(app, 3, 3, 22, 15, 1);
+    drawing = Drawing::kList;
+    if (code < 100) {
+      if (ViewSearchResult(app, list.resultFile, list.pageFirst, list.pageFirst + code - 3) ==
+          SearchViewEnd::kEdited)
+        return SearchListEnd::kEdited;
+      drawing = Drawing::kFull;
+      continue;
+    }
+    switch (code) {
+      case codes::kPageDown:
+        list.pageFirst += kPageRows;
+        list.pageLast += kPageRows;
+        if (list.pageLast > list.m) {
+          app.terminal.Beep();
+          LastPage(list);
+        }
+        break;
+      case codes::kPageUp:
+        list.pageFirst -= kPageRows;
+        list.pageLast -= kPageRows;
+        if (list.pageFirst < 1) {
+          app.terminal.Beep();
+          list.pageFirst = 1;
+          list.pageLast = kPageRows;
+        }
+        break;
+      case codes::kEnd:
+        LastPage(list);
+        break;
+      case codes::kHome:
+        list.pageFirst = 1;
+        list.pageLast = kPageRows;
+        break;
+      case codes::kSpace:
+        drawing = JumpToLetter(app, list);
+        break;
+      default:  // Esc and every function key
+        return SearchListEnd::kLeave;
+    }
+  }
+}
+
+}  // namespace keywords
