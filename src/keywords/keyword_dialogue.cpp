@@ -1,13 +1,12 @@
 #include "keywords/keyword_dialogue.h"
 
-#include <algorithm>
-
 #include "keywords/keyword_file.h"
 #include "keywords/keyword_page.h"
 #include "platform/code_page.h"
 #include "platform/key.h"
 #include "screen/draw_box.h"
 #include "screen/line_input.h"
+#include "screen/list_paging.h"
 #include "screen/pick_row.h"
 
 namespace keywords {
@@ -16,8 +15,8 @@ namespace {
 
 namespace codes = screen::codes;
 
-constexpr long long kPageRows = 18;
-constexpr long long kPageStep = 17;  // pages overlap by one keyword
+constexpr int kPageRows = 18;
+constexpr int kPageStep = 17;  // pages overlap by one keyword
 
 void DrawRedPanel(shell::App& app, std::string_view title) {
   screen::DrawBox(app, 2, 61, 23, 80, 0, 2, 11, 4, 1);
@@ -52,23 +51,10 @@ long long ChooseKeywordToChange(shell::App& app, std::string_view title) {
       const int code = screen::PickRow(app, 4, 63, 22, 15, 4);
       if (code == codes::kPageDown || code == codes::kPageUp) {
         DrawRedPanel(app, title);
-        if (code == codes::kPageDown) {
-          pageFirst += kPageStep;
-          pageLast += kPageStep;
-          if (pageLast > keywordCount) {
-            app.terminal.Beep();
-            pageLast = keywordCount;
-            pageFirst = std::max(1LL, keywordCount - kPageStep);
-          }
-        } else {
-          pageFirst -= kPageStep;
-          pageLast -= kPageStep;
-          if (pageFirst < 1) {
-            app.terminal.Beep();
-            pageFirst = 1;
-            pageLast = kPageRows;
-          }
-        }
+        if (code == codes::kPageDown)
+          screen::PageForward(app, pageFirst, pageLast, keywordCount, kPageRows, kPageStep);
+        else
+          screen::PageBack(app, pageFirst, pageLast, kPageRows, kPageStep);
         PrintKeywordPage(app, 4, 65, pageFirst, pageLast);
         continue;
       }

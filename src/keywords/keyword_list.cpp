@@ -1,7 +1,5 @@
 #include "keywords/keyword_list.h"
 
-#include <algorithm>
-
 #include "keywords/add_keyword.h"
 #include "keywords/keyword_file.h"
 #include "keywords/keyword_find.h"
@@ -10,6 +8,7 @@
 #include "keywords/replace_keyword.h"
 #include "screen/draw_box.h"
 #include "screen/key_legend.h"
+#include "screen/list_paging.h"
 #include "screen/pick_row.h"
 
 namespace keywords {
@@ -19,8 +18,8 @@ namespace {
 namespace codes = screen::codes;
 
 constexpr int kKeywordFile = 1;
-constexpr long long kPageRows = 18;
-constexpr long long kPageStep = 17;  // pages overlap by one keyword
+constexpr int kPageRows = 18;
+constexpr int kPageStep = 17;  // pages overlap by one keyword
 
 void ClearStatusRow(shell::App& app) {
   app.screen.Locate(24, 1);
@@ -65,23 +64,11 @@ void ShowPage(shell::App& app, const Picking& list) {
 }
 
 void PageDown(shell::App& app, Picking& list) {
-  list.pageFirst += kPageStep;
-  list.pageLast += kPageStep;
-  if (list.pageLast > list.keywordCount) {
-    app.terminal.Beep();
-    list.pageLast = list.keywordCount;
-    list.pageFirst = std::max(1LL, list.keywordCount - kPageStep);
-  }
+  screen::PageForward(app, list.pageFirst, list.pageLast, list.keywordCount, kPageRows, kPageStep);
 }
 
 void PageUp(shell::App& app, Picking& list) {
-  list.pageFirst -= kPageStep;
-  list.pageLast -= kPageStep;
-  if (list.pageFirst < 1) {
-    app.terminal.Beep();
-    list.pageFirst = 1;
-    list.pageLast = kPageRows;
-  }
+  screen::PageBack(app, list.pageFirst, list.pageLast, kPageRows, kPageStep);
 }
 
 Step Jump(shell::App& app, Picking& list) {
@@ -90,9 +77,7 @@ Step Jump(shell::App& app, Picking& list) {
   s.Locate(13, 63);
   s.Print("Jump to -> (?)");
   const platform::Key key = app.terminal.ReadKey();
-  // An extended key is the two bytes that DOS gave for it, which no keyword starts with.
-  std::string letter = key.extended ? std::string{'\0', static_cast<char>(key.code)}
-                                    : std::string(1, static_cast<char>(key.code));
+  std::string letter = platform::KeyBytes(key);
   const long long found = FindKeywordByLetter(app, app.DataFile("keywords.dat"), letter);
   if (found != 0) {
     list.pageFirst = found;

@@ -6,6 +6,7 @@
 #include "platform/key.h"
 #include "screen/draw_box.h"
 #include "screen/key_legend.h"
+#include "screen/list_paging.h"
 #include "screen/pick_row.h"
 
 namespace keywords {
@@ -41,12 +42,6 @@ void ShowPage(shell::App& app, const SearchList& list) {
   contacts::ShowListPage(app, list.resultFile, row, 5, list.pageFirst, list.pageLast);
 }
 
-void LastPage(SearchList& list) {
-  list.pageLast = list.m;
-  list.pageFirst = list.m - (kPageRows - 1);
-  if (list.pageFirst < 1) list.pageFirst = 1;
-}
-
 void JumpBox(shell::App& app) {
   screen::DrawBox(app, 12, 25, 14, 55, 0, 2, 14, 5, 1);
   app.screen.Locate(13, 27);
@@ -58,9 +53,7 @@ Drawing JumpToLetter(shell::App& app, SearchList& list) {
   JumpBox(app);
   app.screen.Print("Jump to letter -> (?)");
   const platform::Key key = app.terminal.ReadKey();
-  // An extended key is the two bytes that DOS gave for it, which no name starts with.
-  std::string letter = key.extended ? std::string{'\0', static_cast<char>(key.code)}
-                                    : std::string(1, static_cast<char>(key.code));
+  std::string letter = platform::KeyBytes(key);
   const long long found = contacts::FindFirstLetter(app, list.resultFile, letter);
   if (found != 0) {
     list.pageFirst = found;
@@ -96,24 +89,13 @@ SearchListEnd BrowseSearchResults(shell::App& app, SearchList& list) {
     }
     switch (code) {
       case codes::kPageDown:
-        list.pageFirst += kPageRows;
-        list.pageLast += kPageRows;
-        if (list.pageLast > list.m) {
-          app.terminal.Beep();
-          LastPage(list);
-        }
+        screen::PageForward(app, list.pageFirst, list.pageLast, list.m, kPageRows, kPageRows);
         break;
       case codes::kPageUp:
-        list.pageFirst -= kPageRows;
-        list.pageLast -= kPageRows;
-        if (list.pageFirst < 1) {
-          app.terminal.Beep();
-          list.pageFirst = 1;
-          list.pageLast = kPageRows;
-        }
+        screen::PageBack(app, list.pageFirst, list.pageLast, kPageRows, kPageRows);
         break;
       case codes::kEnd:
-        LastPage(list);
+        screen::LastPage(list.pageFirst, list.pageLast, list.m, kPageRows);
         break;
       case codes::kHome:
         list.pageFirst = 1;

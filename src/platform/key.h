@@ -2,6 +2,7 @@
 // A key as DOS reported it: one byte for an ordinary key, or a zero byte followed by the scan
 // code of an extended key.
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -17,6 +18,13 @@ inline constexpr Key Char(std::uint8_t c) {
 }
 inline constexpr Key Extended(std::uint8_t scan) {
   return Key{true, scan};
+}
+
+// The key as the bytes DOS gave for it: an extended key is a zero byte and its scan code, which
+// no name or keyword starts with.
+inline std::string KeyBytes(Key key) {
+  if (key.extended) return std::string{'\0', static_cast<char>(key.code)};
+  return std::string(1, static_cast<char>(key.code));
 }
 
 namespace keys {

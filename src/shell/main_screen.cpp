@@ -14,6 +14,7 @@
 #include "screen/draw_box.h"
 #include "screen/help.h"
 #include "screen/key_legend.h"
+#include "screen/list_paging.h"
 #include "screen/pick_row.h"
 #include "shell/error_handling.h"
 #include "shell/startup.h"
@@ -56,12 +57,6 @@ void DrawFull(App& app, ListState& list) {
   contacts::ShowListPage(app, ContactList(app), row, 5, list.pageFirst, list.pageLast);
 }
 
-void LastPage(ListState& list) {
-  list.pageLast = list.count;
-  list.pageFirst = list.count - (kPageRows - 1);
-  if (list.pageFirst < 1) list.pageFirst = 1;
-}
-
 bool ConfirmQuit(App& app) {
   screen::DrawBox(app, 12, 30, 14, 50, 0, 2, 14, 5, 1);
   app.screen.Locate(13, 32);
@@ -77,9 +72,7 @@ Next JumpToLetter(App& app, ListState& list) {
   app.screen.Locate(13, 27);
   app.screen.Print("Jump to letter -> (?)");
   const platform::Key key = app.terminal.ReadKey();
-  // An extended key is the two bytes that DOS gave for it, which no name starts with.
-  std::string letter = key.extended ? std::string{'\0', static_cast<char>(key.code)}
-                                    : std::string(1, static_cast<char>(key.code));
+  std::string letter = platform::KeyBytes(key);
   const long long found = contacts::FindFirstLetter(app, ContactList(app), letter);
   if (found != 0) {
     list.pageFirst = found;
@@ -102,24 +95,13 @@ Next Dispatch(App& app, ListState& list, int code) {
   }
   switch (code) {
     case codes::kPageDown:
-      list.pageFirst += kPageRows;
-      list.pageLast += kPageRows;
-      if (list.count < list.pageLast) {
-        app.terminal.Beep();
-        LastPage(list);
-      }
+      screen::PageForward(app, list.pageFirst, list.pageLast, list.count, kPageRows, kPageRows);
       return Next::kListDrawing;
     case codes::kPageUp:
-      list.pageFirst -= kPageRows;
-      list.pageLast -= kPageRows;
-      if (list.pageFirst < 1) {
-        app.terminal.Beep();
-        list.pageFirst = 1;
-        list.pageLast = kPageRows;
-      }
+      screen::PageBack(app, list.pageFirst, list.pageLast, kPageRows, kPageRows);
       return Next::kListDrawing;
     case codes::kEnd:
-      LastPage(list);
+      screen::LastPage(list.pageFirst, list.pageLast, list.count, kPageRows);
       return Next::kListDrawing;
     case codes::kHome:
       list.pageFirst = 1;
