@@ -56,7 +56,7 @@ std::vector<std::string> CopyCommand(DosFs& fs, const FileName& from, const File
         break;
       case dos::kDeviceUnavailable: {
         char drive = IsMapped(fs, sourceDrive) ? targetDrive : sourceDrive;
-        reason = std::string("Invalid drive specification - set BRINDLOW_DRIVE_") + drive +
+        reason = std::string("Invalid drive - set BRINDLOW_DRIVE_") + drive +
                  " to map " + drive + ":";
         break;
       }

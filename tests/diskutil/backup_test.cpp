@@ -62,7 +62,7 @@ TEST_F(BackupTest, ACopyThatCannotBeMadeSaysWhyForEachFileAndDoneFollows) {
     bool floppyThere;
     std::string reason;
   } cases[] = {
-      {'b', true, "Invalid drive specification - set BRINDLOW_DRIVE_B to map B:"},
+      {'b', true, "Invalid drive - set BRINDLOW_DRIVE_B to map B:"},
       {'a', false, "Not ready writing drive A"},
   };
   for (const auto& c : cases) {

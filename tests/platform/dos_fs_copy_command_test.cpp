@@ -40,7 +40,7 @@ TEST_F(DosFsCopyCommandTest, SaysWhatHappened) {
        "C:\\DATA\\contacts.dat",
        "b:\\contacts.bak",
        nullptr,
-       {"Invalid drive specification - set BRINDLOW_DRIVE_B to map B:",
+       {"Invalid drive - set BRINDLOW_DRIVE_B to map B:",
         "        0 file(s) copied"}},
       {"drive without its directory",
        "C:\\DATA\\contacts.dat",
