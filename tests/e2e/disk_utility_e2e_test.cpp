@@ -8,6 +8,7 @@
 #include <string>
 
 #include "contacts/contact_record.h"
+#include "journey.h"
 #include "support/generator.h"
 #include "tmux_session.h"
 
@@ -15,17 +16,6 @@ namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string Padded(std::string_view word) {
-  contacts::Field<14> field{};
-  contacts::SetField(field, word);
-  return contacts::FieldText(field);
-}
 
 class DiskUtilityE2e : public ::testing::Test {
  protected:
@@ -60,9 +50,8 @@ class DiskUtilityE2e : public ::testing::Test {
 };
 
 TEST_F(DiskUtilityE2e, BackupMergeFilesAndTheMergeOfTheBackup) {
-  TmuxSession session(
-      ShellQuote(BRINDLOW_BINARY) + " " + ShellQuote(data_.Path().string()) + "; exec sleep 60",
-      work_.Path(), {{"BRINDLOW_DRIVE_A", floppy_.Path().string()}});
+  TmuxSession session(ProgramOn(data_.Path()), work_.Path(),
+                      {{"BRINDLOW_DRIVE_A", floppy_.Path().string()}});
   ASSERT_TRUE(session.WaitFor("RECORDS")) << session.Text();
   session.WaitSettled();
 

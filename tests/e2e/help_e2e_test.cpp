@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "journey.h"
 #include "tmux_session.h"
 
 namespace e2e {
@@ -13,13 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kExitMarker = "BRINDLOW-EXITED";
 constexpr const char* kHelpTitle = " Brindlow 1.3 - General Help ";
-
-std::string Row(TmuxSession& session, int row) {
-  auto lines = session.Lines();
-  return row <= static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(row - 1)] : "";
-}
 
 std::string RightTrimmed(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
@@ -54,9 +49,7 @@ TEST(HelpE2e, ManualFromTheHelpPageAndBackToTheMainScreen) {
   ASSERT_NE(std::vector(text.begin() + 1, text.begin() + 23),
             std::vector(text.begin() + 23, text.begin() + 45));
 
-  TmuxSession session(ShellQuote(BRINDLOW_BINARY) + " " + ShellQuote(data.Path().string()) +
-                          "; echo " + kExitMarker + "; exec sleep 60",
-                      work.Path());
+  TmuxSession session(ProgramOn(data.Path()), work.Path());
   ASSERT_TRUE(session.WaitFor(" 0  RECORDS")) << session.Text();
   session.WaitSettled();
 

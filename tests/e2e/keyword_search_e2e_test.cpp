@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "contacts/contact_record.h"
+#include "journey.h"
 #include "support/generator.h"
 #include "tmux_session.h"
 
@@ -16,35 +17,6 @@ namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kExitMarker = "BRINDLOW-EXITED";
-constexpr int kLightCyan = 14;  // as the terminal numbers it
-constexpr int kBlue = 4;
-
-std::string Program(const fs::path& data) {
-  return ShellQuote(BRINDLOW_BINARY) + " " + ShellQuote(data.string()) + "; echo " + kExitMarker +
-         "; exec sleep 60";
-}
-
-std::string Row(TmuxSession& session, int row) {
-  auto lines = session.Lines();
-  return row <= static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(row - 1)] : "";
-}
-
-bool RowHas(TmuxSession& session, int row, std::string_view text) {
-  return Row(session, row).find(text) != std::string::npos;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string Padded(std::string_view word) {
-  contacts::Field<14> field{};
-  contacts::SetField(field, word);
-  return contacts::FieldText(field);
-}
 
 bool ResultFileIn(const fs::path& dir) {
   for (const auto& entry : fs::directory_iterator(dir)) {
@@ -71,7 +43,7 @@ TEST(KeywordSearchE2e, PickBrowseOpenEditAndTheRebuiltList) {
   testing_support::WriteFile(data.Path() / "CONTACTS.DAT", testing_support::ToBytes(records));
   testing_support::WriteFile(data.Path() / "KEYWORDS.DAT", Padded("CLUB") + Padded("FOO"));
 
-  TmuxSession session(Program(data.Path()), work.Path());
+  TmuxSession session(ProgramOn(data.Path()), work.Path());
   ASSERT_TRUE(session.WaitFor(" 23  RECORDS")) << session.Text();
   session.WaitSettled();
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "contacts/contact_record.h"
+#include "journey.h"
 #include "support/generator.h"
 #include "tmux_session.h"
 
@@ -16,17 +17,6 @@ namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string Padded(std::string_view word) {
-  contacts::Field<14> field{};
-  contacts::SetField(field, word);
-  return contacts::FieldText(field);
-}
 
 // The keyword slots of the first contact.
 std::vector<std::string> FirstSlots(const fs::path& contactsFile) {
@@ -55,8 +45,7 @@ class KeywordsE2e : public ::testing::Test {
 };
 
 TEST_F(KeywordsE2e, AddRenameAndRemoveAKeyword) {
-  TmuxSession session(ShellQuote(BRINDLOW_BINARY) + " " + ShellQuote(data_.Path().string()),
-                      work_.Path());
+  TmuxSession session(ProgramOn(data_.Path()), work_.Path());
   ASSERT_TRUE(session.WaitFor("KEYWORDS")) << session.Text();
   session.WaitSettled();
 
@@ -111,7 +100,7 @@ TEST_F(KeywordsE2e, AddRenameAndRemoveAKeyword) {
   session.SendKeys({"Escape"});
   ASSERT_TRUE(session.WaitFor("Really Quit")) << session.Text();
   session.SendKeys({"Enter"});
-  EXPECT_TRUE(session.WaitUntil([&] { return session.Ended(); })) << session.Text();
+  EXPECT_TRUE(session.WaitFor(kExitMarker)) << session.Text();
 }
 
 }  // namespace

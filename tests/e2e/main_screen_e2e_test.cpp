@@ -5,6 +5,7 @@
 #include <string>
 
 #include "contacts/contact_record.h"
+#include "journey.h"
 #include "support/generator.h"
 #include "tmux_session.h"
 
@@ -12,25 +13,6 @@ namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kExitMarker = "BRINDLOW-EXITED";
-
-// PC colours as the terminal shows them.
-constexpr int kBlue = 4;
-constexpr int kRed = 1;
-constexpr int kWhite = 15;
-constexpr int kYellow = 11;
-constexpr int kLightCyan = 14;
-
-std::string Program(const fs::path& data) {
-  return ShellQuote(BRINDLOW_BINARY) + " " + ShellQuote(data.string()) + "; echo " + kExitMarker +
-         "; exec sleep 60";
-}
-
-std::string Row(TmuxSession& session, int row) {
-  auto lines = session.Lines();
-  return row <= static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(row - 1)] : "";
-}
 
 class MainScreenE2e : public ::testing::Test {
  protected:
@@ -52,7 +34,7 @@ class MainScreenE2e : public ::testing::Test {
 };
 
 TEST_F(MainScreenE2e, PagingJumpDirectoryChangeAndQuit) {
-  TmuxSession session(Program(data_.Path()), work_.Path());
+  TmuxSession session(ProgramOn(data_.Path()), work_.Path());
   ASSERT_TRUE(session.WaitFor(" 45  RECORDS")) << session.Text();
   session.WaitSettled();
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "journey.h"
 #include "support/generator.h"
 #include "tmux_session.h"
 
@@ -14,22 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::Organization;
 using testing_support::Person;
-
-constexpr const char* kExitMarker = "BRINDLOW-EXITED";
-
-std::string Program(const fs::path& data) {
-  return ShellQuote(BRINDLOW_BINARY) + " " + ShellQuote(data.string()) + "; echo " + kExitMarker +
-         "; exec sleep 60";
-}
-
-std::string Row(TmuxSession& session, int row) {
-  auto lines = session.Lines();
-  return row <= static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(row - 1)] : "";
-}
-
-bool RowHas(TmuxSession& session, int row, std::string_view text) {
-  return Row(session, row).find(text) != std::string::npos;
-}
 
 // The list rows 3 to 6 hold these names, in this order.
 bool ListReads(TmuxSession& session, std::initializer_list<std::string_view> names) {
@@ -63,7 +48,7 @@ class NewEntryE2e : public ::testing::Test {
 };
 
 TEST_F(NewEntryE2e, NewIndividualInItsPlaceThenEditedAndReSorted) {
-  TmuxSession session(Program(data_.Path()), work_.Path());
+  TmuxSession session(ProgramOn(data_.Path()), work_.Path());
   ASSERT_TRUE(session.WaitFor(" 3  RECORDS")) << session.Text();
   session.WaitSettled();
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "journey.h"
 #include "support/generator.h"
 #include "tmux_session.h"
 
@@ -26,9 +27,7 @@ TEST_F(PrintE2e, PhoneListToTheScreenShowsInTheBrowserAndEscReturnsToTheMainScre
       data_.Path() / "CONTACTS.DAT",
       testing_support::ToBytes({testing_support::Organization('2', "Acme Tools", "555-2000"),
                                 testing_support::Person('1', "Smith", "Anna", "555-1234")}));
-  TmuxSession session(
-      ShellQuote(BRINDLOW_BINARY) + " " + ShellQuote(data_.Path().string()) + "; exec sleep 60",
-      work_.Path());
+  TmuxSession session(ProgramOn(data_.Path()), work_.Path());
   ASSERT_TRUE(session.WaitFor("RECORDS")) << session.Text();
   session.WaitSettled();
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "contacts/contact_record.h"
+#include "journey.h"
 #include "support/generator.h"
 #include "tmux_session.h"
 
@@ -16,25 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::Organization;
 using testing_support::Person;
-
-constexpr const char* kExitMarker = "BRINDLOW-EXITED";
-constexpr int kWhite = 15;
-constexpr int kBlue = 4;
-
-std::string Program(const fs::path& data) {
-  return ShellQuote(BRINDLOW_BINARY) + " " + ShellQuote(data.string()) + "; echo " + kExitMarker +
-         "; exec sleep 60";
-}
-
-std::string Row(TmuxSession& session, int row) {
-  auto lines = session.Lines();
-  return row <= static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(row - 1)] : "";
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 TEST(RecordViewE2e, ViewPageResortAndDelete) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
@@ -46,7 +28,7 @@ TEST(RecordViewE2e, ViewPageResortAndDelete) {
   testing_support::WriteFile(data.Path() / "CONTACTS.DAT",
                              testing_support::ToBytes({zeta, mid, able}));
 
-  TmuxSession session(Program(data.Path()), work.Path());
+  TmuxSession session(ProgramOn(data.Path()), work.Path());
   ASSERT_TRUE(session.WaitFor(" 3  RECORDS")) << session.Text();
   session.WaitSettled();
 

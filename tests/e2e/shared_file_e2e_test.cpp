@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "journey.h"
 #include "support/foreign_lock.h"
 #include "support/generator.h"
 #include "tmux_session.h"
@@ -25,10 +26,6 @@ class SharedFileE2e : public ::testing::Test {
                                testing_support::ToBytes(testing_support::GenerateContacts(12)));
     testing_support::WriteFile(data_.Path() / "KEYWORDS.DAT", "");
   }
-  std::string Program() const {
-    return ShellQuote(BRINDLOW_BINARY) + " " + ShellQuote(data_.Path().string()) +
-           "; echo BRINDLOW-EXITED; exec sleep 60";
-  }
   TempDir data_;
   TempDir work_;
 };
@@ -36,7 +33,7 @@ class SharedFileE2e : public ::testing::Test {
 TEST_F(SharedFileE2e, WaitsWhileAnotherProcessHoldsTheFile) {
   testing_support::ForeignLock other((data_.Path() / "CONTACTS.DAT").string(),
                                      platform::LockKind::kWrite);
-  TmuxSession session(Program(), work_.Path());
+  TmuxSession session(ProgramOn(data_.Path()), work_.Path());
   ASSERT_TRUE(session.WaitFor(kNote)) << session.Text();
   EXPECT_EQ(session.Text().find("RECORDS"), std::string::npos);
   other.Release();
@@ -44,13 +41,13 @@ TEST_F(SharedFileE2e, WaitsWhileAnotherProcessHoldsTheFile) {
   session.SendKeys({"Escape"});
   ASSERT_TRUE(session.WaitFor("Really Quit")) << session.Text();
   session.Type("y");
-  EXPECT_TRUE(session.WaitFor("BRINDLOW-EXITED")) << session.Text();
+  EXPECT_TRUE(session.WaitFor(kExitMarker)) << session.Text();
 }
 
 TEST_F(SharedFileE2e, EscInTheNoteSwitchesToTheCurrentDirectory) {
   testing_support::ForeignLock other((data_.Path() / "CONTACTS.DAT").string(),
                                      platform::LockKind::kWrite);
-  TmuxSession session(Program(), work_.Path());
+  TmuxSession session(ProgramOn(data_.Path()), work_.Path());
   ASSERT_TRUE(session.WaitFor(kNote)) << session.Text();
   session.SendKeys({"Escape"});
   ASSERT_TRUE(session.WaitFor(" 0  RECORDS")) << session.Text();
@@ -58,7 +55,7 @@ TEST_F(SharedFileE2e, EscInTheNoteSwitchesToTheCurrentDirectory) {
   session.SendKeys({"Escape"});
   ASSERT_TRUE(session.WaitFor("Really Quit")) << session.Text();
   session.Type("y");
-  EXPECT_TRUE(session.WaitFor("BRINDLOW-EXITED")) << session.Text();
+  EXPECT_TRUE(session.WaitFor(kExitMarker)) << session.Text();
 }
 
 }  // namespace

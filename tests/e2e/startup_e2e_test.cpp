@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "journey.h"
 #include "tmux_session.h"
 
 namespace e2e {
@@ -17,7 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using Ms = std::chrono::milliseconds;
 
-constexpr const char* kExitMarker = "BRINDLOW-EXITED";
 constexpr const char* kRestoredMarker = "TERMINAL-RESTORED";
 
 // The program in a shell that afterwards says whether the terminal's modes came back as they

@@ -1,0 +1,53 @@
+#pragma once
+// What the journeys share: the program started on a data directory, the rows of the screen,
+// the PC colours as the terminal numbers them, and the data files they look into.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "contacts/contact_record.h"
+#include "tmux_session.h"
+
+namespace e2e {
+
+inline constexpr const char* kExitMarker = "BRINDLOW-EXITED";
+
+// PC colours as a 16-colour terminal numbers them.
+inline constexpr int kRed = 1;
+inline constexpr int kBlue = 4;
+inline constexpr int kYellow = 11;
+inline constexpr int kLightCyan = 14;
+inline constexpr int kWhite = 15;
+
+// The program on a data directory; when it ends the shell says so and stays, so that the
+// screen it left can still be read.
+inline std::string ProgramOn(const std::filesystem::path& data) {
+  return ShellQuote(BRINDLOW_BINARY) + " " + ShellQuote(data.string()) + "; echo " + kExitMarker +
+         "; exec sleep 60";
+}
+
+// Row 1 to 25 of the screen, trailing blanks cut.
+inline std::string Row(TmuxSession& session, int row) {
+  auto lines = session.Lines();
+  return row <= static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(row - 1)] : "";
+}
+
+inline bool RowHas(TmuxSession& session, int row, std::string_view text) {
+  return Row(session, row).find(text) != std::string::npos;
+}
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A keyword as its 14-byte record holds it.
+inline std::string Padded(std::string_view word) {
+  contacts::Field<14> field{};
+  contacts::SetField(field, word);
+  return contacts::FieldText(field);
+}
+
+}  // namespace e2e
