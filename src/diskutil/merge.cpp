@@ -75,7 +75,9 @@ bool AskSource(shell::App& app, Source& source) {
 
   s.Print(" drive containing file(s) you wish to merge? (ie A or B) ");
   source.drive = ReadDriveKey(app) + ":";
-  s.Print(" look for (P)ublic merge files (.MER) or complete (B)ackups (.BAK)?");
+  // Too long for the rest of the row, so it starts on the next one; it ends its line like
+  // every text here, and the empty line and " working..." below scroll the screen up.
+  s.PrintLine(" look for (P)ublic merge files (.MER) or complete (B)ackups (.BAK)?");
   for (;;) {
     const char answer = ReadUpperKey(app);
     if (answer == 'P' || answer == 'B') {

@@ -111,6 +111,12 @@ TEST_F(MergeTest, AMissingContactFileShowsTheMessageAndTouchesNoDataFile) {
   EXPECT_EQ(asked.Text(22, 1, 57), " drive containing file(s) you wish to merge? (ie A or B) ");
   EXPECT_EQ(asked.Text(23, 1, 67),
             " look for (P)ublic merge files (.MER) or complete (B)ackups (.BAK)?");
+  // The drive question waits behind its text; the type question has ended its line, so the
+  // empty line and " working..." that follow reach the bottom and scroll the screen.
+  EXPECT_EQ(terminal.Snapshots().at(1).Row(), 22);
+  EXPECT_EQ(terminal.Snapshots().at(1).Col(), 58);
+  EXPECT_EQ(asked.Row(), 24);
+  EXPECT_EQ(asked.Col(), 1);
   const std::vector<std::string> message = {
       "",
       " There is a problem reading the .MER files ",
