@@ -18,9 +18,19 @@ TEST_F(PickRowTest, CommandKeysGiveTheirCodes) {
     Key key;
     int code;
   } cases[] = {
-      {keys::kPgDn, 100}, {keys::kPgUp, 200},   {keys::kEnd, 500}, {keys::kHome, 800},
-      {keys::kEsc, 900},  {keys::kSpace, 1000}, {keys::F(1), 601}, {keys::F(2), 602},
-      {keys::F(5), 605},  {keys::F(10), 610},   {keys::kEnter, 3},
+      {keys::kPgDn, 100},
+      {keys::kPgUp, 200},
+      {keys::kEnd, 500},
+      {keys::kHome, 800},
+      {keys::kEsc, 900},
+      {keys::kSpace, 1000},
+      {keys::F(1), 601},
+      {keys::F(2), 602},
+      {keys::F(5), 605},
+      {keys::F(10), 610},
+      {keys::kEnter, 3},
+      {platform::Extended(113), 100},  // Alt-F10: scan code "q", upper-cased "Q", PgDn
+      {platform::Extended(97), 607},   // Ctrl-F4: scan code "a", upper-cased "A", F7
   };
   for (const auto& c : cases) {
     terminal.Add(c.key);
@@ -41,6 +51,7 @@ TEST_F(PickRowTest, PointerMovesAndWrapsAround) {
     int row;
   } cases[] = {
       {{keys::kUp}, 22},
+      {{platform::Extended(104)}, 22},  // Alt-F1: scan code "h", upper-cased "H", Up
       {{keys::kUp, keys::kDown}, 3},
       {{keys::kDown, keys::kDown}, 5},
       {std::vector<Key>(19, keys::kDown), 22},

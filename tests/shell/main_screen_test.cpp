@@ -155,6 +155,7 @@ TEST_F(MainScreenTest, QuitQuestion) {
   EXPECT_EQ(Shown(shots[3]), (std::pair{1, 20})) << "n starts again from the first page";
   EXPECT_EQ(Shown(shots[5]), (std::pair{1, 20}));
   EXPECT_EQ(terminal.Pending(), 0u) << "Esc then Enter ended it";
+  EXPECT_EQ(fs->OpenCount(), 0) << "no file stays open behind the main screen";
 }
 
 TEST_F(MainScreenTest, UnusedFunctionKeysRedrawFromTheFirstPage) {
