@@ -35,6 +35,8 @@ TEST_F(StartupTest, FirstStartCreatesTheContactFileAndEndsOnAClearedScreen) {
   EXPECT_EQ(app->dataPath, "C:\\DATA\\");
   ASSERT_TRUE(HostFileExists("DATA/CONTACTS.DAT"));
   EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), "");
+  ASSERT_TRUE(HostFileExists("DATA/KEYWORDS.DAT")) << "the main screen's keyword panel made it";
+  EXPECT_EQ(ReadHostFile("DATA/KEYWORDS.DAT"), "");
   EXPECT_FALSE(HostFileExists("DATA/DELETEME.$$$"));
   EXPECT_EQ(screen.At(1, 1), (Cell{0, 7, 0}));
   EXPECT_EQ(screen.At(25, 80), (Cell{0, 7, 0}));
