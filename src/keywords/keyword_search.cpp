@@ -30,6 +30,14 @@ void Notice(shell::App& app, int right, std::string_view text) {
   app.screen.Print(text);
 }
 
+// The search reads the contact file twice without waiting or polling, so its note would
+// otherwise not reach the terminal before the list replaces it.
+void WorkNotice(shell::App& app, std::string_view text) {
+  ClearStatusRow(app);
+  Notice(app, 58, text);
+  app.terminal.Present();
+}
+
 // Counts the contacts that carry the keyword and copies them into a fresh result file. False,
 // after the message, when there are none: then no result file is made.
 bool Search(shell::App& app, SearchList& list) {
@@ -82,8 +90,7 @@ class ResultFileCleanup {
 
 void SearchByKeyword(shell::App& app, const std::string& keyword) {
   screen::ShowKeyLegend(app, kListLegend, 15, 4);
-  ClearStatusRow(app);
-  Notice(app, 58, "Hang on... searching for " + keyword);
+  WorkNotice(app, "Hang on... searching for " + keyword);
 
   SearchList list{keyword, SearchResultFile(app)};
   const ResultFileCleanup cleanup(app, list.resultFile);
@@ -96,8 +103,7 @@ void SearchByKeyword(shell::App& app, const std::string& keyword) {
     }
     // An edit was saved: the record may have lost the keyword, so the list is built again.
     app.fs.Kill(list.resultFile);
-    ClearStatusRow(app);
-    Notice(app, 58, "Hang on... building revised list. ");
+    WorkNotice(app, "Hang on... building revised list. ");
   }
 }
 

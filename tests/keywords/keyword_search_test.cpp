@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +55,23 @@ std::vector<Key> NewPhone(std::string_view phone) {
 
 // The keyword dialogue of the form: slot 1 deleted, then the edit kept.
 const std::vector<Key> kDropSlotOne{keys::F(8), Char('1'), Char('D'), keys::F(2)};
+
+// The scripted keyboard, keeping the screen as it stood at every Present.
+class PresentingTerminal final : public platform::Terminal {
+ public:
+  PresentingTerminal(platform::ScriptedTerminal& keys, const platform::Screen& screen)
+      : keys_(keys), screen_(screen) {}
+  std::optional<Key> PollKey() override { return keys_.PollKey(); }
+  Key ReadKey() override { return keys_.ReadKey(); }
+  void Pause(int delayMs) override { keys_.Pause(delayMs); }
+  void Beep() override { keys_.Beep(); }
+  void Present() override { presented.push_back(screen_); }
+  std::vector<platform::Screen> presented;
+
+ private:
+  platform::ScriptedTerminal& keys_;
+  const platform::Screen& screen_;
+};
 
 class KeywordSearchTest : public testing_support::AppFixture {
  protected:
@@ -312,6 +330,40 @@ TEST_F(KeywordSearchTest, TheEditedNamesakeChangesAndTheOtherKeepsEveryByte) {
   Run({{keys::kDown, keys::kEnter, keys::F(3)}, NewPhone("555-9999"), {keys::kEsc}});
   SetField(second.phone, "555-9999");
   EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), Bytes(first) + Bytes(second));
+}
+
+TEST_F(KeywordSearchTest, TheWorkNotesReachTheTerminalBeforeTheContactsAreRead) {
+  const struct {
+    const char* name;
+    std::vector<Key> keys;
+    std::string note;
+  } cases[] = {
+      {"the search", {keys::kEsc}, "Hang on... searching for " + kFoo},
+      {"the list rebuilt after an edit",
+       [] {
+         std::vector<Key> k{keys::kEnter, keys::F(3)};
+         for (Key key : NewPhone("555-0006")) k.push_back(key);
+         k.push_back(keys::kEsc);
+         return k;
+       }(),
+       "Hang on... building revised list. "},
+  };
+  for (const auto& c : cases) {
+    Store(Carriers(3));
+    PresentingTerminal presenting(terminal, screen);
+    shell::App run(screen, presenting, *fs, clock);
+    run.dataPath = app->dataPath;
+    for (Key k : c.keys) terminal.Add(k);
+    keywords::SearchByKeyword(run, kFoo);
+    EXPECT_EQ(terminal.Pending(), 0u) << c.name;
+    const auto shown = std::find_if(
+        presenting.presented.begin(), presenting.presented.end(), [&](const platform::Screen& s) {
+          return s.Text(12, 14, static_cast<int>(c.note.size())) == c.note;
+        });
+    ASSERT_NE(shown, presenting.presented.end()) << c.name;
+    EXPECT_EQ(shown->At(11, 12), (Cell{201, 4, 15})) << c.name;
+    EXPECT_EQ(shown->At(24, 1), (Cell{0, 11, 1})) << c.name;
+  }
 }
 
 }  // namespace
