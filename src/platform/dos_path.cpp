@@ -185,6 +185,11 @@ std::string DosPaths::Lookup(const std::string& directory, const std::string& co
     throw DosError(number, where,
                    JoinHostPath(directory, exact) + ": " + host_.ErrorText(st.Error()));
   }
+  // A host name that the code page cannot spell (Cyrillic, the euro sign) came into the DOS
+  // name with its own bytes, from the current directory: look it up as it is.
+  if (!Utf8ToCodePage(component) && host_.Lstat(JoinHostPath(directory, component)).Ok()) {
+    return component;
+  }
   HostResult<std::vector<std::string>> entries = host_.ListDirectory(directory);
   if (!entries.Ok()) {
     int number = entries.Error() == ENOENT || entries.Error() == ENOTDIR

@@ -95,6 +95,46 @@ TEST_F(DosFsNamesTest, CurrentDirectoryOnTheDriveThatHoldsIt) {
   }
 }
 
+TEST_F(DosFsNamesTest, DriveRelativeNamesStartInTheCurrentDirectoryOfTheirDriveOnly) {
+  TempDir other;
+  other.Write("Deep/SUB/X.DAT", "d");
+  other.Write("SUB/X.DAT", "root of d");
+  drive.Write("SUB/X.DAT", "c");
+  platform::FsSettings settings;
+  settings.drives['D'] = other.Path().string();
+  Remake(settings);
+  ScopedCurrentDirectory inside(other.Path() / "Deep");
+  struct Case {
+    const char* dosName;
+    std::string hostPath;
+  } cases[] = {
+      {"D:SUB\\X.DAT", other.HostPath("Deep/SUB/X.DAT")},
+      {"d:sub\\x.dat", other.HostPath("Deep/SUB/X.DAT")},
+      {"SUB\\X.DAT", other.HostPath("Deep/SUB/X.DAT")},
+      {"D:\\SUB\\X.DAT", other.HostPath("SUB/X.DAT")},
+      // C: keeps no current directory of its own while D: is the current drive.
+      {"C:SUB\\X.DAT", drive.HostPath("SUB/X.DAT")},
+  };
+  for (const auto& row : cases) {
+    EXPECT_EQ(fs->HostPath(row.dosName), row.hostPath) << row.dosName;
+  }
+  EXPECT_EQ(fs->CurrentDirectory(), "D:\\Deep");
+}
+
+TEST_F(DosFsNamesTest, CurrentDirectoryWithCharactersTheCodePageLacksStillNamesIt) {
+  // Cyrillic and the euro sign have no code page 850 bytes; the name keeps the host's own.
+  drive.MakeDirectory("WORK/\xD0\x94\xD0\xB0\xD1\x82\xD0\xB0 \xE2\x82\xAC");
+  ScopedCurrentDirectory inside(drive.Path() /
+                                "WORK/\xD0\x94\xD0\xB0\xD1\x82\xD0\xB0 \xE2\x82\xAC");
+  const std::string here = fs->CurrentDirectory();
+  fs->OpenOutput(1, here + "\\notes.txt");
+  fs->Write(1, "n");
+  fs->CloseAll();
+  EXPECT_EQ(drive.Read("WORK/\xD0\x94\xD0\xB0\xD1\x82\xD0\xB0 \xE2\x82\xAC/NOTES.TXT"), "n")
+      << here;
+  EXPECT_TRUE(fs->Exists(here.substr(0, 2) + "notes.txt"));
+}
+
 TEST_F(DosFsNamesTest, HostRootOnDriveCByDefault) {
   platform::FsSettings settings;
   settings.drives['C'] = "/";

@@ -1,5 +1,6 @@
 // Fixed-length records: numbering from 1, zeros beyond the end, the record count, and the
 // in-memory copy kept coherent with the host.
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,19 @@ TEST_F(DosFsRecordsTest, TwoNumbersOnOneFileSeeEachOthersWrites) {
   EXPECT_EQ(Get(2, 1500, 100), std::string(100, 'y'));
   EXPECT_EQ(Get(2, 2001, 100), std::string(100, 'z'));
   EXPECT_EQ(fs->RecordCount(2), 2001);
+}
+
+TEST_F(DosFsRecordsTest, RecordsOnceReadAreServedFromTheCopy) {
+  drive.Write("WORK/R.DAT", std::string(20000, 'x'));
+  fs->OpenRandom(1, "R.DAT", 100);
+  EXPECT_EQ(Get(1, 1, 100), std::string(100, 'x'));
+  // From here on the host cannot read: every record must come from memory.
+  host.Fail(testing_support::HostCall::kPread, EIO);
+  fs->Put(1, 7, std::string(100, 'w'));
+  for (long long n = 1; n <= 200; ++n) {
+    EXPECT_EQ(Get(1, n, 100), std::string(100, n == 7 ? 'w' : 'x')) << "record " << n;
+  }
+  EXPECT_EQ(Get(1, 201, 100), std::string(100, '\0'));
 }
 
 TEST_F(DosFsRecordsTest, ChangesByTheHostShowAfterReopening) {
