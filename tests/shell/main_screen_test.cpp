@@ -180,3 +180,27 @@ TEST_F(MainScreenTest, ChangeOfDirectoryListsTheNewOneFromTheFirstPage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainScreenTest, KeywordsKeyLeftWithEscSearchesNothing) {
+  Store(3);
+  WriteHostFile("DATA/KEYWORDS.DAT", "FRIENDS       ");
+  auto shots = Run({keys::F(8), keys::kEsc});
+  EXPECT_EQ(shots[1].Text(3, 63, 16), " SELECT KEYWORD ");
+  EXPECT_EQ(shots[2].Text(1, 1, 12), " <ESC> QUIT ") << "straight back to the main screen";
+  EXPECT_FALSE(HostFileExists("WORK/TEMPCONT.$$$"));
+}
+
+TEST_F(MainScreenTest, KeywordsKeyWithAPickSearchesForIt) {
+  auto records = Numbered(3);
+  contacts::SetField(records[1].keyword2, "FRIENDS");
+  WriteHostFile("DATA/CONTACTS.DAT", testing_support::ToBytes(records));
+  WriteHostFile("DATA/KEYWORDS.DAT", "FRIENDS       ");
+  auto shots = Run({keys::F(8), keys::kEnter, keys::kEsc});
+  EXPECT_EQ(shots[2].Text(1, 1, 12), " <ESC> BACK ") << "the search's result list";
+  EXPECT_EQ(shots[2].Text(3, 5, 3), "R02");
+  EXPECT_EQ(shots[3].Text(1, 1, 12), " <ESC> QUIT ");
+}
+
+}  // namespace
