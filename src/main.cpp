@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/code_page.h"
 #include "platform/curses_terminal.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
@@ -16,14 +17,16 @@
 
 namespace {
 
-// The command tail as DOS handed it over: the arguments joined by single blanks.
+// The command tail as DOS handed it over: the arguments joined by single blanks, in the PC
+// character set (a tail that code page 850 cannot spell stays as the host gave it, and the file
+// layer finds such names as they are).
 std::string CommandTail(int argc, char** argv) {
   std::string tail;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) tail += ' ';
     tail += argv[i];
   }
-  return tail;
+  return platform::Utf8ToCodePage(tail).value_or(tail);
 }
 
 // Ends the run: the terminal back to the user, with the text of the last screen standing on
