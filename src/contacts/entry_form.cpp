@@ -135,7 +135,11 @@ void KeywordDialogue(shell::App& app, FormState& state) {
   s.Print(" Select Keyword " + platform::FormatNumber(slot));
   s.Locate(5, 6);
   s.Print(" From list ----->>>");
+  // Renaming or removing a keyword in the list reads every contact through currentRecord;
+  // without this the record on the form would come back as the last contact of the file.
+  const ContactRecord onForm = app.currentRecord;
   keywords::KeywordList(app, state.pickedKeyword, slot);
+  app.currentRecord = onForm;
   SetField(KeywordSlot(app.currentRecord, slot), state.pickedKeyword);
 }
 

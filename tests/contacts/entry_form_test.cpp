@@ -15,6 +15,7 @@ using contacts::ContactRecord;
 using contacts::FieldText;
 using contacts::SetField;
 using platform::Cell;
+using platform::Char;
 using platform::Key;
 using testing_support::Organization;
 using testing_support::Person;
@@ -310,6 +311,44 @@ TEST_F(EntryFormTest, ReplaceStoresThePickedKeywordKeptWhileTheFormIsOpen) {
   Keys({keys::F(8), platform::Char('3'), platform::Char('R'), keys::kEsc, keys::F(2)});
   Run();
   EXPECT_EQ(FieldText(record().keyword3), std::string(14, ' '));
+}
+
+TEST_F(EntryFormTest, KeywordCommandsInTheListLeaveTheRecordOnTheFormAlone) {
+  // Renaming or removing a keyword in the list rewrites the contacts that hold it; the record
+  // being typed must come back from the list as it went in.
+  const struct {
+    const char* name;
+    std::vector<Key> inList;
+    const char* replacement;  // typed after the keys in the list, then P
+    std::string otherSlotAfter;
+  } cases[] = {
+      {"rename", {keys::F(3), keys::kEnter}, "OMEGA", "OMEGA         "},
+      {"remove", {keys::F(10), keys::kEnter, Char('y'), Char('y')}, nullptr, std::string(14, ' ')},
+  };
+  for (const auto& c : cases) {
+    WriteHostFile("DATA/KEYWORDS.DAT", "ALPHA         BETA          ");
+    ContactRecord other = Person('1', "Other", "Olga");
+    SetField(other.keyword2, "ALPHA");
+    WriteHostFile("DATA/CONTACTS.DAT", testing_support::ToBytes({other, FullRecord('2')}));
+    record() = FullRecord('1');
+    Keys({keys::F(8), Char('3'), Char('R')});
+    for (Key k : c.inList) terminal.Add(k);
+    if (c.replacement) {
+      terminal.Type(c.replacement);
+      Keys({keys::kEnter, Char('P')});
+    }
+    Keys({keys::kEsc, keys::F(2)});
+    Run();
+    ContactRecord want = FullRecord('1');
+    SetField(want.keyword3, "");  // Esc in the list: nothing picked
+    EXPECT_EQ(Bytes(record()), Bytes(want)) << c.name;
+    const std::string stored = ReadHostFile("DATA/CONTACTS.DAT");
+    ASSERT_EQ(stored.size(), 2 * sizeof(ContactRecord)) << c.name;
+    ContactRecord storedOther;
+    std::memcpy(&storedOther, stored.data(), sizeof storedOther);
+    EXPECT_EQ(FieldText(storedOther.keyword2), c.otherSlotAfter)
+        << c.name << ": the command did its work on the file";
+  }
 }
 
 TEST_F(EntryFormTest, EscLeavesTheAbortMarkerAndKeepsWhatWasTyped) {
