@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -153,6 +154,8 @@ struct CursesTerminal::Impl {
   std::array<std::array<Cell, kCols>, kRows> shadow{};
   bool shadowValid = false;
   std::uint64_t presentedVersion = 0;
+  bool cursorVisible = false;
+  std::pair<int, int> presentedCursor{0, 0};  // row and column, while visible
   bool tooSmall = false;
   SteadyClock::time_point lastPresent{};
   int suspectReads = 0;
@@ -280,7 +283,11 @@ void CursesTerminal::Impl::Present(bool force) {
     shadowValid = false;
   }
   const std::uint64_t version = screen.Version();
-  if (shadowValid && version == presentedVersion && !force) return;
+  // A cursor waiting to wrap behind column 80 shows in column 80.
+  const std::pair<int, int> cursor{screen.Row(), std::min(screen.Col(), kCols)};
+  if (shadowValid && version == presentedVersion && !force &&
+      (!cursorVisible || cursor == presentedCursor))
+    return;
   for (int row = 0; row < kRows; ++row) {
     for (int col = 0; col < kCols; ++col) {
       const Cell& cell = screen.At(row + 1, col + 1);
@@ -291,6 +298,10 @@ void CursesTerminal::Impl::Present(bool force) {
   }
   shadowValid = true;
   presentedVersion = version;
+  if (cursorVisible) {
+    wmove(stdscr, cursor.first - 1, cursor.second - 1);
+    presentedCursor = cursor;
+  }
   wnoutrefresh(stdscr);
   doupdate();
   lastPresent = SteadyClock::now();
@@ -423,6 +434,13 @@ void CursesTerminal::Beep() {
 
 void CursesTerminal::Present() {
   impl_->Present(false);
+}
+
+void CursesTerminal::ShowCursor(bool visible) {
+  if (impl_->cursorVisible == visible) return;
+  impl_->cursorVisible = visible;
+  if (impl_->active) curs_set(visible ? 1 : 0);
+  impl_->Present(true);
 }
 
 std::string ScreenTranscript(const Screen& screen) {

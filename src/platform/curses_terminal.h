@@ -35,6 +35,7 @@ class CursesTerminal final : public Terminal {
   void Pause(int delayMs) override;
   void Beep() override;
   void Present() override;
+  void ShowCursor(bool visible) override;
 
  private:
   struct Impl;

@@ -27,6 +27,9 @@ class Terminal {
   virtual void Beep() = 0;
   // Shows the screen now (for long work that neither waits nor polls).
   virtual void Present() = 0;
+  // While visible, the text cursor stands where the screen's cursor is: DOS showed it only
+  // while a line was typed.
+  virtual void ShowCursor(bool /*visible*/) {}
 };
 
 }  // namespace platform

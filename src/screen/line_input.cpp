@@ -13,6 +13,20 @@ struct EditorStyle {
   bool newLineAtEnd = true;
 };
 
+// The text cursor shows while a line is typed, and hides again however the typing ends.
+class CursorShown {
+ public:
+  explicit CursorShown(platform::Terminal& terminal) : terminal_(terminal) {
+    terminal_.ShowCursor(true);
+  }
+  ~CursorShown() { terminal_.ShowCursor(false); }
+  CursorShown(const CursorShown&) = delete;
+  CursorShown& operator=(const CursorShown&) = delete;
+
+ private:
+  platform::Terminal& terminal_;
+};
+
 class LineEditor {
  public:
   LineEditor(shell::App& app, EditorStyle style)
@@ -24,6 +38,7 @@ class LineEditor {
         maxLength_(static_cast<std::size_t>(platform::kCols - col_ + 1)) {}
 
   std::string Run() {
+    CursorShown cursor(app_.terminal);
     for (;;) {
       const platform::Key key = app_.terminal.ReadKey();
       if (key == keys::kEnter) break;
