@@ -10,7 +10,6 @@ namespace {
 
 constexpr std::size_t kMaxLineChars = 65;
 const std::string kCopied = "        1 file(s) copied";
-const std::string kNotCopied = "        0 file(s) copied";
 
 std::string Fit(std::string line) {
   if (line.size() > kMaxLineChars) line.resize(kMaxLineChars);
@@ -38,7 +37,7 @@ std::vector<std::string> CopyCommand(DosFs& fs, const FileName& from, const File
   std::string target = to.Text();
   try {
     if (fs.Exists(from) && fs.Exists(to) && fs.HostPath(from) == fs.HostPath(to)) {
-      return {Fit("File cannot be copied onto itself"), kNotCopied};
+      return {Fit("File cannot be copied onto itself")};
     }
   } catch (const DosError&) {
     // The copy itself says what is wrong.
@@ -56,8 +55,8 @@ std::vector<std::string> CopyCommand(DosFs& fs, const FileName& from, const File
         break;
       case dos::kDeviceUnavailable: {
         char drive = IsMapped(fs, sourceDrive) ? targetDrive : sourceDrive;
-        reason = std::string("Invalid drive - set BRINDLOW_DRIVE_") + drive +
-                 " to map " + drive + ":";
+        reason =
+            std::string("Invalid drive - set BRINDLOW_DRIVE_") + drive + " to map " + drive + ":";
         break;
       }
       case dos::kDiskNotReady: {
@@ -105,7 +104,7 @@ std::vector<std::string> CopyCommand(DosFs& fs, const FileName& from, const File
         reason = "File creation error";
         break;
     }
-    return {Fit(reason), kNotCopied};
+    return {Fit(reason)};
   }
 }
 

@@ -71,7 +71,7 @@ TEST_F(BackupTest, ACopyThatCannotBeMadeSaysWhyForEachFileAndDoneFollows) {
     Backup(c.drive);
     EXPECT_EQ(RowText(20, 15, static_cast<int>(c.reason.size())), c.reason) << c.drive;
     EXPECT_EQ(RowText(21, 15, static_cast<int>(c.reason.size())), c.reason) << c.drive;
-    EXPECT_EQ(RowText(22, 15, 24), "Done!   0 file(s) copied") << c.drive;
+    EXPECT_EQ(RowText(22, 15, 24), "Done!" + std::string(19, ' ')) << c.drive;
   }
 }
 
