@@ -28,16 +28,18 @@ void InsertRecordInOrder(shell::App& app) {
     SortKeyText(app.currentRecord, key);
     if (CompareKeys(TrimmedKey(key), newKey) < 0) continue;
 
-    // Carry each record one place down, writing every one of them once.
+    // The file grows first, by the last record: on a full disk that write fails before any
+    // record has moved, where appending it at the end would lose it.
     ContactRecord held = app.currentRecord;
+    ReadContact(app, 1, n, app.currentRecord);
+    WriteContact(app, 1, n + 1, app.currentRecord);
+    // Carry each record one place down, writing every one of them once.
     WriteContact(app, 1, i, newRecord);
     for (long long j = i + 1; j <= n; ++j) {
       ReadContact(app, 1, j, app.currentRecord);
-      newRecord = app.currentRecord;
       WriteContact(app, 1, j, held);
-      held = newRecord;
+      held = app.currentRecord;
     }
-    WriteContact(app, 1, n + 1, held);
     app.fs.CloseAll();
     return;
   }

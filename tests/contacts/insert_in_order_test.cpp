@@ -1,5 +1,6 @@
 #include "contacts/insert_in_order.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -30,9 +31,13 @@ class WriteLog final : public platform::Host {
     return real_.Pread(fd, b, o);
   }
   platform::HostResult<std::size_t> Pwrite(int fd, std::span<const char> b, long long o) override {
+    // A full disk refuses what would grow the file beyond its size.
+    if (fullAt >= 0 && o + static_cast<long long>(b.size()) > fullAt)
+      return platform::HostResult<std::size_t>::Failure(ENOSPC);
     offsets.push_back(o);
     return real_.Pwrite(fd, b, o);
   }
+  long long fullAt = -1;
   platform::HostResult<std::size_t> Write(int fd, std::span<const char> b) override {
     return real_.Write(fd, b);
   }
@@ -135,7 +140,7 @@ TEST_F(InsertInOrderTest, PlacesTheRecordInFrontOfTheFirstKeyNotSmaller) {
        three,
        Person('3', "baker", "Ann"),
        {"ACME PLUMBING", "baker", "BAKER", "CITY LIBRARY"},
-       {2, 3, 4}},
+       {4, 2, 3}},
       {"above every key: appended, nothing rewritten",
        three,
        Organization('2', "ZOO"),
@@ -145,25 +150,43 @@ TEST_F(InsertInOrderTest, PlacesTheRecordInFrontOfTheFirstKeyNotSmaller) {
        three,
        Person('1', "", "Nobody"),
        {"", "ACME PLUMBING", "BAKER", "CITY LIBRARY"},
-       {1, 2, 3, 4}},
+       {4, 1, 2, 3}},
       {"leading blanks do not count",
        three,
        Person('1', "   BRAVO", "Ann"),
        {"ACME PLUMBING", "BAKER", "BRAVO", "CITY LIBRARY"},
-       {3, 4}},
+       {4, 3}},
       {"an organization sorts by its name",
        three,
        Organization('4', "Bakery"),
        {"ACME PLUMBING", "BAKER", "Bakery", "CITY LIBRARY"},
-       {3, 4}},
+       {4, 3}},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(HostFile("DATA/CONTACTS.DAT"));
     Insert(c.file, c.added);
     EXPECT_EQ(Names(), c.order) << c.name;
-    EXPECT_EQ(Written(), c.written) << c.name << ": each record from the place on, once";
+    EXPECT_EQ(Written(), c.written)
+        << c.name << ": the file grown first, then each record from the place on, once";
     EXPECT_EQ(loggedFs->OpenCount(), 0) << c.name;
   }
+}
+
+TEST_F(InsertInOrderTest, AFullDiskLosesNoRecord) {
+  const std::vector<ContactRecord> three = {Organization('2', "ACME PLUMBING"),
+                                            Person('1', "BAKER", "Bob"),
+                                            Organization('4', "CITY LIBRARY")};
+  WriteHostFile("DATA/CONTACTS.DAT", ToBytes(three));
+  log.fullAt = 3 * 418;
+  run->currentRecord = Person('3', "baker", "Ann");
+  try {
+    contacts::InsertRecordInOrder(*run);
+    FAIL() << "the full disk went unnoticed";
+  } catch (const platform::DosError& error) {
+    EXPECT_EQ(error.Number(), 61);
+  }
+  loggedFs->CloseAll();
+  EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), ToBytes(three));
 }
 
 TEST_F(InsertInOrderTest, RecordsMoveWholeAndTheReadBufferHoldsTheLastRecordRead) {
