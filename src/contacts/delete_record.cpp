@@ -16,6 +16,8 @@ void DeleteRecord(shell::App& app, long long recordNo) {
   screen::DrawBox(app, 16, 32, 18, 48, 0, 2, 4, 15, 0);
   app.screen.Locate(17, 34);
   app.screen.Print("working...");
+  // The copy neither waits nor polls; the note must be seen while it runs.
+  app.terminal.Present();
 
   OpenContactFile(app, kContactFile);
   const long long count = ContactCount(app, kContactFile);

@@ -1,7 +1,12 @@
 #include "contacts/delete_record.h"
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,7 +16,32 @@
 namespace {
 
 using contacts::ContactRecord;
+using platform::Key;
 using testing_support::ToBytes;
+
+// The scripted keyboard, keeping the screen and the contact file as they stood at every
+// Present.
+class PresentingTerminal final : public platform::Terminal {
+ public:
+  PresentingTerminal(platform::ScriptedTerminal& keys, const platform::Screen& screen,
+                     std::filesystem::path contacts)
+      : keys_(keys), screen_(screen), contacts_(std::move(contacts)) {}
+  std::optional<Key> PollKey() override { return keys_.PollKey(); }
+  Key ReadKey() override { return keys_.ReadKey(); }
+  void Pause(int delayMs) override { keys_.Pause(delayMs); }
+  void Beep() override { keys_.Beep(); }
+  void Present() override {
+    screens.push_back(screen_);
+    contactSizes.push_back(std::filesystem::file_size(contacts_));
+  }
+  std::vector<platform::Screen> screens;
+  std::vector<std::uintmax_t> contactSizes;
+
+ private:
+  platform::ScriptedTerminal& keys_;
+  const platform::Screen& screen_;
+  std::filesystem::path contacts_;
+};
 
 class DeleteRecordTest : public testing_support::AppFixture {
  protected:
@@ -47,6 +77,24 @@ TEST_F(DeleteRecordTest, TheOthersMoveUpInOrder) {
   EXPECT_EQ(RowText(17, 34, 10), "working...");
   EXPECT_EQ(screen.At(16, 32), (platform::Cell{201, 4, 15}));
   EXPECT_EQ(screen.At(18, 48), (platform::Cell{188, 4, 15}));
+}
+
+// The copy neither waits nor polls, so without a Present the note would never be seen while a
+// large file is copied.
+TEST_F(DeleteRecordTest, TheWorkingNoteReachesTheTerminalBeforeTheCopy) {
+  const auto records = testing_support::GenerateContacts(3);
+  WriteHostFile("DATA/CONTACTS.DAT", ToBytes(records));
+  PresentingTerminal presenting(terminal, screen, HostFile("DATA/CONTACTS.DAT"));
+  shell::App run(screen, presenting, *fs, clock);
+  run.dataPath = app->dataPath;
+  contacts::DeleteRecord(run, 2);
+  ASSERT_FALSE(presenting.screens.empty()) << "nothing was presented";
+  const platform::Screen& shown = presenting.screens.front();
+  EXPECT_EQ(shown.Text(17, 34, 10), "working...");
+  EXPECT_EQ(shown.At(16, 32), (platform::Cell{201, 4, 15}));
+  EXPECT_EQ(presenting.contactSizes.front(), ToBytes(records).size())
+      << "presented only after the file was replaced";
+  EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), ToBytes({records[0], records[2]}));
 }
 
 TEST_F(DeleteRecordTest, ALeftoverTempFileIsReplacedNotExtended) {
