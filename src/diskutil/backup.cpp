@@ -19,6 +19,7 @@ void BackupToFloppy(shell::App& app) {
   const std::string drive = ReadDriveKey(app);
   s.Locate(19, 15);
   s.Print("working...");
+  app.terminal.Present();  // the copies neither wait nor poll
 
   s.Locate(20, 15);
   CopyAtCursor(app, app.DataFile("contacts.dat"), drive + ":\\contacts.bak");

@@ -87,6 +87,9 @@ bool AskSource(shell::App& app, Source& source) {
   }
   s.PrintLine();
   s.PrintLine(" working...");
+  // The copy of the current contacts neither waits nor polls, and the screen is cleared
+  // after it: shown only then, the note would never be seen.
+  app.terminal.Present();
   return true;
 }
 

@@ -99,6 +99,7 @@ void ExtractKeywordRecords(shell::App& app, const std::string& keyword) {
   s.Color(1, 15);
   s.Locate(18, 15);
   s.Print("working...");
+  app.terminal.Present();  // reading every contact neither waits nor polls
   contacts::OpenContactFile(app, kSourceFile, "CONTACTS.DAT");
   const long long count = contacts::ContactCount(app, kSourceFile);
   contacts::OpenContactFile(app, kMergeFile, std::string(kExtractFile));
@@ -120,6 +121,7 @@ void WriteMergeFiles(shell::App& app, const std::string& source) {
   s.Locate(18, 15);
   s.Print("working...");
   app.terminal.Beep();
+  app.terminal.Present();  // building the merge files neither waits nor polls
 
   const platform::FileName mergeFile = CurrentDirectoryFile(app, "temp.$$$");
   const platform::FileName keywordMergeFile = CurrentDirectoryFile(app, "tempkey.$$$");
@@ -133,6 +135,7 @@ void WriteMergeFiles(shell::App& app, const std::string& source) {
   const std::string drive = ReadDriveKey(app);
   s.Locate(20, 15);
   s.Print("working...");
+  app.terminal.Present();  // nor do the copies
   s.Locate(21, 15);
   CopyAtCursor(app, mergeFile, drive + ":\\contacts.mer");
   s.Locate(22, 15);
