@@ -93,6 +93,19 @@ Input DecodeCharacter(char32_t ch) {
   return Input{InputKind::kRefused, Key{}};
 }
 
+Input DecodeAltCharacter(char32_t ch) {
+  // The scan codes of the letter keys, A to Z.
+  static constexpr std::uint8_t kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23,
+                                                   36, 37, 38, 50, 49, 24, 25, 16, 19,
+                                                   31, 20, 22, 47, 17, 45, 21, 44};
+  if (ch >= U'a' && ch <= U'z') return AsKey(Extended(kLetterScan[ch - U'a']));
+  if (ch >= U'A' && ch <= U'Z') return AsKey(Extended(kLetterScan[ch - U'A']));
+  if (ch >= U'1' && ch <= U'9')
+    return AsKey(Extended(static_cast<std::uint8_t>(120 + (ch - U'1'))));
+  if (ch == U'0') return AsKey(Extended(129));
+  return kIgnored;
+}
+
 Input DecodeKeyName(std::string_view name) {
   for (const auto& named : kNamedKeys)
     if (named.name == name) return AsKey(named.key);

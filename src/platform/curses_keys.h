@@ -29,4 +29,9 @@ Input DecodeCharacter(char32_t ch);
 // scan codes of the PC keyboard; Shift with a cursor key is the plain key, as on the PC.
 Input DecodeKeyName(std::string_view name);
 
+// The character that came at once behind an Esc: Alt with that key. Alt with a letter or a
+// digit is the PC's extended key (Alt-A is scan code 30, Alt-1 is 120); anything else with Alt
+// is nothing the PC keyboard gives.
+Input DecodeAltCharacter(char32_t ch);
+
 }  // namespace platform::curses

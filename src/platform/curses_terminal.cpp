@@ -36,6 +36,34 @@ namespace platform {
 
 namespace {
 
+// The numeric keypad in application mode, as VT100-style terminals send it.
+struct KeypadKey {
+  const char* sequence;
+  char32_t ch;
+};
+constexpr std::array<KeypadKey, 18> kKeypadKeys{{
+    {"\033OM", U'\r'},
+    {"\033Op", U'0'},
+    {"\033Oq", U'1'},
+    {"\033Or", U'2'},
+    {"\033Os", U'3'},
+    {"\033Ot", U'4'},
+    {"\033Ou", U'5'},
+    {"\033Ov", U'6'},
+    {"\033Ow", U'7'},
+    {"\033Ox", U'8'},
+    {"\033Oy", U'9'},
+    {"\033Oj", U'*'},
+    {"\033Ok", U'+'},
+    {"\033Ol", U','},
+    {"\033Om", U'-'},
+    {"\033On", U'.'},
+    {"\033Oo", U'/'},
+    {"\033OX", U'='},
+}};
+// Key codes of our own for them, above every code that ncurses gives out.
+constexpr int kKeypadCodeBase = KEY_MAX + 1;
+
 using SteadyClock = std::chrono::steady_clock;
 
 // While the polling program does long work, the screen is shown at most this often.
@@ -170,6 +198,7 @@ struct CursesTerminal::Impl {
   void Resized();
   bool InputEnded(bool early);
   std::optional<Key> NextKey(std::optional<SteadyClock::time_point> deadline);
+  bool AltFollows(curses::Input& decoded);
   [[noreturn]] void Gone();
 };
 
@@ -199,6 +228,11 @@ void CursesTerminal::Impl::Start() {
 
   input = newpad(1, 1);
   keypad(input, TRUE);
+  // Turning the function keys on also puts the numeric keypad into application mode, where it
+  // sends Enter, its digits and signs as escape sequences that few terminal descriptions list;
+  // taught to ncurses here, they come back as the keys they are.
+  for (std::size_t i = 0; i < kKeypadKeys.size(); ++i)
+    define_key(kKeypadKeys[i].sequence, kKeypadCodeBase + static_cast<int>(i));
 
   if (has_colors()) {
     start_color();
@@ -333,6 +367,21 @@ void CursesTerminal::Impl::Gone() {
   throw TerminalGone();
 }
 
+// Alt with a key reaches a terminal as Esc and that key at once; a lone Esc has nothing behind
+// it. Whatever else follows is left for the next read.
+bool CursesTerminal::Impl::AltFollows(curses::Input& decoded) {
+  wtimeout(input, 0);
+  wint_t next = 0;
+  const int status = wget_wch(input, &next);
+  if (status == OK && next >= 0x20 && next != 0x7F) {
+    decoded = curses::DecodeAltCharacter(static_cast<char32_t>(next));
+    return true;
+  }
+  if (status == OK) unget_wch(static_cast<wchar_t>(next));
+  if (status == KEY_CODE_YES) ungetch(static_cast<int>(next));
+  return false;
+}
+
 std::optional<Key> CursesTerminal::Impl::NextKey(std::optional<SteadyClock::time_point> deadline) {
   if (gone) Gone();
   for (;;) {
@@ -360,8 +409,17 @@ std::optional<Key> CursesTerminal::Impl::NextKey(std::optional<SteadyClock::time
         Resized();
         continue;
       }
-      const char* name = keyname(static_cast<int>(ch));
-      decoded = curses::DecodeKeyName(name != nullptr ? name : "");
+      const int code = static_cast<int>(ch);
+      if (code >= kKeypadCodeBase &&
+          code < kKeypadCodeBase + static_cast<int>(kKeypadKeys.size())) {
+        decoded = curses::DecodeCharacter(
+            kKeypadKeys[static_cast<std::size_t>(code - kKeypadCodeBase)].ch);
+      } else {
+        const char* name = keyname(code);
+        decoded = curses::DecodeKeyName(name != nullptr ? name : "");
+      }
+    } else if (ch == 0x1B && AltFollows(decoded)) {
+      if (decoded.kind != curses::InputKind::kKey) continue;
     } else {
       decoded = curses::DecodeCharacter(static_cast<char32_t>(ch));
     }
@@ -439,7 +497,11 @@ void CursesTerminal::Present() {
 void CursesTerminal::ShowCursor(bool visible) {
   if (impl_->cursorVisible == visible) return;
   impl_->cursorVisible = visible;
-  if (impl_->active) curs_set(visible ? 1 : 0);
+  if (impl_->active) {
+    // Left where the last cell was drawn, the cursor would not stand at the insertion point.
+    leaveok(stdscr, visible ? FALSE : TRUE);
+    curs_set(visible ? 1 : 0);
+  }
   impl_->Present(true);
 }
 

@@ -106,5 +106,46 @@ TEST_F(MainScreenE2e, PagingJumpDirectoryChangeAndQuit) {
   EXPECT_TRUE(session.WaitFor(kExitMarker)) << session.Text();
 }
 
+// Keys a real terminal sends in ways of its own: the keypad in application mode, and Alt with
+// a letter, which arrives as Esc and the letter.
+TEST_F(MainScreenE2e, KeypadAltAndTheTextCursor) {
+  TmuxSession session(ProgramOn(data_.Path()), work_.Path());
+  ASSERT_TRUE(session.WaitFor(" 45  RECORDS")) << session.Text();
+  session.WaitSettled();
+  EXPECT_FALSE(session.CursorShown());
+
+  session.SendKeys({"M-a"});
+  session.WaitSettled();
+  EXPECT_EQ(session.Text().find("Really Quit"), std::string::npos) << "Alt-A is no Esc";
+
+  session.SendKeys({"KPEnter"});
+  ASSERT_TRUE(session.WaitFor("<F10> DELETE")) << "keypad Enter opens the record";
+  session.SendKeys({"Escape"});
+  ASSERT_TRUE(session.WaitFor(" 45  RECORDS")) << session.Text();
+
+  session.SendKeys({"F9"});
+  ASSERT_TRUE(session.WaitFor("change this? (y/N)")) << session.Text();
+  session.Type("y");
+  ASSERT_TRUE(session.WaitFor("type in new path ->")) << session.Text();
+  session.SendKeys({"KP1", "KP2", "KP/"});
+  session.Type("ab");
+  session.SendKeys({"Left"});
+  ASSERT_TRUE(session.WaitUntil([&] {
+    return session.Cursor() == std::pair{3, 25};
+  })) << session.Cursor().first
+      << "," << session.Cursor().second;
+  EXPECT_TRUE(RowHas(session, 3, "type in new path -> 12/ab")) << session.Text();
+  EXPECT_TRUE(session.CursorShown()) << "the cursor shows while a line is typed";
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(session.WaitFor("is not a good path name.")) << session.Text();
+  session.SendKeys({"Enter"});
+  // The empty answer takes the current directory: a cleared screen asks again.
+  ASSERT_TRUE(session.WaitUntil([&] { return !RowHas(session, 3, "type in new path"); }))
+      << session.Text();
+  session.Type("n");
+  ASSERT_TRUE(session.WaitFor(" 0  RECORDS")) << session.Text();
+  EXPECT_FALSE(session.CursorShown());
+}
+
 }  // namespace
 }  // namespace e2e

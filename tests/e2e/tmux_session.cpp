@@ -310,6 +310,14 @@ std::optional<int> TmuxSession::ExitStatus() {
   return std::stoi(status);
 }
 
+std::pair<int, int> TmuxSession::Cursor() {
+  return {std::stoi(Display("#{cursor_y}")) + 1, std::stoi(Display("#{cursor_x}")) + 1};
+}
+
+bool TmuxSession::CursorShown() {
+  return Display("#{cursor_flag}") == "1";
+}
+
 int TmuxSession::PanePid() {
   return std::stoi(Display("#{pane_pid}"));
 }

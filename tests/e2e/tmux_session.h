@@ -76,6 +76,9 @@ class TmuxSession {
   std::optional<int> ExitStatus();
   // The process id of the pane's command.
   int PanePid();
+  // Where the text cursor stands (row and column from 1), and whether it is shown.
+  std::pair<int, int> Cursor();
+  bool CursorShown();
 
   const std::string& TerminalName() const { return terminalName_; }
 

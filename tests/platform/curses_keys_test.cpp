@@ -76,6 +76,22 @@ TEST(CursesKeys, FunctionKeyNames) {
   }
 }
 
+TEST(CursesKeys, AltWithAKey) {
+  struct Case {
+    char32_t ch;
+    Input expected;
+  };
+  const Case cases[] = {
+      {U'a', K(Extended(30))},  {U'A', K(Extended(30))},  {U'q', K(Extended(16))},
+      {U'm', K(Extended(50))},  {U'z', K(Extended(44))},  {U'1', K(Extended(120))},
+      {U'9', K(Extended(128))}, {U'0', K(Extended(129))}, {U'-', Input{}},
+      {U'\u00FC', Input{}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DecodeAltCharacter(c.ch), c.expected)
+        << "Alt with U+" << std::hex << static_cast<std::uint32_t>(c.ch);
+}
+
 TEST(CursesKeys, Characters) {
   struct Case {
     char32_t ch;
