@@ -16,13 +16,7 @@ namespace {
 class BackupTest : public testing_support::AppFixture {
  protected:
   BackupTest() {
-    std::filesystem::create_directory(root_ / "FLOPPY");
-    platform::FsSettings settings;
-    settings.drives['C'] = root_.string();
-    settings.drives['A'] = (root_ / "FLOPPY").string();
-    app.reset();
-    fs = std::make_unique<platform::DosFs>(platform::PosixHost(), settings);
-    app = std::make_unique<shell::App>(screen, terminal, *fs, clock);
+    MapFloppy();
     UseDataDirectory("DATA");
     WriteHostFile("DATA/CONTACTS.DAT", contacts_);
     WriteHostFile("DATA/KEYWORDS.DAT", keywords_);

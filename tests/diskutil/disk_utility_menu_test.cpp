@@ -25,13 +25,7 @@ using platform::Key;
 class DiskUtilityMenuTest : public testing_support::AppFixture {
  protected:
   DiskUtilityMenuTest() {
-    std::filesystem::create_directory(root_ / "FLOPPY");
-    platform::FsSettings settings;
-    settings.drives['C'] = root_.string();
-    settings.drives['A'] = (root_ / "FLOPPY").string();
-    app.reset();
-    fs = std::make_unique<platform::DosFs>(platform::PosixHost(), settings);
-    app = std::make_unique<shell::App>(screen, terminal, *fs, clock);
+    MapFloppy();
     UseDataDirectory("DATA");
     WriteHostFile("DATA/CONTACTS.DAT",
                   testing_support::ToBytes({Holder("Baker", "golf"), Holder("Cole", "chess")}));

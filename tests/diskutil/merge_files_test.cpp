@@ -23,13 +23,7 @@ using testing_support::ToBytes;
 class MergeFilesTest : public testing_support::AppFixture {
  protected:
   MergeFilesTest() {
-    std::filesystem::create_directory(root_ / "FLOPPY");
-    platform::FsSettings settings;
-    settings.drives['C'] = root_.string();
-    settings.drives['A'] = (root_ / "FLOPPY").string();
-    app.reset();
-    fs = std::make_unique<platform::DosFs>(platform::PosixHost(), settings);
-    app = std::make_unique<shell::App>(screen, terminal, *fs, clock);
+    MapFloppy();
     UseDataDirectory("DATA");
     screen.Color(1, 15);
   }

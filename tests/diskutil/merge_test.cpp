@@ -28,13 +28,7 @@ using testing_support::ToBytes;
 class MergeTest : public testing_support::AppFixture {
  protected:
   MergeTest() {
-    std::filesystem::create_directory(root_ / "FLOPPY");
-    platform::FsSettings settings;
-    settings.drives['C'] = root_.string();
-    settings.drives['A'] = (root_ / "FLOPPY").string();
-    app.reset();
-    fs = std::make_unique<platform::DosFs>(host, settings);
-    app = std::make_unique<shell::App>(screen, terminal, *fs, clock);
+    MapFloppy(host);
     UseDataDirectory("DATA");
     screen.Color(15, 1);
     terminal.KeepSnapshots(true);

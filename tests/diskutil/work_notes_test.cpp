@@ -45,13 +45,7 @@ class PresentingTerminal final : public platform::Terminal {
 class WorkNotesTest : public testing_support::AppFixture {
  protected:
   WorkNotesTest() {
-    std::filesystem::create_directory(root_ / "FLOPPY");
-    platform::FsSettings settings;
-    settings.drives['C'] = root_.string();
-    settings.drives['A'] = (root_ / "FLOPPY").string();
-    app.reset();
-    fs = std::make_unique<platform::DosFs>(platform::PosixHost(), settings);
-    app = std::make_unique<shell::App>(screen, terminal, *fs, clock);
+    MapFloppy();
     UseDataDirectory("DATA");
     const std::string contacts = testing_support::ToBytes(testing_support::GenerateContacts(5));
     const std::string keywords = keyword_tests::KeywordBytes({"FRIENDS", "WORK"});

@@ -47,6 +47,18 @@ void AppFixture::UseDataDirectory(const std::string& name) {
   app->dataPath = "C:\\" + name + "\\";
 }
 
+void AppFixture::MapFloppy(platform::Host& host) {
+  std::filesystem::create_directories(root_ / "FLOPPY");
+  platform::FsSettings settings;
+  settings.drives['C'] = root_.string();
+  settings.drives['A'] = (root_ / "FLOPPY").string();
+  const std::string dataPath = app->dataPath;
+  app.reset();
+  fs = std::make_unique<platform::DosFs>(host, settings);
+  app = std::make_unique<shell::App>(screen, terminal, *fs, clock);
+  app->dataPath = dataPath;
+}
+
 std::string AppFixture::ReadHostFile(std::string_view relative) const {
   std::ifstream in(HostFile(relative), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

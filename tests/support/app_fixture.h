@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "platform/dos_fs.h"
+#include "platform/host.h"
 #include "platform/screen.h"
 #include "platform/scripted_terminal.h"
 #include "shell/app.h"
@@ -27,6 +28,9 @@ class AppFixture : public ::testing::Test {
   std::filesystem::path HostFile(std::string_view relative) const { return root_ / relative; }
   // Makes C:\<name>\ (host directory) and points dataPath at it.
   void UseDataDirectory(const std::string& name = "DATA");
+  // Maps drive A: onto the host directory FLOPPY below C: (made here), with the file layer
+  // built again on host.
+  void MapFloppy(platform::Host& host = platform::PosixHost());
 
   std::string ReadHostFile(std::string_view relative) const;
   void WriteHostFile(std::string_view relative, std::string_view bytes) const;
