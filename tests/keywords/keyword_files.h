@@ -6,6 +6,9 @@
 
 #include "contacts/contact_record.h"
 #include "keywords/keyword_record.h"
+#include "platform/key.h"
+#include "support/app_fixture.h"
+#include "support/generator.h"
 
 namespace keyword_tests {
 
@@ -72,5 +75,29 @@ inline std::vector<std::vector<std::string>> Slots(const std::string& bytes) {
   }
   return slots;
 }
+
+// A data directory C:\DATA\ holding the keyword and contact files a test writes, and a keyword
+// command run on a script of keys, which it must use up, closing every file it opened.
+class KeywordCommandTest : public testing_support::AppFixture {
+ protected:
+  KeywordCommandTest() {
+    UseDataDirectory("DATA");
+    terminal.KeepSnapshots(true);
+  }
+  void StoreKeywords(const std::vector<std::string>& words) {
+    WriteHostFile("DATA/KEYWORDS.DAT", KeywordBytes(words));
+  }
+  void StoreContacts(const std::vector<contacts::ContactRecord>& records) {
+    WriteHostFile("DATA/CONTACTS.DAT", testing_support::ToBytes(records));
+  }
+  void RunCommand(void (*command)(shell::App&), const std::vector<platform::Key>& script) {
+    for (platform::Key k : script) terminal.Add(k);
+    command(*app);
+    EXPECT_EQ(terminal.Pending(), 0u) << "keys left over";
+    EXPECT_EQ(fs->OpenCount(), 0);
+  }
+  std::vector<std::string> Keywords() const { return Records(ReadHostFile("DATA/KEYWORDS.DAT")); }
+  std::string Contacts() const { return ReadHostFile("DATA/CONTACTS.DAT"); }
+};
 
 }  // namespace keyword_tests

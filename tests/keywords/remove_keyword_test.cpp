@@ -29,26 +29,9 @@ std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
   return a;
 }
 
-class RemoveKeywordTest : public testing_support::AppFixture {
+class RemoveKeywordTest : public keyword_tests::KeywordCommandTest {
  protected:
-  RemoveKeywordTest() {
-    UseDataDirectory("DATA");
-    terminal.KeepSnapshots(true);
-  }
-  void StoreKeywords(const std::vector<std::string>& words) {
-    WriteHostFile("DATA/KEYWORDS.DAT", KeywordBytes(words));
-  }
-  void StoreContacts(const std::vector<contacts::ContactRecord>& records) {
-    WriteHostFile("DATA/CONTACTS.DAT", testing_support::ToBytes(records));
-  }
-  void Remove(const std::vector<Key>& script) {
-    for (Key k : script) terminal.Add(k);
-    keywords::RemoveKeyword(*app);
-    EXPECT_EQ(terminal.Pending(), 0u) << "keys left over";
-    EXPECT_EQ(fs->OpenCount(), 0);
-  }
-  std::vector<std::string> Keywords() const { return Records(ReadHostFile("DATA/KEYWORDS.DAT")); }
-  std::string Contacts() const { return ReadHostFile("DATA/CONTACTS.DAT"); }
+  void Remove(const std::vector<Key>& script) { RunCommand(keywords::RemoveKeyword, script); }
   // Every temporary keyword file below the host directories of the drives.
   int TempFilesLeft() const {
     int found = 0;

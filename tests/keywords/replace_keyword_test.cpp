@@ -21,26 +21,9 @@ using platform::Cell;
 using platform::Char;
 using platform::Key;
 
-class ReplaceKeywordTest : public testing_support::AppFixture {
+class ReplaceKeywordTest : public keyword_tests::KeywordCommandTest {
  protected:
-  ReplaceKeywordTest() {
-    UseDataDirectory("DATA");
-    terminal.KeepSnapshots(true);
-  }
-  void StoreKeywords(const std::vector<std::string>& words) {
-    WriteHostFile("DATA/KEYWORDS.DAT", KeywordBytes(words));
-  }
-  void StoreContacts(const std::vector<contacts::ContactRecord>& records) {
-    WriteHostFile("DATA/CONTACTS.DAT", testing_support::ToBytes(records));
-  }
-  void Replace(const std::vector<Key>& script) {
-    for (Key k : script) terminal.Add(k);
-    keywords::ReplaceKeyword(*app);
-    EXPECT_EQ(terminal.Pending(), 0u) << "keys left over";
-    EXPECT_EQ(fs->OpenCount(), 0);
-  }
-  std::vector<std::string> Keywords() const { return Records(ReadHostFile("DATA/KEYWORDS.DAT")); }
-  std::string Contacts() const { return ReadHostFile("DATA/CONTACTS.DAT"); }
+  void Replace(const std::vector<Key>& script) { RunCommand(keywords::ReplaceKeyword, script); }
 };
 
 std::vector<Key> Typed(std::string_view text) {
