@@ -11,7 +11,6 @@ namespace {
 
 namespace keys = platform::keys;
 using keyword_tests::Holder;
-using keyword_tests::KeywordBytes;
 using keyword_tests::Numbered;
 using keyword_tests::Padded;
 using keyword_tests::PaddedAll;
