@@ -138,8 +138,20 @@ void KeywordDialogue(shell::App& app, FormState& state) {
   // Renaming or removing a keyword in the list reads every contact through currentRecord;
   // without this the record on the form would come back as the last contact of the file.
   const ContactRecord onForm = app.currentRecord;
+  app.keywordEdits.clear();
   keywords::KeywordList(app, state.pickedKeyword, slot);
   app.currentRecord = onForm;
+  // What the list did to the keywords of every contact it does to the record on the form too,
+  // so that F2 does not write back a keyword that was renamed or removed meanwhile.
+  Field<14> picked{};
+  SetField(picked, state.pickedKeyword);
+  for (const keywords::KeywordEdit& edit : app.keywordEdits) {
+    for (Field<14>* held : {&app.currentRecord.keyword1, &app.currentRecord.keyword2,
+                            &app.currentRecord.keyword3, &picked})
+      if (*held == edit.from) *held = edit.to;
+  }
+  if (!app.keywordEdits.empty()) state.pickedKeyword = FieldText(picked);
+  app.keywordEdits.clear();
   SetField(KeywordSlot(app.currentRecord, slot), state.pickedKeyword);
 }
 

@@ -14,4 +14,11 @@ static_assert(sizeof(KeywordRecord) == kKeywordRecordLength);
 // The first character of a personal keyword.
 inline constexpr char kPersonalMark = '~';
 
+// A keyword that the keyword commands rewrote in the slots of every contact: from, to (blanks
+// for a removal).
+struct KeywordEdit {
+  contacts::Field<14> from;
+  contacts::Field<14> to;
+};
+
 }  // namespace keywords

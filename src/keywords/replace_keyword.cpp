@@ -101,6 +101,9 @@ void ReplaceKeywordInRecords(shell::App& app, const std::string& oldKeyword,
     }
   }
   app.fs.CloseAll();
+  KeywordEdit edit{old, {}};
+  contacts::SetField(edit.to, newText);
+  app.keywordEdits.push_back(edit);
 }
 
 }  // namespace keywords

@@ -1,6 +1,7 @@
 #pragma once
 // What the program keeps between routines. Every routine takes the App first.
 #include <string>
+#include <vector>
 
 #include "contacts/contact_record.h"
 #include "keywords/keyword_record.h"
@@ -26,6 +27,10 @@ struct App {
   std::string dataPath;
   contacts::ContactRecord currentRecord{};
   keywords::KeywordRecord currentKeyword{};
+  // The keyword slots that the keyword commands rewrote in every contact, for a screen that
+  // holds a record of its own meanwhile (the entry form) to make the same change; that screen
+  // clears the list before it opens the keyword list.
+  std::vector<keywords::KeywordEdit> keywordEdits;
   reports::ReportOutput reportOutput;
   // Commands with an error handler of their own that are running now.
   int commandHandlers = 0;

@@ -147,7 +147,10 @@ void RunMainScreen(App& app) {
   Next next = Next::kRestart;
   for (;;) {
     try {
-      if (next == Next::kRestart) list = ListState{};
+      if (next == Next::kRestart) {
+        list = ListState{};
+        app.keywordEdits.clear();  // only a command that is still running needs them
+      }
       if (next == Next::kListDrawing)
         DrawList(app, list);
       else

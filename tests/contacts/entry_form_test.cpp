@@ -315,7 +315,7 @@ TEST_F(EntryFormTest, ReplaceStoresThePickedKeywordKeptWhileTheFormIsOpen) {
 
 TEST_F(EntryFormTest, KeywordCommandsInTheListLeaveTheRecordOnTheFormAlone) {
   // Renaming or removing a keyword in the list rewrites the contacts that hold it; the record
-  // being typed must come back from the list as it went in.
+  // being typed must come back from the list as it went in, but for that same change.
   const struct {
     const char* name;
     std::vector<Key> inList;
@@ -340,7 +340,8 @@ TEST_F(EntryFormTest, KeywordCommandsInTheListLeaveTheRecordOnTheFormAlone) {
     Keys({keys::kEsc, keys::F(2)});
     Run();
     ContactRecord want = FullRecord('1');
-    SetField(want.keyword3, "");  // Esc in the list: nothing picked
+    SetField(want.keyword1, c.otherSlotAfter);  // ALPHA renamed or removed on the form too
+    SetField(want.keyword3, "");                // Esc in the list: nothing picked
     EXPECT_EQ(Bytes(record()), Bytes(want)) << c.name;
     const std::string stored = ReadHostFile("DATA/CONTACTS.DAT");
     ASSERT_EQ(stored.size(), 2 * sizeof(ContactRecord)) << c.name;
