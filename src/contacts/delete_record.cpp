@@ -12,7 +12,7 @@ constexpr int kTempFile = 2;
 
 }  // namespace
 
-void DeleteRecord(shell::App& app, long long recordNo) {
+void DeleteRecord(shell::App& app, long long recordNo, const ContactRecord* shown) {
   screen::DrawBox(app, 16, 32, 18, 48, 0, 2, 4, 15, 0);
   app.screen.Locate(17, 34);
   app.screen.Print("working...");
@@ -21,6 +21,13 @@ void DeleteRecord(shell::App& app, long long recordNo) {
 
   OpenContactFile(app, kContactFile);
   const long long count = ContactCount(app, kContactFile);
+  if (shown != nullptr) {
+    recordNo = FindRecordAgain(app, kContactFile, recordNo, *shown, false);
+    if (recordNo == 0) {
+      app.fs.CloseAll();
+      return;
+    }
+  }
   // Written from empty: a temp.$$$ left by an interrupted command must not be extended.
   OpenContactFile(app, kTempFile, "temp.$$$");
   long long target = 1;
@@ -30,10 +37,13 @@ void DeleteRecord(shell::App& app, long long recordNo) {
     WriteContact(app, kTempFile, target, app.currentRecord);
     ++target;
   }
-  app.fs.CloseAll();
+  app.fs.Close(kTempFile);
   // One step instead of delete-then-rename: a failure between the two would leave no contact
-  // file at all, and the next delete would then overwrite the only copy.
+  // file at all, and the next delete would then overwrite the only copy. The old file stays
+  // held until then, so that another user can neither change it unseen (a record added there
+  // would vanish with it) nor start a temp.$$$ of their own over this one.
   app.fs.Replace(app.DataFile("temp.$$$"), app.DataFile("CONTACTS.DAT"));
+  app.fs.CloseAll();
 }
 
 }  // namespace contacts

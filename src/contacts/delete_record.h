@@ -1,9 +1,13 @@
 #pragma once
+#include "contacts/contact_record.h"
 #include "shell/app.h"
 
 namespace contacts {
 
 // Removes record recordNo of the contact file; the records after it move up by one.
-void DeleteRecord(shell::App& app, long long recordNo);
+// With shown, the record that the user saw as recordNo: another user may have moved it
+// meanwhile, so it is looked for where it stands now, and nothing is deleted when it has gone
+// or changed.
+void DeleteRecord(shell::App& app, long long recordNo, const ContactRecord* shown = nullptr);
 
 }  // namespace contacts

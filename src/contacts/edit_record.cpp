@@ -33,6 +33,7 @@ void EditRecord(shell::App& app, long long recordNo) {
   }
   ReadContact(app, 1, recordNo, record);
   app.fs.Close(1);
+  const ContactRecord asRead = record;
 
   // The fields that decide the record's place in the file.
   const auto oldCategory = record.category;
@@ -48,7 +49,16 @@ void EditRecord(shell::App& app, long long recordNo) {
   }
 
   OpenContactFile(app, 1);
-  WriteContact(app, 1, recordNo, record);
+  // The file is not held while the form is open: another user may have inserted, deleted or
+  // re-sorted, and writing to the old number would overwrite some other contact.
+  const long long target = FindRecordAgain(app, 1, recordNo, asRead, true);
+  if (target == 0) {
+    app.fs.CloseAll();
+    Note(app, "Record Has Not Been Changed...");
+    app.terminal.Pause(2000);
+    return;
+  }
+  WriteContact(app, 1, target, record);
   app.fs.CloseAll();
 
   // Byte for byte: a change of case alone may move the record too.

@@ -1,5 +1,7 @@
 #include "contacts/record_file.h"
 
+#include <cstring>
+
 namespace contacts {
 
 void OpenContactFile(shell::App& app, int fileNo, std::string name, Where where) {
@@ -19,6 +21,35 @@ void ReadContact(shell::App& app, int fileNo, long long recordNo, ContactRecord&
 void WriteContact(shell::App& app, int fileNo, long long recordNo, const ContactRecord& record,
                   Where where) {
   app.fs.PutRecord(fileNo, recordNo, record, where);
+}
+
+namespace {
+
+bool SameBytes(const ContactRecord& a, const ContactRecord& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool SameNames(const ContactRecord& a, const ContactRecord& b) {
+  return a.firstName == b.firstName && a.lastName == b.lastName && a.organization == b.organization;
+}
+
+}  // namespace
+
+long long FindRecordAgain(shell::App& app, int fileNo, long long recordNo,
+                          const ContactRecord& asRead, bool byNames, Where where) {
+  const long long count = ContactCount(app, fileNo, where);
+  ContactRecord record{};
+  if (recordNo >= 1 && recordNo <= count) {
+    ReadContact(app, fileNo, recordNo, record, where);
+    if (SameBytes(record, asRead)) return recordNo;
+  }
+  long long sameNames = 0;
+  for (long long i = 1; i <= count; ++i) {
+    ReadContact(app, fileNo, i, record, where);
+    if (SameBytes(record, asRead)) return i;
+    if (byNames && sameNames == 0 && SameNames(record, asRead)) sameNames = i;
+  }
+  return sameNames;
 }
 
 }  // namespace contacts

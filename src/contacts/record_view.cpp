@@ -24,7 +24,9 @@ void AskToDelete(shell::App& app, long long recordNo) {
   app.screen.Locate(12, 18);
   app.screen.Print("ARE YOU SURE YOU WANT TO DELETE THIS ? (y/N)");
   const platform::Key key = app.terminal.ReadKey();
-  if (!key.extended && platform::UpperCase(key.code) == 'Y') DeleteRecord(app, recordNo);
+  // The record shown is in currentRecord; another user may have moved it since.
+  const ContactRecord shown = app.currentRecord;
+  if (!key.extended && platform::UpperCase(key.code) == 'Y') DeleteRecord(app, recordNo, &shown);
 }
 
 }  // namespace

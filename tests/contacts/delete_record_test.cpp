@@ -1,5 +1,6 @@
 #include "contacts/delete_record.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -10,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dos_error.h"
 #include "support/app_fixture.h"
+#include "support/fault_host.h"
+#include "support/foreign_lock.h"
 #include "support/generator.h"
 
 namespace {
@@ -119,6 +123,22 @@ TEST_F(DeleteRecordTest, TheOnlyRecordLeavesAnEmptyFile) {
   contacts::DeleteRecord(*app, 1);
   EXPECT_TRUE(HostFileExists("DATA/CONTACTS.DAT"));
   EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), "");
+}
+
+TEST_F(DeleteRecordTest, TheContactFileStaysHeldUntilTheCopyIsInItsPlace) {
+  // Another user who got at the old file between the copy and the replace would add a record
+  // that vanishes with it, or start a temp.$$$ of their own over this one. A replace that
+  // fails shows what was held at that moment.
+  testing_support::FaultHost host;
+  MapFloppy(host);
+  WriteHostFile("DATA/CONTACTS.DAT", ToBytes(testing_support::GenerateContacts(3)));
+  host.Fail(testing_support::HostCall::kRename, EIO);
+  EXPECT_THROW(contacts::DeleteRecord(*app, 1), platform::DosError);
+  EXPECT_FALSE(testing_support::ForeignLock::CanLock(HostFile("DATA/CONTACTS.DAT").string(),
+                                                     platform::LockKind::kRead));
+  fs->CloseAll();
+  EXPECT_TRUE(testing_support::ForeignLock::CanLock(HostFile("DATA/CONTACTS.DAT").string(),
+                                                    platform::LockKind::kRead));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "contacts/edit_record.h"
 
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +23,26 @@ using testing_support::Person;
 using testing_support::ToBytes;
 
 constexpr const char* kQuestion = "Re-Sort the file? (N/y)";
+
+// The scripted keyboard, with another user of the data directory changing the contact file
+// while the form waits for its first key.
+class OtherUserTerminal final : public platform::Terminal {
+ public:
+  OtherUserTerminal(platform::ScriptedTerminal& keys, std::function<void()> meanwhile)
+      : keys_(keys), meanwhile_(std::move(meanwhile)) {}
+  std::optional<Key> PollKey() override { return keys_.PollKey(); }
+  Key ReadKey() override {
+    if (meanwhile_) std::exchange(meanwhile_, nullptr)();
+    return keys_.ReadKey();
+  }
+  void Pause(int delayMs) override { keys_.Pause(delayMs); }
+  void Beep() override { keys_.Beep(); }
+  void Present() override {}
+
+ private:
+  platform::ScriptedTerminal& keys_;
+  std::function<void()> meanwhile_;
+};
 
 class EditRecordTest : public testing_support::AppFixture {
  protected:
@@ -152,6 +175,45 @@ TEST_F(EditRecordTest, TheFormShowsTheRecordRead) {
   EXPECT_EQ(form.Text(3, 5, 51), "Category..................: Organization (Personal)");
   EXPECT_EQ(form.Text(6, 33, 12), "CITY LIBRARY");
   EXPECT_EQ(Stored(), ToBytes(file)) << "F2 without changes writes the same bytes";
+}
+
+TEST_F(EditRecordTest, TheEditFindsItsRecordWhereAnotherUserMovedIt) {
+  const ContactRecord added = Person('1', "AARON", "Ann");
+  ContactRecord rephoned = file[1];
+  contacts::SetField(rephoned.phone, "555-4444");
+  const struct {
+    const char* name;
+    std::vector<ContactRecord> meanwhile;  // the file as the other user left it
+    int editedAt;                          // index of the record edited, -1: none
+  } cases[] = {
+      {"a record deleted in front of it", {file[1], file[2]}, 0},
+      {"a record inserted in front of it", {added, file[0], file[1], file[2]}, 2},
+      {"the file re-sorted", {file[2], file[1], file[0]}, 1},
+      {"its phone changed meanwhile", {file[0], rephoned, file[2]}, 1},
+      {"the record itself deleted", {file[0], file[2]}, -1},
+  };
+  for (const auto& c : cases) {
+    Store();
+    OtherUserTerminal other(terminal,
+                            [&] { WriteHostFile("DATA/CONTACTS.DAT", ToBytes(c.meanwhile)); });
+    shell::App run(screen, other, *fs, clock);
+    run.dataPath = app->dataPath;
+    Fill(5, "Robert");
+    terminal.Add(keys::F(2));
+    const std::size_t before = terminal.Snapshots().size();
+    contacts::EditRecord(run, 2);
+    EXPECT_EQ(terminal.Pending(), 0u) << c.name;
+    EXPECT_EQ(fs->OpenCount(), 0) << c.name;
+    std::vector<ContactRecord> expected = c.meanwhile;
+    if (c.editedAt >= 0) {
+      // The record as on the form: of two users editing one contact, the later one wins.
+      ContactRecord& edited = expected[static_cast<std::size_t>(c.editedAt)];
+      edited = file[1];
+      contacts::SetField(edited.firstName, "Robert");
+    }
+    EXPECT_EQ(Stored(), ToBytes(expected)) << c.name << ": no other contact overwritten";
+    EXPECT_EQ(Shown("Record Has Not Been Changed...", before), c.editedAt < 0) << c.name;
+  }
 }
 
 TEST_F(EditRecordTest, ARecordNumberBeyondTheFileWritesNothing) {

@@ -1,7 +1,10 @@
 #include "contacts/record_view.h"
 
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -54,6 +57,29 @@ std::string Padded(std::string text, std::size_t width) {
   text.resize(width, ' ');
   return text;
 }
+
+// The scripted keyboard, with another user of the data directory changing the contact file
+// while the delete question waits for its answer.
+class OtherUserTerminal final : public platform::Terminal {
+ public:
+  OtherUserTerminal(platform::ScriptedTerminal& keys, int beforeRead,
+                    std::function<void()> meanwhile)
+      : keys_(keys), beforeRead_(beforeRead), meanwhile_(std::move(meanwhile)) {}
+  std::optional<Key> PollKey() override { return keys_.PollKey(); }
+  Key ReadKey() override {
+    if (++reads_ == beforeRead_) meanwhile_();
+    return keys_.ReadKey();
+  }
+  void Pause(int delayMs) override { keys_.Pause(delayMs); }
+  void Beep() override { keys_.Beep(); }
+  void Present() override {}
+
+ private:
+  platform::ScriptedTerminal& keys_;
+  int beforeRead_;
+  int reads_ = 0;
+  std::function<void()> meanwhile_;
+};
 
 class RecordViewTest : public testing_support::AppFixture {
  protected:
@@ -261,6 +287,38 @@ TEST_F(RecordViewTest, DeleteQuestion) {
         << c.name;
     EXPECT_EQ(RowText(17, 34, 10) == "working...", c.deleted) << c.name;
     EXPECT_EQ(fs->OpenCount(), 0) << c.name;
+  }
+}
+
+TEST_F(RecordViewTest, DeleteRemovesTheRecordShownWhereAnotherUserMovedIt) {
+  const auto r = Numbered(4);
+  const ContactRecord added = Organization('2', "R0");
+  ContactRecord changed = r[1];
+  SetField(changed.phone, "555-4444");
+  const struct {
+    const char* name;
+    std::vector<ContactRecord> meanwhile;  // the file as the other user left it
+    std::vector<ContactRecord> left;
+  } cases[] = {
+      {"a record deleted in front of it", {r[1], r[2], r[3]}, {r[2], r[3]}},
+      {"a record inserted in front of it",
+       {added, r[0], r[1], r[2], r[3]},
+       {added, r[0], r[2], r[3]}},
+      {"the record itself deleted", {r[0], r[2], r[3]}, {r[0], r[2], r[3]}},
+      {"the record changed", {r[0], changed, r[2], r[3]}, {r[0], changed, r[2], r[3]}},
+  };
+  for (const auto& c : cases) {
+    Store(r);
+    // The second key read is the answer to the question.
+    OtherUserTerminal other(terminal, 2, [&] { Store(c.meanwhile); });
+    shell::App run(screen, other, *fs, clock);
+    run.dataPath = app->dataPath;
+    terminal.Add({keys::F(10), platform::Char('y')});
+    long long n = 2;
+    contacts::ViewRecord(run, n);
+    EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), ToBytes(c.left)) << c.name;
+    EXPECT_EQ(fs->OpenCount(), 0) << c.name;
+    EXPECT_FALSE(HostFileExists("DATA/temp.$$$")) << c.name;
   }
 }
 
