@@ -183,6 +183,12 @@ struct DosFs::Impl {
     if (error != 0 && !LocksUnsupported(error)) {
       Fail(DosErrorForErrno(error), where, "lock " + path, error);
     }
+    // Another user may have put a new file in this one's place between the open and the lock
+    // (a delete or a merge does); working on the old one would lose every change. Open again.
+    if (error == 0 && !exclusive) {
+      HostResult<HostStat> now = host.Stat(path);
+      if (!now.Ok() || now->id != st->id) return Acquire(name, access, create, exclusive, where);
+    }
     auto holder = std::make_shared<FileHolder>(host, fd.Release(), st->id,
                                                error == 0 ? kind : LockKind::kUnlock, write,
                                                st->sizeBytes, path);

@@ -1,5 +1,8 @@
 // Other users: locks held while files are open, error 70 and its retry, and the sharing of
 // one lock by the opens of one process.
+#include <array>
+#include <filesystem>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -70,6 +73,20 @@ TEST_F(DosFsLocksTest, AnotherUsersLockIsError70ForEveryOperation) {
     EXPECT_EQ(fs->OpenCount(), 0) << row.name;
     EXPECT_EQ(drive.Read("OLD/CONTACTS.DAT"), "old!") << row.name;
   }
+}
+
+TEST_F(DosFsLocksTest, AFileReplacedBetweenTheOpenAndTheLockIsOpenedAgain) {
+  // Another user puts a finished copy in the file's place (as a delete or a merge does) while
+  // this open is between its open and its lock: the open must end on the new file.
+  host.BeforeNextLock(
+      [&] { std::filesystem::rename(Path("NEW/CONTACTS.DAT"), Path("OLD/CONTACTS.DAT")); });
+  fs->OpenRandom(1, "C:\\OLD\\CONTACTS.DAT", 4);
+  std::array<char, 4> record{};
+  fs->Get(1, 1, record);
+  EXPECT_EQ(std::string(record.data(), record.size()), "new!");
+  fs->Put(1, 2, std::span<const char>("more", 4));
+  fs->CloseAll();
+  EXPECT_EQ(drive.Read("OLD/CONTACTS.DAT"), "new!more") << "written to the file in place";
 }
 
 TEST_F(DosFsLocksTest, ReadersShareAFile) {

@@ -1,5 +1,7 @@
 #include "support/fault_host.h"
 
+#include <utility>
+
 namespace testing_support {
 
 using platform::HostResult;
@@ -71,6 +73,7 @@ int FaultHost::Truncate(int fd, long long lengthBytes) {
 }
 
 int FaultHost::SetLock(int fd, platform::LockKind kind) {
+  if (beforeNextLock_) std::exchange(beforeNextLock_, nullptr)();
   if (auto error = FaultFor(HostCall::kSetLock)) return *error;
   return real_.SetLock(fd, kind);
 }

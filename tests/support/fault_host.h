@@ -1,6 +1,7 @@
 #pragma once
 // A Host that passes every call to the real one, except the calls a test tells it to fail,
 // with the errno the test chose.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@ class FaultHost final : public platform::Host {
   // those whose path contains pathPart (every one when it is empty).
   void Fail(HostCall call, int error, std::string pathPart = {});
   void Heal() { faults_.clear(); }
+  // Runs once, just before the next lock is taken: another user acting in between.
+  void BeforeNextLock(std::function<void()> action) { beforeNextLock_ = std::move(action); }
 
   platform::HostResult<int> Open(const std::string& path, int flags, mode_t mode) override;
   int Close(int fd) override;
@@ -77,6 +80,7 @@ class FaultHost final : public platform::Host {
 
   platform::Host& real_;
   std::vector<Fault> faults_;
+  std::function<void()> beforeNextLock_;
 };
 
 }  // namespace testing_support
