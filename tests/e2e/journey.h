@@ -1,6 +1,8 @@
 #pragma once
 // What the journeys share: the program started on a data directory, the rows of the screen,
 // the PC colours as the terminal numbers them, and the data files they look into.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -48,6 +50,25 @@ inline std::string Padded(std::string_view word) {
   contacts::Field<14> field{};
   contacts::SetField(field, word);
   return contacts::FieldText(field);
+}
+
+// F4, both kinds, no keyword, every phone, both visibilities, the phone list, then the
+// destination row below LPT1 (3 is the screen).
+inline void PrintPhoneList(TmuxSession& session, int rowsBelowLpt1) {
+  session.SendKeys({"F4"});
+  ASSERT_TRUE(session.WaitFor("Print Both Together")) << session.Text();
+  session.SendKeys({"Up", "Enter"});
+  ASSERT_TRUE(session.WaitFor("Select by Keyword?")) << session.Text();
+  session.Type("n");
+  ASSERT_TRUE(session.WaitFor("skip records with no phone number?")) << session.Text();
+  session.Type("n");
+  ASSERT_TRUE(session.WaitFor("(B)oth type records?")) << session.Text();
+  session.Type("b");
+  ASSERT_TRUE(session.WaitFor("(L)abels?")) << session.Text();
+  session.Type("p");
+  ASSERT_TRUE(session.WaitFor("SCREEN")) << session.Text();
+  for (int i = 0; i < rowsBelowLpt1; ++i) session.SendKeys({"Down"});
+  session.SendKeys({"Enter"});
 }
 
 }  // namespace e2e

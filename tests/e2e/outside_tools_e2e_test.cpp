@@ -40,24 +40,6 @@ class OutsideToolsE2e : public ::testing::Test {
              text.find("DISK UTILITY MENU") == std::string::npos;
     });
   }
-  // F4, both kinds, no keyword, every phone, both visibilities, the phone list, then the
-  // destination row below LPT1.
-  static void PrintPhoneList(TmuxSession& session, int rowsBelowLpt1) {
-    session.SendKeys({"F4"});
-    ASSERT_TRUE(session.WaitFor("Print Both Together")) << session.Text();
-    session.SendKeys({"Up", "Enter"});
-    ASSERT_TRUE(session.WaitFor("Select by Keyword?")) << session.Text();
-    session.Type("n");
-    ASSERT_TRUE(session.WaitFor("skip records with no phone number?")) << session.Text();
-    session.Type("n");
-    ASSERT_TRUE(session.WaitFor("(B)oth type records?")) << session.Text();
-    session.Type("b");
-    ASSERT_TRUE(session.WaitFor("(L)abels?")) << session.Text();
-    session.Type("p");
-    ASSERT_TRUE(session.WaitFor("SCREEN")) << session.Text();
-    for (int i = 0; i < rowsBelowLpt1; ++i) session.SendKeys({"Down"});
-    session.SendKeys({"Enter"});
-  }
 
   TempDir data_;
   TempDir work_;

@@ -31,19 +31,8 @@ TEST_F(PrintE2e, PhoneListToTheScreenShowsInTheBrowserAndEscReturnsToTheMainScre
   ASSERT_TRUE(session.WaitFor("RECORDS")) << session.Text();
   session.WaitSettled();
 
-  session.SendKeys({"F4"});
-  ASSERT_TRUE(session.WaitFor("Print Both Together")) << session.Text();
-  session.SendKeys({"Up", "Enter"});  // both
-  ASSERT_TRUE(session.WaitFor("Select by Keyword?")) << session.Text();
-  session.Type("n");
-  ASSERT_TRUE(session.WaitFor("skip records with no phone number?")) << session.Text();
-  session.Type("n");
-  ASSERT_TRUE(session.WaitFor("(B)oth type records?")) << session.Text();
-  session.Type("b");
-  ASSERT_TRUE(session.WaitFor("(L)abels?")) << session.Text();
-  session.Type("p");
-  ASSERT_TRUE(session.WaitFor("SCREEN")) << session.Text();
-  session.SendKeys({"Down", "Down", "Down", "Enter"});
+  PrintPhoneList(session, 3);  // to the screen
+  ASSERT_FALSE(HasFatalFailure());
 
   ASSERT_TRUE(session.WaitFor("FILE BROWSER")) << session.Text();
   session.WaitSettled();
