@@ -74,6 +74,8 @@ class Host {
   virtual HostResult<HostStat> Stat(const std::string& path) = 0;
   virtual HostResult<HostStat> Lstat(const std::string& path) = 0;
   virtual int Truncate(int fd, long long lengthBytes) = 0;
+  // Flushes what was written to fd (a file or a directory opened for reading) to the disk.
+  virtual int Fsync(int fd) = 0;
 
   // Open-file-description lock on the whole file, never waiting: EAGAIN when another open
   // file description holds a conflicting lock.

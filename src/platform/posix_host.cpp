@@ -124,6 +124,17 @@ class RealHost final : public Host {
     return Status(rc);
   }
 
+  int Fsync(int fd) override {
+    int rc = -1;
+    do {
+      rc = ::fsync(fd);
+    } while (rc != 0 && errno == EINTR);
+    // A directory on a file system that cannot flush one (some network shares) is as flushed
+    // as it gets.
+    if (rc != 0 && (errno == EINVAL || errno == EROFS)) return 0;
+    return Status(rc);
+  }
+
   int SetLock(int fd, LockKind kind) override {
     struct flock lock = WholeFile(LockType(kind));
     int rc = ::fcntl(fd, F_OFD_SETLK, &lock);

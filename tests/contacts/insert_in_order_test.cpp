@@ -49,6 +49,7 @@ class WriteLog final : public platform::Host {
     return real_.Lstat(p);
   }
   int Truncate(int fd, long long n) override { return real_.Truncate(fd, n); }
+  int Fsync(int fd) override { return real_.Fsync(fd); }
   int SetLock(int fd, platform::LockKind k) override { return real_.SetLock(fd, k); }
   platform::HostResult<bool> LockConflicts(int fd, platform::LockKind k) override {
     return real_.LockConflicts(fd, k);

@@ -72,6 +72,11 @@ int FaultHost::Truncate(int fd, long long lengthBytes) {
   return real_.Truncate(fd, lengthBytes);
 }
 
+int FaultHost::Fsync(int fd) {
+  if (auto error = FaultFor(HostCall::kFsync)) return *error;
+  return real_.Fsync(fd);
+}
+
 int FaultHost::SetLock(int fd, platform::LockKind kind) {
   if (beforeNextLock_) std::exchange(beforeNextLock_, nullptr)();
   if (auto error = FaultFor(HostCall::kSetLock)) return *error;

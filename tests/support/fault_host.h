@@ -20,6 +20,7 @@ enum class HostCall {
   kStat,
   kLstat,
   kTruncate,
+  kFsync,
   kSetLock,
   kLockConflicts,
   kRename,
@@ -55,6 +56,7 @@ class FaultHost final : public platform::Host {
   platform::HostResult<platform::HostStat> Stat(const std::string& path) override;
   platform::HostResult<platform::HostStat> Lstat(const std::string& path) override;
   int Truncate(int fd, long long lengthBytes) override;
+  int Fsync(int fd) override;
   int SetLock(int fd, platform::LockKind kind) override;
   platform::HostResult<bool> LockConflicts(int fd, platform::LockKind kind) override;
   int Rename(const std::string& from, const std::string& to) override;
