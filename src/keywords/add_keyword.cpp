@@ -1,5 +1,7 @@
 #include "keywords/add_keyword.h"
 
+#include <vector>
+
 #include "keywords/keyword_dialogue.h"
 #include "keywords/keyword_file.h"
 #include "keywords/keyword_sort.h"
@@ -23,11 +25,13 @@ void AddKeyword(shell::App& app) {
   // The sort neither waits nor polls; the note must be seen while it runs.
   app.terminal.Present();
 
+  // The appended record and the sort that follows it reach the disk as one new file.
   OpenKeywordFile(app, kKeywordFile);
-  const long long count = KeywordCount(app, kKeywordFile);
-  WriteKeyword(app, kKeywordFile, count + 1, app.currentKeyword);
+  std::vector<KeywordRecord> records = ReadKeywords(app, kKeywordFile);
+  records.push_back(app.currentKeyword);
+  SortKeywords(records);
+  PutKeywords(app, kKeywordFile, records);
   app.fs.CloseAll();
-  SortKeywordFile(app);
 }
 
 }  // namespace keywords

@@ -1,5 +1,7 @@
 #include "keywords/keyword_dialogue.h"
 
+#include <algorithm>
+
 #include "keywords/keyword_file.h"
 #include "keywords/keyword_page.h"
 #include "platform/code_page.h"
@@ -75,8 +77,23 @@ long long ChooseKeywordToChange(shell::App& app, std::string_view title) {
       continue;
     }
     ReadKeyword(app, kChosenKeywordFile, chosen, app.currentKeyword);
+    app.fs.CloseAll();
     return chosen;
   }
+}
+
+long long FindKeywordAgain(const std::vector<KeywordRecord>& records, long long chosen,
+                           const KeywordRecord& asRead) {
+  const auto holds = [&](long long recordNo) {
+    return recordNo >= 1 && recordNo <= static_cast<long long>(records.size()) &&
+           records[static_cast<std::size_t>(recordNo - 1)].keyword == asRead.keyword;
+  };
+  const auto count = static_cast<long long>(records.size());
+  for (long long distance = 0; distance <= std::max(chosen, count); ++distance) {
+    if (holds(chosen - distance)) return chosen - distance;
+    if (holds(chosen + distance)) return chosen + distance;
+  }
+  return 0;
 }
 
 std::string AskKeywordText(shell::App& app, std::string_view question) {

@@ -4,16 +4,17 @@
 #include <array>
 #include <cstring>
 #include <numeric>
-#include <vector>
+#include <string_view>
 
 #include "keywords/keyword_file.h"
+#include "keywords/whole_file.h"
 #include "platform/code_page.h"
 
 namespace keywords {
 
 namespace {
 
-constexpr int kKeywordFile = 1;
+constexpr const char* kTempName = "tempkeys.$$$";
 
 using SortKey = std::array<unsigned char, kKeywordRecordLength>;
 
@@ -24,35 +25,63 @@ SortKey KeyOf(const KeywordRecord& record) {
   return key;
 }
 
+std::string_view BytesOf(const KeywordRecord& record) {
+  return {reinterpret_cast<const char*>(&record), sizeof record};
+}
+
 }  // namespace
 
 // The file's order is that of n bubble passes that exchange neighbours only when the first is
 // strictly greater. A stable sort by the same key gives that very order without n*(n-1)
-// reads, and only the records whose place changed are written back.
-void SortKeywordFile(shell::App& app) {
-  OpenKeywordFile(app, kKeywordFile);
-  const long long count = KeywordCount(app, kKeywordFile);
-  if (count < 2) {
-    app.fs.Close(kKeywordFile);
-    return;
-  }
-  const auto n = static_cast<std::size_t>(count);
-  std::vector<KeywordRecord> records(n);
+// reads.
+void SortKeywords(std::vector<KeywordRecord>& records) {
+  const std::size_t n = records.size();
   std::vector<SortKey> sortKeys(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    ReadKeyword(app, kKeywordFile, static_cast<long long>(i) + 1, records[i]);
-    sortKeys[i] = KeyOf(records[i]);
-  }
+  for (std::size_t i = 0; i < n; ++i) sortKeys[i] = KeyOf(records[i]);
   std::vector<std::size_t> order(n);
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return sortKeys[a] < sortKeys[b]; });
-  for (std::size_t place = 0; place < n; ++place) {
-    const KeywordRecord& record = records[order[place]];
-    if (std::memcmp(&record, &records[place], sizeof record) == 0) continue;
-    WriteKeyword(app, kKeywordFile, static_cast<long long>(place) + 1, record);
+  std::vector<KeywordRecord> sorted(n);
+  for (std::size_t place = 0; place < n; ++place) sorted[place] = records[order[place]];
+  records = std::move(sorted);
+}
+
+std::vector<KeywordRecord> ReadKeywords(shell::App& app, int fileNo) {
+  const long long count = KeywordCount(app, fileNo);
+  std::vector<KeywordRecord> records(static_cast<std::size_t>(count));
+  for (long long i = 1; i <= count; ++i)
+    ReadKeyword(app, fileNo, i, records[static_cast<std::size_t>(i - 1)]);
+  return records;
+}
+
+int PutKeywords(shell::App& app, int fileNo, const std::vector<KeywordRecord>& records,
+                bool always) {
+  const std::vector<KeywordRecord> before = ReadKeywords(app, fileNo);
+  std::string bytes = ReadWholeFile(app, fileNo, kKeywordRecordLength);
+  bool changed = always;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (i < before.size() && std::memcmp(&records[i], &before[i], sizeof records[i]) == 0) continue;
+    SetRecordBytes(bytes, static_cast<long long>(i) + 1, BytesOf(records[i]));
+    changed = true;
   }
-  app.fs.Close(kKeywordFile);
+  // Fewer records than the file holds: a removal, which copies the rest and nothing behind.
+  if (records.size() < before.size()) {
+    bytes.resize(records.size() * kKeywordRecordLength);
+    changed = true;
+  }
+  return changed ? PutInPlace(app, kTempName, "KEYWORDS.DAT", bytes) : 0;
+}
+
+void SortKeywordFile(shell::App& app) {
+  const int keywordFile = FreeFileNumber(app);
+  OpenKeywordFile(app, keywordFile);
+  std::vector<KeywordRecord> records = ReadKeywords(app, keywordFile);
+  if (records.size() >= 2) {
+    SortKeywords(records);
+    if (const int held = PutKeywords(app, keywordFile, records); held != 0) app.fs.Close(held);
+  }
+  app.fs.Close(keywordFile);
 }
 
 }  // namespace keywords

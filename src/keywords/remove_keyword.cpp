@@ -1,8 +1,13 @@
 #include "keywords/remove_keyword.h"
 
+#include <vector>
+
+#include "contacts/record_file.h"
 #include "keywords/keyword_dialogue.h"
 #include "keywords/keyword_file.h"
+#include "keywords/keyword_sort.h"
 #include "keywords/replace_keyword.h"
+#include "keywords/whole_file.h"
 #include "platform/code_page.h"
 #include "platform/key.h"
 #include "screen/draw_box.h"
@@ -11,12 +16,20 @@ namespace keywords {
 
 namespace {
 
-constexpr int kTempFile = 2;
-constexpr const char* kTempName = "tempkeys.$$$";
-
 bool AnswersYes(shell::App& app) {
   const platform::Key key = app.terminal.ReadKey();
   return !key.extended && platform::UpperCase(key.code) == 'Y';
+}
+
+// The list without the picked record, wherever it stands now; the order of the rest is kept,
+// so no sort follows. The caller closes the files.
+void RemoveFromList(shell::App& app, long long chosen, const KeywordRecord& picked) {
+  if (!app.fs.IsOpen(kChosenKeywordFile)) OpenKeywordFile(app, kChosenKeywordFile);
+  std::vector<KeywordRecord> records = ReadKeywords(app, kChosenKeywordFile);
+  const long long place = FindKeywordAgain(records, chosen, picked);
+  if (place == 0) return;  // another user removed it meanwhile
+  records.erase(records.begin() + (place - 1));
+  PutKeywords(app, kChosenKeywordFile, records, true);
 }
 
 }  // namespace
@@ -24,20 +37,8 @@ bool AnswersYes(shell::App& app) {
 void RemoveKeyword(shell::App& app) {
   const long long chosen = ChooseKeywordToChange(app, " REMOVE WHAT ? ");
   if (chosen == 0) return;
-  const std::string removed = contacts::FieldText(app.currentKeyword.keyword);
-
-  // The records that remain, in their order, so no sort follows.
-  app.fs.OpenRandom(kTempFile, app.DataFile(kTempName), kKeywordRecordLength,
-                    platform::TempFile::kFresh);
-  const long long count = KeywordCount(app, kChosenKeywordFile);
-  long long kept = 0;
-  for (long long i = 1; i <= count; ++i) {
-    ReadKeyword(app, kChosenKeywordFile, i, app.currentKeyword);
-    if (i != chosen) WriteKeyword(app, kTempFile, ++kept, app.currentKeyword);
-  }
-  app.fs.CloseAll();
-  // In one step, so that there is never a moment without a keyword file.
-  app.fs.Replace(app.DataFile(kTempName), app.DataFile("KEYWORDS.DAT"));
+  const KeywordRecord picked = app.currentKeyword;
+  const std::string removed = contacts::FieldText(picked.keyword);
 
   auto& s = app.screen;
   s.Locate(24, 1);
@@ -53,11 +54,23 @@ void RemoveKeyword(shell::App& app) {
     s.Locate(line.row, 62);
     s.Print(line.text);
   }
-  if (!AnswersYes(app)) return;
-  s.Locate(12, 62);
-  s.Print("ARE YOU SURE (y/N)");
-  if (!AnswersYes(app)) return;
-  ReplaceKeywordInRecords(app, removed, "");
+  // The list is changed once the answers are in, nothing being held while the user thinks:
+  // with both answers yes, the contacts lose the keyword before the list does, so that no
+  // contact is ever left with a keyword the list no longer has.
+  bool fromContacts = AnswersYes(app);
+  if (fromContacts) {
+    s.Locate(12, 62);
+    s.Print("ARE YOU SURE (y/N)");
+    fromContacts = AnswersYes(app);
+  }
+  if (fromContacts) {
+    // The contact file before the keyword file, as every command that holds both takes them.
+    contacts::OpenContactFile(app, FreeFileNumber(app));
+    OpenKeywordFile(app, kChosenKeywordFile);
+    ReplaceKeywordInRecords(app, removed, "");
+  }
+  RemoveFromList(app, chosen, picked);
+  app.fs.CloseAll();
 }
 
 }  // namespace keywords

@@ -1,18 +1,20 @@
 #include "keywords/replace_keyword.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "contacts/record_file.h"
 #include "keywords/keyword_dialogue.h"
 #include "keywords/keyword_file.h"
 #include "keywords/keyword_sort.h"
+#include "keywords/whole_file.h"
 #include "screen/draw_box.h"
 
 namespace keywords {
 
 namespace {
 
-constexpr int kContactFile = 1;
+constexpr const char* kContactTemp = "temp.$$$";
 
 using Slot = contacts::Field<kKeywordRecordLength>;
 
@@ -25,18 +27,32 @@ bool Holds(const contacts::ContactRecord& record, const Slot& keyword) {
   return record.keyword1 == keyword || record.keyword2 == keyword || record.keyword3 == keyword;
 }
 
+bool Lists(const std::vector<KeywordRecord>& records, const KeywordRecord& wanted) {
+  return std::any_of(records.begin(), records.end(),
+                     [&](const KeywordRecord& record) { return record.keyword == wanted.keyword; });
+}
+
+void ShowNotFound(shell::App& app, const std::string& oldKeyword) {
+  auto& s = app.screen;
+  s.Locate(13, 62);
+  s.PrintLine(oldKeyword);
+  s.Locate(14, 62);
+  s.Print("not found...");
+  app.terminal.Pause(2000);
+}
+
 }  // namespace
 
 void ReplaceKeyword(shell::App& app) {
   const long long chosen = ChooseKeywordToChange(app, " SELECT... ");
   if (chosen == 0) return;
-  const std::string oldKeyword = contacts::FieldText(app.currentKeyword.keyword);
+  const KeywordRecord picked = app.currentKeyword;
+  const std::string oldKeyword = contacts::FieldText(picked.keyword);
 
-  // The keyword file stays open while the user types, as the record is rewritten in place.
+  // Nothing is held while the user types: the keyword is looked for again afterwards.
   const std::string newText = AskKeywordText(app, " Replacement ?");
   contacts::SetField(app.currentKeyword.keyword, newText);
-  WriteKeyword(app, kChosenKeywordFile, chosen, app.currentKeyword);
-  app.fs.CloseAll();
+  const KeywordRecord replacement = app.currentKeyword;
 
   auto& s = app.screen;
   s.Color(4, 4);
@@ -44,12 +60,46 @@ void ReplaceKeyword(shell::App& app) {
   s.Print(std::string(platform::kCols, '\0'));
   screen::DrawBox(app, 2, 61, 23, 80, 0, 2, 11, 4, 1);
 
-  ReplaceKeywordInRecords(app, oldKeyword, newText);
+  // The contact file before the keyword file, the order in which every command that holds
+  // both takes them, so that two users never wait for each other.
+  const int contactFile = FreeFileNumber(app);
+  contacts::OpenContactFile(app, contactFile);
+  OpenKeywordFile(app, kChosenKeywordFile);
+  const std::vector<KeywordRecord> list = ReadKeywords(app, kChosenKeywordFile);
+  const long long place = FindKeywordAgain(list, chosen, picked);
+  if (place == 0) {
+    // Another user removed or renamed it meanwhile.
+    app.fs.CloseAll();
+    ShowNotFound(app, oldKeyword);
+    return;
+  }
+  std::vector<KeywordRecord> finished = list;
+  finished[static_cast<std::size_t>(place - 1)] = replacement;
+  SortKeywords(finished);
+
+  // No contact may carry a keyword that the list lacks, whenever the program stops: the list
+  // holds the new keyword before any contact does, and the old one until none does.
+  bool finishedInPlace = false;
+  bool listReplaced = false;
+  ReplaceKeywordInRecords(app, oldKeyword, newText, [&] {
+    if (Lists(finished, picked)) {
+      // A second record of the old keyword stays: the finished list serves both.
+      finishedInPlace = PutKeywords(app, kChosenKeywordFile, finished) != 0;
+      listReplaced = finishedInPlace;
+    } else if (!Lists(list, replacement)) {
+      // Both for a moment: the list as if the new keyword had been added.
+      std::vector<KeywordRecord> both = list;
+      both.push_back(replacement);
+      SortKeywords(both);
+      listReplaced = PutKeywords(app, kChosenKeywordFile, both) != 0;
+    }
+  });
 
   s.Locate(17, 62);
   s.Print("working...");
   app.terminal.Present();
-  SortKeywordFile(app);
+  if (!finishedInPlace) PutKeywords(app, kChosenKeywordFile, finished, listReplaced);
+  app.fs.CloseAll();
   s.Locate(18, 62);
   s.Print("Done!");
   app.terminal.Beep();
@@ -57,7 +107,8 @@ void ReplaceKeyword(shell::App& app) {
 }
 
 void ReplaceKeywordInRecords(shell::App& app, const std::string& oldKeyword,
-                             const std::string& newText) {
+                             const std::string& newText,
+                             const std::function<void()>& beforeChange) {
   auto& s = app.screen;
   Slot old{};
   contacts::SetField(old, oldKeyword);
@@ -65,44 +116,53 @@ void ReplaceKeywordInRecords(shell::App& app, const std::string& oldKeyword,
   // slot of every contact.
   const bool blank = IsBlank(old);
 
-  contacts::OpenContactFile(app, kContactFile);
-  const long long count = contacts::ContactCount(app, kContactFile);
+  const int contactFile = FreeFileNumber(app);
+  contacts::OpenContactFile(app, contactFile);
+  const long long count = contacts::ContactCount(app, contactFile);
   contacts::ContactRecord& record = app.currentRecord;
-  long long holders = 0;
+  std::vector<long long> holders;
   for (long long k = 1; k <= count && !blank; ++k) {
-    contacts::ReadContact(app, kContactFile, k, record);
-    if (Holds(record, old)) ++holders;
+    contacts::ReadContact(app, contactFile, k, record);
+    if (Holds(record, old)) holders.push_back(k);
   }
 
-  if (holders == 0) {
-    s.Locate(13, 62);
-    s.PrintLine(oldKeyword);
-    s.Locate(14, 62);
-    s.Print("not found...");
-    app.terminal.Pause(2000);
-    app.fs.CloseAll();
+  if (holders.empty()) {
+    app.fs.Close(contactFile);
+    ShowNotFound(app, oldKeyword);
     return;
   }
 
   s.Locate(13, 62);
-  s.PrintLine(platform::FormatNumber(holders));
+  s.PrintLine(platform::FormatNumber(static_cast<long long>(holders.size())));
   s.Locate(14, 62);
   s.Print("entries found...");
   s.Locate(16, 62);
   s.Print("Please wait...");
   app.terminal.Present();
 
-  for (long long k = 1; k <= count; ++k) {
-    contacts::ReadContact(app, kContactFile, k, record);
-    for (Slot* slot : {&record.keyword1, &record.keyword2, &record.keyword3}) {
-      if (*slot != old) continue;
-      contacts::SetField(*slot, newText);
-      contacts::WriteContact(app, kContactFile, k, record);
-    }
+  // Only the records that hold the keyword change; the rest of the file, bytes behind the
+  // last whole record included, stays as it is.
+  std::string bytes = ReadWholeFile(app, contactFile, contacts::kContactRecordLength);
+  Slot replacement{};
+  contacts::SetField(replacement, newText);
+  bool changed = false;
+  for (const long long k : holders) {
+    contacts::ReadContact(app, contactFile, k, record);
+    for (Slot* slot : {&record.keyword1, &record.keyword2, &record.keyword3})
+      if (*slot == old) *slot = replacement;
+    SetRecordBytes(bytes, k,
+                   std::string_view(reinterpret_cast<const char*>(&record), sizeof record));
+    changed = changed || replacement != old;
   }
-  app.fs.CloseAll();
-  KeywordEdit edit{old, {}};
-  contacts::SetField(edit.to, newText);
+  // The buffer ends on the last record, as a pass over the whole file leaves it.
+  contacts::ReadContact(app, contactFile, count, record);
+  for (Slot* slot : {&record.keyword1, &record.keyword2, &record.keyword3})
+    if (*slot == old) *slot = replacement;
+
+  if (beforeChange) beforeChange();
+  if (changed) app.fs.Close(PutInPlace(app, kContactTemp, "CONTACTS.DAT", bytes));
+  app.fs.Close(contactFile);
+  KeywordEdit edit{old, replacement};
   app.keywordEdits.push_back(edit);
 }
 

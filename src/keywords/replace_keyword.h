@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "shell/app.h"
@@ -11,8 +12,11 @@ void ReplaceKeyword(shell::App& app);
 
 // Every keyword slot of CONTACTS.DAT that equals oldKeyword in all 14 characters receives
 // newText (cut or padded to 14), reported on the right of the screen. A blank oldKeyword
-// matches nothing: a blank slot holds no keyword.
+// matches nothing: a blank slot holds no keyword. The file is replaced whole; beforeChange
+// runs just before, once the contacts to change are known, so that the keyword list can be
+// made ready for them first. Files that the caller holds stay open.
 void ReplaceKeywordInRecords(shell::App& app, const std::string& oldKeyword,
-                             const std::string& newText);
+                             const std::string& newText,
+                             const std::function<void()>& beforeChange = {});
 
 }  // namespace keywords

@@ -78,6 +78,12 @@ class UniqueFd {
   int fd_ = -1;
 };
 
+// Some file systems (and directories on a few) cannot be flushed; what they hold is then as
+// safe as they make it.
+bool FlushUnsupported(int error) {
+  return error == EINVAL || error == EROFS || error == ENOTSUP;
+}
+
 bool NoLinksHere(int error) {
   return error == EPERM || error == EOPNOTSUPP || error == EXDEV || error == EMLINK ||
          error == ENOSYS;
@@ -443,6 +449,33 @@ void DosFs::Put(int fileNo, long long recordNo, std::span<const char> record, Wh
   long long offset = RecordOffset(file, recordNo, record.size(), where);
   if (int error = file.holder->Write(offset, record); error != 0) {
     impl_->Fail(DosErrorForErrno(error), where, "write " + file.holder->HostPath(), error);
+  }
+}
+
+void DosFs::Flush(int fileNo, Where where) {
+  OpenFile& file = impl_->FileOf(fileNo, where);
+  if (!file.holder) return;  // a printer has nothing to flush
+  if (int error = file.holder->Sync(); error != 0 && !FlushUnsupported(error)) {
+    impl_->Fail(DosErrorForErrno(error), where, "flush " + file.holder->HostPath(), error);
+  }
+}
+
+void DosFs::FlushDirectory(const FileName& name, Where where) {
+  std::string text = name.Text();
+  std::string directory;
+  try {
+    directory = impl_->paths.ResolveDirectory(text, where);
+  } catch (const DosError&) {
+    directory = impl_->paths.ResolveFile(text, where).directory;
+  }
+  HostResult<int> opened =
+      impl_->host.Open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK, 0);
+  if (!opened.Ok()) {
+    impl_->Fail(DosErrorForErrno(opened.Error()), where, "open " + directory, opened.Error());
+  }
+  UniqueFd fd(impl_->host, *opened);
+  if (int error = impl_->host.Fsync(fd.Get()); error != 0 && !FlushUnsupported(error)) {
+    impl_->Fail(DosErrorForErrno(error), where, "flush " + directory, error);
   }
 }
 

@@ -106,6 +106,13 @@ class DosFs {
         std::span<const char>(reinterpret_cast<const char*>(&record), sizeof record), where);
   }
 
+  // Flushes what was written to an open file to the disk, so that a file put in place
+  // afterwards is whole even after a power cut.
+  void Flush(int fileNo, Where where = Where::current());
+  // Flushes a directory's entries (a file replaced or created in it) to the disk. The name is
+  // that directory, or a file in it.
+  void FlushDirectory(const FileName& name, Where where = Where::current());
+
   // Sequential input: a line ends at LF or CR LF, a last line without one counts, Ctrl-Z ends
   // the text. Reading at the end is error 62.
   bool Eof(int fileNo, Where where = Where::current());

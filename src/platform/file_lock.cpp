@@ -98,7 +98,10 @@ int FileHolder::Write(long long offset, std::span<const char> bytes) {
     HostResult<std::size_t> n =
         host_.Pwrite(fd_, bytes.subspan(done), offset + static_cast<long long>(done));
     if (!n.Ok() || *n == 0) {
-      // Part of it may have reached the file: start the copy again from the host.
+      // Part of it may have reached the file. What grew it goes again, or the next start
+      // would count half a record as one; then the copy starts again from the host.
+      if (done > 0 && offset + static_cast<long long>(done) > sizeBytes_)
+        (void)host_.Truncate(fd_, sizeBytes_);
       Forget();
       HostResult<HostStat> st = host_.Fstat(fd_);
       if (st.Ok()) sizeBytes_ = st->sizeBytes;
@@ -130,6 +133,10 @@ int FileHolder::Truncate(long long lengthBytes) {
   }
   sizeBytes_ = lengthBytes;
   return 0;
+}
+
+int FileHolder::Sync() {
+  return host_.Fsync(fd_);
 }
 
 std::shared_ptr<FileHolder> HolderRegistry::Find(const FileId& id) {

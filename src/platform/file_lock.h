@@ -39,9 +39,13 @@ class FileHolder {
   // The bytes that the copy holds at offset, at least one while offset is inside the file.
   // Returns 0 or the errno.
   int View(long long offset, std::span<const char>& bytes);
-  // Written to the host at once, then into the copy. Returns 0 or the errno.
+  // Written to the host at once, then into the copy. Returns 0 or the errno. A write cut
+  // short (a full disk, the file size limit) leaves the file at the length it had before, so
+  // that no part of a record stays behind it.
   int Write(long long offset, std::span<const char> bytes);
   int Truncate(long long lengthBytes);
+  // Flushes what was written to the disk. Returns 0 or the errno.
+  int Sync();
 
  private:
   static constexpr long long kBlockBytes = 64 * 1024;
