@@ -79,10 +79,22 @@ constexpr std::array<int, 3> kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
 
 struct termios gSavedModes {};
 volatile sig_atomic_t gHaveModes = 0;
+// The modes the program runs in, and what puts the screen back after a stop (Ctrl+Z).
+struct termios gProgramModes {};
+volatile sig_atomic_t gHaveProgramModes = 0;
+volatile sig_atomic_t gCursorShown = 0;
+volatile sig_atomic_t gResumed = 0;
+struct sigaction gPreviousStopAction {};
 volatile sig_atomic_t gArmed = 0;
 pid_t gOwner = 0;  // a forked child (a printer command) must not restore our terminal
-std::array<char, 256> gResetSequence{};
-std::size_t gResetLength = 0;
+struct Sequence {
+  std::array<char, 256> bytes{};
+  std::size_t length = 0;
+};
+Sequence gResetSequence;
+// Back from a stop: the alternate screen and the keypad mode, the cursor hidden or shown.
+Sequence gResumeHidden;
+Sequence gResumeShown;
 std::array<struct sigaction, kEndingSignals.size()> gPreviousActions{};
 std::terminate_handler gPreviousTerminate = nullptr;
 bool gExitHookInstalled = false;
@@ -90,10 +102,53 @@ bool gExitHookInstalled = false;
 void EmergencyRestore() noexcept {
   if (!gArmed || getpid() != gOwner) return;
   gArmed = 0;
-  if (gResetLength > 0) {
-    [[maybe_unused]] const auto written = write(STDOUT_FILENO, gResetSequence.data(), gResetLength);
+  if (gResetSequence.length > 0) {
+    [[maybe_unused]] const auto written =
+        write(STDOUT_FILENO, gResetSequence.bytes.data(), gResetSequence.length);
   }
   if (gHaveModes) tcsetattr(STDOUT_FILENO, TCSANOW, &gSavedModes);
+}
+
+extern "C" void OnStopSignal(int signalNumber);
+
+void InstallStopHandler() {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTSTP, &action, nullptr);
+}
+
+// Ctrl+Z: the terminal goes back to the user as at the end, the process stops; after fg the
+// program's modes and screen come back. ncurses' own handler would throw away the keys typed
+// meanwhile, so this one is ours. Only async-signal-safe calls; the screen itself is sent
+// again by the terminal's next present, outside the handler.
+extern "C" void OnStopSignal(int signalNumber) {
+  const int savedErrno = errno;
+  const bool ours = gArmed && getpid() == gOwner;
+  if (ours) {
+    if (gResetSequence.length > 0) {
+      [[maybe_unused]] const auto written =
+          write(STDOUT_FILENO, gResetSequence.bytes.data(), gResetSequence.length);
+    }
+    if (gHaveModes) tcsetattr(STDOUT_FILENO, TCSADRAIN, &gSavedModes);
+  }
+  signal(signalNumber, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, signalNumber);
+  raise(signalNumber);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // the process stops here until fg
+  InstallStopHandler();
+  if (ours && gArmed) {
+    if (gHaveProgramModes) tcsetattr(STDOUT_FILENO, TCSADRAIN, &gProgramModes);
+    const Sequence& resume = gCursorShown ? gResumeShown : gResumeHidden;
+    if (resume.length > 0) {
+      [[maybe_unused]] const auto written =
+          write(STDOUT_FILENO, resume.bytes.data(), resume.length);
+    }
+    gResumed = 1;
+  }
+  errno = savedErrno;
 }
 
 extern "C" void OnEndingSignal(int signalNumber) {
@@ -117,7 +172,7 @@ void OnTerminate() {
 }
 
 // Appends a terminfo string, without the padding marks ($<5>) that only tputs understands.
-void AppendCapability(const char* name) {
+void AppendCapability(Sequence& sequence, const char* name) {
   const char* value = tigetstr(const_cast<char*>(name));
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
   for (std::string_view text(value); !text.empty();) {
@@ -127,16 +182,23 @@ void AppendCapability(const char* name) {
       text.remove_prefix(end + 1);
       continue;
     }
-    if (gResetLength + 1 >= gResetSequence.size()) return;
-    gResetSequence[gResetLength++] = text.front();
+    if (sequence.length + 1 >= sequence.bytes.size()) return;
+    sequence.bytes[sequence.length++] = text.front();
     text.remove_prefix(1);
   }
 }
 
 void ArmEmergencyRestore() {
-  gResetLength = 0;
+  gResetSequence.length = 0;
   // Attributes off, cursor back, keypad back to its normal mode, the normal screen back.
-  for (const char* capability : {"sgr0", "cnorm", "rmkx", "rmcup"}) AppendCapability(capability);
+  for (const char* capability : {"sgr0", "cnorm", "rmkx", "rmcup"})
+    AppendCapability(gResetSequence, capability);
+  gResumeHidden.length = 0;
+  gResumeShown.length = 0;
+  for (const char* capability : {"smcup", "smkx", "civis"})
+    AppendCapability(gResumeHidden, capability);
+  for (const char* capability : {"smcup", "smkx", "cnorm"})
+    AppendCapability(gResumeShown, capability);
   gOwner = getpid();
   gArmed = 1;
 }
@@ -147,6 +209,11 @@ void InstallEndingHandlers() {
   sigemptyset(&action.sa_mask);
   for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
     sigaction(kEndingSignals[i], &action, &gPreviousActions[i]);
+  sigaction(SIGTSTP, nullptr, &gPreviousStopAction);
+  // A shell without job control starts us with Ctrl+Z ignored; it stays so.
+  if (gPreviousStopAction.sa_handler != SIG_IGN) InstallStopHandler();
+  // A write beyond the file size limit is a full disk to the program, not its end.
+  signal(SIGXFSZ, SIG_IGN);
   gPreviousTerminate = std::set_terminate(OnTerminate);
   if (!gExitHookInstalled) gExitHookInstalled = std::atexit(OnExit) == 0;
 }
@@ -154,6 +221,7 @@ void InstallEndingHandlers() {
 void RemoveEndingHandlers() {
   for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
     sigaction(kEndingSignals[i], &gPreviousActions[i], nullptr);
+  sigaction(SIGTSTP, &gPreviousStopAction, nullptr);
   std::set_terminate(gPreviousTerminate);
 }
 
@@ -221,6 +289,16 @@ void CursesTerminal::Impl::Start() {
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
+  // Ctrl+C is a key of the PC (code 3), which every screen treats as it treats any key that it
+  // does not know; the terminal must not turn it into the end of the program. Ctrl+Z still
+  // suspends, and a signal sent from outside still ends the program.
+  struct termios modes {};
+  if (tcgetattr(STDOUT_FILENO, &modes) == 0) {
+    modes.c_cc[VINTR] = _POSIX_VDISABLE;
+    if (tcsetattr(STDOUT_FILENO, TCSANOW, &modes) == 0) def_prog_mode();
+    gProgramModes = modes;
+    gHaveProgramModes = 1;
+  }
   leaveok(stdscr, TRUE);
   curs_set(0);
   // A lone Esc is a key of its own here; ncurses' default of a second feels like a hang.
@@ -306,6 +384,13 @@ void CursesTerminal::Impl::ShowSizeNote() {
 
 void CursesTerminal::Impl::Present(bool force) {
   if (!active) return;
+  if (gResumed) {
+    // Back from a stop: the terminal showed the shell meanwhile, so everything goes again.
+    gResumed = 0;
+    clearok(curscr, TRUE);
+    shadowValid = false;
+    force = true;
+  }
   if (LINES < kRows || COLS < kCols) {
     if (!tooSmall || force) ShowSizeNote();
     tooSmall = true;
@@ -397,6 +482,7 @@ std::optional<Key> CursesTerminal::Impl::NextKey(std::optional<SteadyClock::time
     const int status = wget_wch(input, &ch);
     if (status == ERR) {
       const bool interrupted = errno == EINTR;
+      if (gResumed) Present(false);
       const bool early = !deadline || SteadyClock::now() + std::chrono::milliseconds(2) < *deadline;
       if (!interrupted && InputEnded(early)) Gone();
       if (deadline && SteadyClock::now() >= *deadline) return std::nullopt;
@@ -501,6 +587,7 @@ void CursesTerminal::ShowCursor(bool visible) {
     // Left where the last cell was drawn, the cursor would not stand at the insertion point.
     leaveok(stdscr, visible ? FALSE : TRUE);
     curs_set(visible ? 1 : 0);
+    gCursorShown = visible ? 1 : 0;
   }
   impl_->Present(true);
 }

@@ -202,6 +202,7 @@ class RealHost final : public Host {
         ::dup2(devNull, STDERR_FILENO);
       }
       ::signal(SIGPIPE, SIG_DFL);  // an ignored signal would stay ignored across exec
+      ::signal(SIGXFSZ, SIG_DFL);
       ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }

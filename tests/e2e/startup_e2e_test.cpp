@@ -125,6 +125,43 @@ TEST_F(StartupE2e, TerminationSignalRestoresTheTerminal) {
   EXPECT_NE(text.find(std::string(kExitMarker) + " 143"), std::string::npos) << text;
 }
 
+// Ctrl+C is a key like any other, which the main screen does not know; Ctrl+Z hands the
+// terminal back to the shell until fg, and the key typed right behind fg is not lost; a signal
+// sent from outside still ends the program with the terminal restored.
+TEST_F(StartupE2e, CtrlCIsAKeyCtrlZSuspendsAndAnOutsideSignalStillEnds) {
+  if (!fs::exists("/bin/bash")) GTEST_SKIP() << "job control needs bash";
+  TmuxSession session("exec /bin/bash --norc --noprofile -i", work_.Path());
+  session.WaitSettled();
+  session.Type("before=$(stty -g)");
+  session.SendKeys({"Enter"});
+  session.Type(ShellQuote(BRINDLOW_BINARY) + " " + ShellQuote(data_.Path().string()));
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(session.WaitFor("<F1> HELP")) << session.Text();
+  session.WaitSettled();
+  const int pid = ProgramPid(session);
+  ASSERT_GT(pid, 0);
+  const std::vector<std::string> mainScreen = TopLeftScreen(session);
+
+  session.SendKeys({"C-c"});
+  session.WaitSettled(Ms(300));
+  EXPECT_EQ(kill(pid, 0), 0) << "Ctrl+C ended the program";
+  EXPECT_EQ(TopLeftScreen(session), mainScreen) << session.Text();
+
+  session.SendKeys({"C-z"});
+  ASSERT_TRUE(session.WaitFor("Stopped")) << session.Text();
+  session.Type("fg");
+  session.SendKeys({"Enter", "F1"});
+  EXPECT_TRUE(session.WaitFor("General Help")) << session.Text();
+
+  ASSERT_EQ(kill(pid, SIGINT), 0);
+  ASSERT_TRUE(session.WaitUntil([&] { return kill(pid, 0) != 0; })) << session.Text();
+  session.Type("status=$?; after=$(stty -g); [ \"$before\" = \"$after\" ] && echo " +
+               std::string(kRestoredMarker) + "; echo \"" + kExitMarker + " $status\"");
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(session.WaitFor(std::string(kExitMarker) + " 130")) << session.Text();
+  EXPECT_NE(session.Text().find(kRestoredMarker), std::string::npos) << session.Text();
+}
+
 // Too small a window gets a note instead of a cut-off screen; back at full size, the screen is
 // as it was.
 TEST_F(StartupE2e, SmallWindowShowsANoteUntilItGrowsAgain) {
