@@ -1,5 +1,6 @@
 #include "support/fault_host.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace testing_support {
@@ -38,6 +39,24 @@ HostResult<std::size_t> FaultHost::Pread(int fd, std::span<char> buffer, long lo
 
 HostResult<std::size_t> FaultHost::Pwrite(int fd, std::span<const char> bytes, long long offset) {
   if (auto error = FaultFor(HostCall::kPwrite)) return HostResult<std::size_t>::Failure(*error);
+  if (spaceBytes_ >= 0) {
+    HostResult<platform::HostStat> st = real_.Fstat(fd);
+    const long long size = st.Ok() ? st->sizeBytes : 0;
+    const long long end = offset + static_cast<long long>(bytes.size());
+    if (end > size) {
+      // What fits: the bytes inside the file, and as much beyond it as there is room for.
+      const long long fits = std::max(0LL, size + spaceBytes_ - offset);
+      if (fits == 0) return HostResult<std::size_t>::Failure(spaceError_);
+      if (fits < static_cast<long long>(bytes.size())) {
+        bytes = bytes.first(static_cast<std::size_t>(fits));
+      }
+      HostResult<std::size_t> written = real_.Pwrite(fd, bytes, offset);
+      if (written.Ok()) {
+        spaceBytes_ -= std::max(0LL, offset + static_cast<long long>(*written) - size);
+      }
+      return written;
+    }
+  }
   return real_.Pwrite(fd, bytes, offset);
 }
 

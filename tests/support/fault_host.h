@@ -1,6 +1,7 @@
 #pragma once
 // A Host that passes every call to the real one, except the calls a test tells it to fail,
 // with the errno the test chose.
+#include <cerrno>
 #include <functional>
 #include <optional>
 #include <string>
@@ -41,7 +42,17 @@ class FaultHost final : public platform::Host {
   // From now on every call of that kind fails with error; for calls that take a path, only
   // those whose path contains pathPart (every one when it is empty).
   void Fail(HostCall call, int error, std::string pathPart = {});
-  void Heal() { faults_.clear(); }
+  void Heal() {
+    faults_.clear();
+    spaceBytes_ = -1;
+  }
+  // A disk with room for only so many more bytes: a write that would grow a file beyond it
+  // writes what fits and reports the short count, and once nothing fits fails with error
+  // (ENOSPC, or EFBIG as a file size limit does). -1: room without end.
+  void LimitSpace(long long bytes, int error = ENOSPC) {
+    spaceBytes_ = bytes;
+    spaceError_ = error;
+  }
   // Runs once, just before the next lock is taken: another user acting in between.
   void BeforeNextLock(std::function<void()> action) { beforeNextLock_ = std::move(action); }
 
@@ -83,6 +94,8 @@ class FaultHost final : public platform::Host {
   platform::Host& real_;
   std::vector<Fault> faults_;
   std::function<void()> beforeNextLock_;
+  long long spaceBytes_ = -1;
+  int spaceError_ = 0;
 };
 
 }  // namespace testing_support
