@@ -27,6 +27,7 @@ using keyword_tests::KeywordBytes;
 using keyword_tests::Padded;
 using keyword_tests::PaddedAll;
 using keyword_tests::Records;
+using keyword_tests::RenamedSlots;
 using keyword_tests::Slots;
 using platform::Char;
 using platform::Key;
@@ -58,20 +59,6 @@ std::vector<contacts::ContactRecord> SomeHolders() {
                              slots[(i / 2) % slots.size()], slots[(i / 3 + 2) % slots.size()]));
   }
   return records;
-}
-
-// The contact file with every slot holding from changed to to.
-std::string Renamed(const std::string& bytes, const std::string& from, const std::string& to) {
-  std::string out = bytes;
-  for (std::size_t at = 0; at + contacts::kContactRecordLength <= out.size();
-       at += contacts::kContactRecordLength) {
-    contacts::ContactRecord r;
-    out.copy(reinterpret_cast<char*>(&r), sizeof r, at);
-    for (auto* slot : {&r.keyword1, &r.keyword2, &r.keyword3})
-      if (contacts::FieldText(*slot) == Padded(from)) contacts::SetField(*slot, to);
-    out.replace(at, sizeof r, reinterpret_cast<const char*>(&r), sizeof r);
-  }
-  return out;
 }
 
 struct Command {
@@ -199,7 +186,7 @@ TEST_F(KeywordCrashTest, EveryStopLeavesTheFilesBeforeOrAfterAndConsistent) {
   };
   for (const Command& c : commands) {
     const std::string contactsAfter =
-        c.slotsFrom ? Renamed(contactsBefore, c.slotsFrom, c.slotsTo) : contactsBefore;
+        c.slotsFrom ? RenamedSlots(contactsBefore, c.slotsFrom, c.slotsTo) : contactsBefore;
     ASSERT_FALSE(RunOnce(c, 0, false)) << c.name;
     const long long calls = crash.ChangingCalls();
     ASSERT_EQ(Keywords(), PaddedAll(c.listAfter)) << c.name;

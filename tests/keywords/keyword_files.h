@@ -76,6 +76,21 @@ inline std::vector<std::vector<std::string>> Slots(const std::string& bytes) {
   return slots;
 }
 
+// A contact file's bytes with every keyword slot that holds from set to to.
+inline std::string RenamedSlots(const std::string& bytes, const std::string& from,
+                                const std::string& to) {
+  std::string out = bytes;
+  for (std::size_t at = 0; at + contacts::kContactRecordLength <= out.size();
+       at += contacts::kContactRecordLength) {
+    contacts::ContactRecord r;
+    out.copy(reinterpret_cast<char*>(&r), sizeof r, at);
+    for (auto* slot : {&r.keyword1, &r.keyword2, &r.keyword3})
+      if (contacts::FieldText(*slot) == Padded(from)) contacts::SetField(*slot, to);
+    out.replace(at, sizeof r, reinterpret_cast<const char*>(&r), sizeof r);
+  }
+  return out;
+}
+
 // A data directory C:\DATA\ holding the keyword and contact files a test writes, and a keyword
 // command run on a script of keys, which it must use up, closing every file it opened.
 class KeywordCommandTest : public testing_support::AppFixture {
