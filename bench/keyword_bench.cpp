@@ -1,8 +1,15 @@
 // The keyword commands over full files: the sort after an addition, the replacement in every
-// contact, and the removal of the first keyword. Read as a ratio to baseline_bench.
+// contact, and the removal of the first keyword. Read as a ratio to baseline_bench; the
+// commands across all contacts also report that ratio themselves (vs_baseline), against the
+// read-and-write-once of the same contact file timed in the same run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 #include "bench_app.h"
+#include "contacts/record_file.h"
 #include "keywords/keyword_sort.h"
 #include "keywords/remove_keyword.h"
 #include "keywords/replace_keyword.h"
@@ -71,6 +78,88 @@ void BM_RemoveFirstKeyword(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_RemoveFirstKeyword)->Arg(1000)->Arg(32767)->Unit(benchmark::kMillisecond);
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+// The yardstick, as in baseline_bench: CONTACTS.DAT read once and written once, record by
+// record through the file layer; the best of a few runs.
+double ReadAndWriteOnceSeconds(bench::BenchApp& b) {
+  double best = 1e9;
+  for (int run = 0; run < 5; ++run) {
+    b.WriteData("COPY.DAT", "");
+    const auto start = Clock::now();
+    contacts::OpenContactFile(*b.app, 1);
+    contacts::OpenContactFile(*b.app, 2, "COPY.DAT");
+    const long long count = contacts::ContactCount(*b.app, 1);
+    for (long long i = 1; i <= count; ++i) {
+      contacts::ReadContact(*b.app, 1, i, b.app->currentRecord);
+      contacts::WriteContact(*b.app, 2, i, b.app->currentRecord);
+    }
+    b.fs->CloseAll();
+    best = std::min(best, Seconds(Clock::now() - start));
+  }
+  return best;
+}
+
+// A whole keyword command on n contacts: FRIENDS, which about one in eight of them holds, is
+// picked on the first row of the red list and then replaced or removed everywhere.
+void RunAcrossContacts(benchmark::State& state, void (*command)(shell::App&),
+                       const std::vector<platform::Key>& keys) {
+  const int n = static_cast<int>(state.range(0));
+  bench::BenchApp b;
+  const std::string contactBytes = testing_support::ToBytes(testing_support::GenerateContacts(n));
+  const std::string keywordBytes = testing_support::ToBytes(testing_support::GenerateKeywords(40));
+  b.WriteData("CONTACTS.DAT", contactBytes);
+  const double baseline = ReadAndWriteOnceSeconds(b);
+  double spent = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    b.WriteData("CONTACTS.DAT", contactBytes);
+    b.WriteData("KEYWORDS.DAT", keywordBytes);
+    for (platform::Key k : keys) b.terminal.Add(k);
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    command(*b.app);
+    spent += Seconds(Clock::now() - start);
+  }
+  state.counters["baseline_ms"] = baseline * 1000;
+  state.counters["vs_baseline"] = spent / static_cast<double>(state.iterations()) / baseline;
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+int FriendsRow() {
+  const auto records = testing_support::GenerateKeywords(40);
+  for (std::size_t i = 0; i < records.size(); ++i)
+    if (contacts::FieldText(records[i].keyword) == Padded("FRIENDS")) return static_cast<int>(i);
+  return 0;
+}
+
+std::vector<platform::Key> PickFriends() {
+  std::vector<platform::Key> keys(static_cast<std::size_t>(FriendsRow()), platform::keys::kDown);
+  keys.push_back(platform::keys::kEnter);
+  return keys;
+}
+
+void BM_ReplaceKeywordAcrossContacts(benchmark::State& state) {
+  std::vector<platform::Key> keys = PickFriends();
+  for (char c : std::string("FAMILY")) keys.push_back(platform::Char(static_cast<std::uint8_t>(c)));
+  keys.push_back(platform::keys::kEnter);
+  keys.push_back(platform::Char('P'));
+  RunAcrossContacts(state, keywords::ReplaceKeyword, keys);
+}
+BENCHMARK(BM_ReplaceKeywordAcrossContacts)->Arg(32767)->Unit(benchmark::kMillisecond);
+
+void BM_RemoveKeywordAcrossContacts(benchmark::State& state) {
+  std::vector<platform::Key> keys = PickFriends();
+  keys.push_back(platform::Char('y'));
+  keys.push_back(platform::Char('y'));
+  RunAcrossContacts(state, keywords::RemoveKeyword, keys);
+}
+BENCHMARK(BM_RemoveKeywordAcrossContacts)->Arg(32767)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
