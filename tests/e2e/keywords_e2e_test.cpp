@@ -103,5 +103,33 @@ TEST_F(KeywordsE2e, AddRenameAndRemoveAKeyword) {
   EXPECT_TRUE(session.WaitFor(kExitMarker)) << session.Text();
 }
 
+// Past the file size limit of `ulimit -f` the disk counts as full: the program says so instead
+// of being killed, and the keyword file stays as it was.
+TEST_F(KeywordsE2e, AWritePastTheFileSizeLimitIsAFullDisk) {
+  // Larger than the limit in either unit that shells count it in (512 or 1024 bytes), so that
+  // the new keyword file cannot be written.
+  std::string list;
+  for (int i = 100; i < 200; ++i) list += Padded("TOPIC" + std::to_string(i));
+  testing_support::WriteFile(KeywordsFile(), list);
+  TmuxSession session("ulimit -f 1; " + ProgramOn(data_.Path()), work_.Path());
+  ASSERT_TRUE(session.WaitFor("KEYWORDS")) << session.Text();
+  session.WaitSettled();
+  session.SendKeys({"F8"});
+  ASSERT_TRUE(session.WaitFor("<F10> DELETE A KEYWORD")) << session.Text();
+  session.SendKeys({"F2"});
+  ASSERT_TRUE(session.WaitFor("NEW KEYWORD ?")) << session.Text();
+  session.Type("golf");
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(session.WaitFor("(P)ublic?")) << session.Text();
+  session.Type("p");
+  ASSERT_TRUE(session.WaitFor("Disk full in module ")) << session.Text();
+  EXPECT_TRUE(session.WaitFor("Press any key to return to system")) << session.Text();
+  EXPECT_EQ(ReadFile(KeywordsFile()), list);
+  for (const auto& entry : fs::directory_iterator(data_.Path()))
+    EXPECT_EQ(entry.path().extension(), ".DAT") << entry.path() << " left behind";
+  session.SendKeys({"Enter"});
+  EXPECT_TRUE(session.WaitFor(kExitMarker)) << session.Text();
+}
+
 }  // namespace
 }  // namespace e2e
