@@ -9,6 +9,10 @@
 // The terminal is restored on every way out: Shutdown() or the destructor, std::exit, a
 // std::terminate, and SIGINT, SIGTERM and SIGHUP (whose handler restores the modes saved at
 // start with async-signal-safe calls only, then lets the signal end the process).
+//
+// Ctrl+C is an ordinary key (code 3), not an interrupt. Ctrl+Z gives the terminal back before
+// the process stops and takes it again after fg, the screen sent anew, no typed key lost.
+// SIGXFSZ is ignored, so a write past the file size limit fails as a full disk.
 #include <memory>
 #include <optional>
 #include <string>
