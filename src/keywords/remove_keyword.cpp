@@ -64,7 +64,7 @@ void RemoveKeyword(shell::App& app) {
     fromContacts = AnswersYes(app);
   }
   if (fromContacts) {
-    // The contact file before the keyword file, as every command that holds both takes them.
+    // The contact file first, then the keyword file, as the keyword replacement takes them.
     contacts::OpenContactFile(app, FreeFileNumber(app));
     OpenKeywordFile(app, kChosenKeywordFile);
     ReplaceKeywordInRecords(app, removed, "");

@@ -60,8 +60,9 @@ void ReplaceKeyword(shell::App& app) {
   s.Print(std::string(platform::kCols, '\0'));
   screen::DrawBox(app, 2, 61, 23, 80, 0, 2, 11, 4, 1);
 
-  // The contact file before the keyword file, the order in which every command that holds
-  // both takes them, so that two users never wait for each other.
+  // Both held from here until they are in place: the contact file first, then the keyword
+  // file. A command that holds both must take them in this order, or two users could each
+  // wait for the other.
   const int contactFile = FreeFileNumber(app);
   contacts::OpenContactFile(app, contactFile);
   OpenKeywordFile(app, kChosenKeywordFile);

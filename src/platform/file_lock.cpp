@@ -93,6 +93,12 @@ int FileHolder::Read(long long offset, std::span<char> out) {
 }
 
 int FileHolder::Write(long long offset, std::span<const char> bytes) {
+  // What the write covers of the file as it stands, to be put back should the write be cut
+  // short: no record may be left half old, half new.
+  const long long oldSize = sizeBytes_;
+  std::vector<char> before(static_cast<std::size_t>(
+      std::clamp(oldSize - offset, 0LL, static_cast<long long>(bytes.size()))));
+  if (!before.empty() && Read(offset, before) != 0) before.clear();
   std::size_t done = 0;
   while (done < bytes.size()) {
     HostResult<std::size_t> n =
@@ -100,8 +106,12 @@ int FileHolder::Write(long long offset, std::span<const char> bytes) {
     if (!n.Ok() || *n == 0) {
       // Part of it may have reached the file. What grew it goes again, or the next start
       // would count half a record as one; then the copy starts again from the host.
-      if (done > 0 && offset + static_cast<long long>(done) > sizeBytes_)
-        (void)host_.Truncate(fd_, sizeBytes_);
+      if (done > 0) {
+        const std::size_t overwritten = std::min(done, before.size());
+        if (overwritten > 0)
+          (void)host_.Pwrite(fd_, std::span<const char>(before.data(), overwritten), offset);
+        if (offset + static_cast<long long>(done) > oldSize) (void)host_.Truncate(fd_, oldSize);
+      }
       Forget();
       HostResult<HostStat> st = host_.Fstat(fd_);
       if (st.Ok()) sizeBytes_ = st->sizeBytes;

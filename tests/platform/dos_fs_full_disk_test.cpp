@@ -42,6 +42,17 @@ TEST_F(DosFsFullDiskTest, AGrowingWriteCutShortPutsTheFileBackToItsLength) {
   }
 }
 
+TEST_F(DosFsFullDiskTest, ARecordOverTheEndCutShortPutsBackWhatItOverwrote) {
+  // The last record is short (a file cut off elsewhere): its rewrite reaches past the end.
+  drive.Write("F.DAT", "aaaabb");
+  fs->OpenRandom(1, "C:\\F.DAT", 4);
+  host.LimitSpace(1);
+  EXPECT_EQ(ErrorOf([&] { fs->Put(1, 2, std::string("cccc")); }), platform::dos::kDiskFull);
+  host.Heal();
+  fs->Close(1);
+  EXPECT_EQ(drive.Read("F.DAT"), "aaaabb");
+}
+
 TEST_F(DosFsFullDiskTest, TextOutputCutShortKeepsWhatWasWrittenBefore) {
   fs->OpenOutput(1, "C:\\OUT.TXT");
   fs->Write(1, "first line\r\n");
