@@ -26,10 +26,12 @@ bool AnswersYes(shell::App& app) {
 void RemoveFromList(shell::App& app, long long chosen, const KeywordRecord& picked) {
   if (!app.fs.IsOpen(kChosenKeywordFile)) OpenKeywordFile(app, kChosenKeywordFile);
   std::vector<KeywordRecord> records = ReadKeywords(app, kChosenKeywordFile);
+  // The copy reads every record into the buffer, the last one last.
+  if (!records.empty()) app.currentKeyword = records.back();
   const long long place = FindKeywordAgain(records, chosen, picked);
   if (place == 0) return;  // another user removed it meanwhile
   records.erase(records.begin() + (place - 1));
-  PutKeywords(app, kChosenKeywordFile, records, true);
+  PutKeywords(app, kChosenKeywordFile, records);
 }
 
 }  // namespace
