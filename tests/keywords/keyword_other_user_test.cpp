@@ -10,6 +10,7 @@
 
 #include "keyword_files.h"
 #include "keywords/add_keyword.h"
+#include "keywords/keyword_dialogue.h"
 #include "keywords/remove_keyword.h"
 #include "keywords/replace_keyword.h"
 #include "platform/key.h"
@@ -97,6 +98,31 @@ struct Meanwhile {
 };
 
 class KeywordOtherUserTest : public keyword_tests::KeywordCommandTest {};
+
+TEST(FindKeywordAgainTest, TheKeywordAsReadWhereItStandsNow) {
+  const auto list = [](const Words& words) {
+    std::vector<keywords::KeywordRecord> records(words.size());
+    for (std::size_t i = 0; i < words.size(); ++i) contacts::SetField(records[i].keyword, words[i]);
+    return records;
+  };
+  keywords::KeywordRecord friends{};
+  contacts::SetField(friends.keyword, "FRIENDS");
+  const struct {
+    const char* name;
+    Words now;
+    long long found;
+  } cases[] = {
+      {"still in its place", {"CLUB", "FISH", "FRIENDS"}, 3},
+      {"one added in front", {"ANTS", "CLUB", "FISH", "FRIENDS"}, 4},
+      {"one removed in front", {"FISH", "FRIENDS"}, 2},
+      {"gone", {"CLUB", "FISH", "PALS"}, 0},
+      {"two like it: the nearer", {"FRIENDS", "CLUB", "FISH", "FRIENDS"}, 4},
+      {"as near on both sides: the one in front", {"CLUB", "FRIENDS", "X", "FRIENDS"}, 2},
+      {"case counts", {"CLUB", "FISH", "Friends"}, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(keywords::FindKeywordAgain(list(c.now), 3, friends), c.found) << c.name;
+}
 
 TEST_F(KeywordOtherUserTest, TheOtherUserWorksWhileTheFirstSitsAtAQuestion) {
   const Meanwhile cases[] = {
