@@ -27,6 +27,15 @@ FsSettings FsSettings::FromEnvironment() {
     const char* value = std::getenv(("BRINDLOW_LPT" + std::to_string(port + 1)).c_str());
     if (value != nullptr) settings.printers[port] = value;
   }
+  // Whole seconds from 1 up; anything else leaves the default.
+  if (const char* value = std::getenv("BRINDLOW_PRINT_TIMEOUT"); value != nullptr) {
+    char* end = nullptr;
+    errno = 0;
+    long seconds = std::strtol(value, &end, 10);
+    if (errno == 0 && end != value && *end == '\0' && seconds >= 1 && seconds <= 86400) {
+      settings.printTimeoutSeconds = static_cast<int>(seconds);
+    }
+  }
   return settings;
 }
 
@@ -234,7 +243,8 @@ struct DosFs::Impl {
     auto file = std::make_unique<OpenFile>();
     file->mode = mode;
     file->printer =
-        PrinterPort::Open(host, port, settings.printers[static_cast<std::size_t>(port - 1)], where);
+        PrinterPort::Open(host, port, settings.printers[static_cast<std::size_t>(port - 1)],
+                          settings.printTimeoutSeconds * 1000, where);
     return file;
   }
 
@@ -269,6 +279,7 @@ struct DosFs::Impl {
 DosFs::DosFs(Host& host, FsSettings settings) {
   FsSettings normal;
   normal.printers = settings.printers;
+  normal.printTimeoutSeconds = settings.printTimeoutSeconds;
   for (const auto& [letter, directory] : settings.drives) {
     normal.drives[static_cast<char>(UpperCase(static_cast<std::uint8_t>(letter)))] = directory;
   }

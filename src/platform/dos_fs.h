@@ -40,10 +40,13 @@ class FileName {
   std::string tail_;
 };
 
-// Where the drive letters and printer ports go: BRINDLOW_DRIVE_<letter> and BRINDLOW_LPT<n>.
+// Where the drive letters and printer ports go: BRINDLOW_DRIVE_<letter> and BRINDLOW_LPT<n>;
+// how long a printer may make no progress: BRINDLOW_PRINT_TIMEOUT (seconds).
 struct FsSettings {
+  static constexpr int kDefaultPrintTimeoutSeconds = 30;
   std::map<char, std::string> drives;   // upper-case letter -> host directory
   std::array<std::string, 3> printers;  // LPT1..LPT3: device or file path, or "|command"
+  int printTimeoutSeconds = kDefaultPrintTimeoutSeconds;
   static FsSettings FromEnvironment();
 };
 

@@ -12,6 +12,7 @@ namespace testing_support {
 
 enum class HostCall {
   kOpen,
+  kOpenForWriting,  // only opens that may change the file: write access, create or truncate
   kClose,
   kPread,
   kPwrite,
@@ -32,6 +33,7 @@ enum class HostCall {
   kCanonicalPath,
   kStartWithInput,
   kWaitExit,
+  kWaitWritable,
 };
 
 class FaultHost final : public platform::Host {
@@ -67,7 +69,10 @@ class FaultHost final : public platform::Host {
   platform::HostResult<std::string> CurrentDirectory() override;
   platform::HostResult<std::string> CanonicalPath(const std::string& path) override;
   platform::HostResult<platform::HostChild> StartWithInput(const std::string& command) override;
-  platform::HostResult<int> WaitExit(pid_t pid) override;
+  uid_t UserId() override { return real_.UserId(); }
+  platform::HostResult<int> WaitExit(pid_t pid, int timeoutMs) override;
+  void StopCommand(pid_t pid) override { real_.StopCommand(pid); }
+  int WaitWritable(int fd, int timeoutMs) override;
   void IgnoreBrokenPipe() override { real_.IgnoreBrokenPipe(); }
   std::string ErrorText(int error) override { return real_.ErrorText(error); }
 
