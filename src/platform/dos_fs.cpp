@@ -157,9 +157,21 @@ struct DosFs::Impl {
     int flags = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
     if (create) flags |= O_CREAT;
     if (exclusive) flags |= O_EXCL;
-    if (name.isTemp) flags |= O_NOFOLLOW;  // a temporary file is never reached through a link
     std::string path = name.HostPath();
+    // A temporary file is never reached through a link; any other file only through a link
+    // that the user or the directory's owner made (see TrustedLink), and the open itself then
+    // refuses a link that someone put there after the look.
+    std::optional<HostStat> link = name.isTemp ? std::nullopt : TrustedLink(name, path, where);
+    if (!link) flags |= O_NOFOLLOW;
     HostResult<int> opened = host.Open(path, flags, 0666);
+    if (opened.Ok() && link) {
+      // The link looked at is the one gone through: not replaced by another in between.
+      HostResult<HostStat> again = host.Lstat(path);
+      if (!again.Ok() || again->id != link->id || again->ownerUid != link->ownerUid) {
+        (void)host.Close(*opened);
+        return Acquire(name, access, create, exclusive, where);
+      }
+    }
     if (!opened.Ok()) {
       int error = opened.Error();
       int number = error == ENOENT    ? (create ? dos::kPathNotFound : MissingNumber(name))
@@ -203,6 +215,21 @@ struct DosFs::Impl {
                                                st->sizeBytes, path);
     holders.Add(holder);
     return holder;
+  }
+
+  // The entry at path when it is a symbolic link that may be followed: one of the running
+  // user's own (a data directory kept elsewhere and linked in), or one of the owner of the
+  // directory it stands in, as the kernel rules for shared sticky directories. Anyone else
+  // who can write to a shared directory could plant a link there to make this user's copy
+  // overwrite one of this user's own files: such a link is an access error.
+  std::optional<HostStat> TrustedLink(const ResolvedName& name, const std::string& path,
+                                      Where where) {
+    HostResult<HostStat> entry = host.Lstat(path);
+    if (!entry.Ok() || !entry->isSymlink) return std::nullopt;
+    if (entry->ownerUid == host.UserId()) return *entry;
+    HostResult<HostStat> directory = host.Stat(name.directory);
+    if (directory.Ok() && directory->ownerUid == entry->ownerUid) return *entry;
+    throw DosError(dos::kPathFileAccess, where, path + ": a symbolic link of another user");
   }
 
   // Another process that has the file open holds a lock on it; this process's own opens
