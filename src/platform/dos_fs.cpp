@@ -67,6 +67,7 @@ struct OpenFile {
   std::unique_ptr<PrinterPort> printer;
   long long position = 0;     // next byte to read (input) or to write (output, append)
   long long truncateAt = -1;  // append over a Ctrl-Z: the file ends there at the first write
+  bool readOnly = false;      // random access opened for reading only
 };
 
 enum class Access { kRead, kWrite };
@@ -345,6 +346,27 @@ void DosFs::OpenRandom(int fileNo, const FileName& name, int recordLength, TempF
   });
 }
 
+void DosFs::OpenRandomReadOnly(int fileNo, const FileName& name, int recordLength, Where where) {
+  impl_->CheckFree(fileNo, where);
+  if (recordLength < 1 || recordLength > kMaxRecordLength) {
+    throw DosError(dos::kBadRecordLength, where, "record length " + std::to_string(recordLength));
+  }
+  impl_->Retrying([&] {
+    std::string text = name.Text();
+    if (PrinterPortOf(text) != 0) impl_->BadMode(where, "random access to a printer");
+    ResolvedName resolved = impl_->paths.ResolveFile(text, where);
+    if (!resolved.exists) {
+      throw DosError(dos::kFileNotFound, where, resolved.HostPath() + ": no such file");
+    }
+    auto file = std::make_unique<OpenFile>();
+    file->mode = Mode::kRandom;
+    file->recordLength = recordLength;
+    file->readOnly = true;
+    file->holder = impl_->Acquire(resolved, Access::kRead, false, false, where);
+    impl_->Install(fileNo, std::move(file));
+  });
+}
+
 void DosFs::OpenInput(int fileNo, const FileName& name, Where where) {
   impl_->CheckFree(fileNo, where);
   impl_->Retrying([&] {
@@ -478,6 +500,9 @@ void DosFs::Get(int fileNo, long long recordNo, std::span<char> record, Where wh
 void DosFs::Put(int fileNo, long long recordNo, std::span<const char> record, Where where) {
   OpenFile& file = impl_->FileOf(fileNo, where);
   if (file.mode != Mode::kRandom) impl_->BadMode(where, "record write to a sequential file");
+  if (file.readOnly) {
+    throw DosError(dos::kPathFileAccess, where, file.holder->HostPath() + ": opened for reading");
+  }
   long long offset = RecordOffset(file, recordNo, record.size(), where);
   if (int error = file.holder->Write(offset, record); error != 0) {
     impl_->Fail(DosErrorForErrno(error), where, "write " + file.holder->HostPath(), error);

@@ -79,6 +79,10 @@ class DosFs {
   // Files by number (1 to 255). Opening a number in use is error 55.
   void OpenRandom(int fileNo, const FileName& name, int recordLength,
                   TempFile temp = TempFile::kFresh, Where where = Where::current());
+  // Random access for reading only, so that a write-protected drive serves: the file must
+  // exist (error 53), and a Put is error 75.
+  void OpenRandomReadOnly(int fileNo, const FileName& name, int recordLength,
+                          Where where = Where::current());
   void OpenInput(int fileNo, const FileName& name, Where where = Where::current());
   void OpenOutput(int fileNo, const FileName& name, TempFile temp = TempFile::kFresh,
                   Where where = Where::current());
