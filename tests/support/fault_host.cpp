@@ -21,6 +21,7 @@ std::optional<int> FaultHost::FaultFor(HostCall call, const std::string& path) c
 }
 
 HostResult<int> FaultHost::Open(const std::string& path, int flags, mode_t mode) {
+  if (beforeNextOpen_) std::exchange(beforeNextOpen_, nullptr)();
   if (auto error = FaultFor(HostCall::kOpen, path)) return HostResult<int>::Failure(*error);
   bool changing = (flags & O_ACCMODE) != O_RDONLY || (flags & (O_CREAT | O_TRUNC)) != 0;
   if (auto error = FaultFor(HostCall::kOpenForWriting, path); error && changing) {

@@ -46,6 +46,8 @@ class FaultHost final : public platform::Host {
   void Heal() { faults_.clear(); }
   // Runs once, just before the next lock is taken: another user acting in between.
   void BeforeNextLock(std::function<void()> action) { beforeNextLock_ = std::move(action); }
+  // Runs once, just before the next open: another user acting between a look and the open.
+  void BeforeNextOpen(std::function<void()> action) { beforeNextOpen_ = std::move(action); }
 
   platform::HostResult<int> Open(const std::string& path, int flags, mode_t mode) override;
   int Close(int fd) override;
@@ -88,6 +90,7 @@ class FaultHost final : public platform::Host {
   platform::Host& real_;
   std::vector<Fault> faults_;
   std::function<void()> beforeNextLock_;
+  std::function<void()> beforeNextOpen_;
 };
 
 }  // namespace testing_support
