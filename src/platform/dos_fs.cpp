@@ -164,14 +164,21 @@ struct DosFs::Impl {
     // refuses a link that someone put there after the look.
     std::optional<HostStat> link = name.isTemp ? std::nullopt : TrustedLink(name, path, where);
     if (!link) flags |= O_NOFOLLOW;
-    HostResult<int> opened = host.Open(path, flags, 0666);
-    if (opened.Ok() && link) {
-      // The link looked at is the one gone through: not replaced by another in between.
+    // Through a link, a file is created only where the link leads nowhere yet: a link that
+    // was swapped in meanwhile must not get an empty file made wherever it points.
+    HostResult<int> opened = host.Open(path, link ? flags & ~O_CREAT : flags, 0666);
+    // The link looked at is the one gone through: not replaced by another in between.
+    auto sameLink = [&] {
       HostResult<HostStat> again = host.Lstat(path);
-      if (!again.Ok() || again->id != link->id || again->ownerUid != link->ownerUid) {
-        (void)host.Close(*opened);
-        return Acquire(name, access, create, exclusive, where);
-      }
+      return again.Ok() && again->id == link->id && again->ownerUid == link->ownerUid;
+    };
+    if (link && create && !opened.Ok() && opened.Error() == ENOENT) {
+      if (!sameLink()) return Acquire(name, access, create, exclusive, where);
+      opened = host.Open(path, flags, 0666);
+    }
+    if (opened.Ok() && link && !sameLink()) {
+      (void)host.Close(*opened);
+      return Acquire(name, access, create, exclusive, where);
     }
     if (!opened.Ok()) {
       int error = opened.Error();

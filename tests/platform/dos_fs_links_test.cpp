@@ -23,11 +23,11 @@ constexpr uid_t kOtherUser = 65534;  // nobody
 class DosFsLinksTest : public DosFsFixture {
  protected:
   DosFsLinksTest() { drive.Write("VICTIM", "victim's own\n"); }
-  // WORK/<name> as a link to the victim, owned by owner.
-  void Plant(const std::string& name, uid_t owner) {
+  // WORK/<name> as a link to the victim (or another file of C:), owned by owner.
+  void Plant(const std::string& name, uid_t owner, const std::string& target = "VICTIM") {
     const stdfs::path link = drive.Path() / "WORK" / name;
     stdfs::remove(link);
-    stdfs::create_symlink(drive.Path() / "VICTIM", link);
+    stdfs::create_symlink(drive.Path() / target, link);
     ASSERT_EQ(::lchown(link.c_str(), owner, static_cast<gid_t>(-1)), 0);
   }
 };
@@ -90,6 +90,16 @@ TEST_F(DosFsLinksTest, EveryOpenRefusesAnotherUsersLinkAndGoesThroughTheUsersOwn
   }
 }
 
+// A link of the user's own that leads to a file not made yet: the file is made there.
+TEST_F(DosFsLinksTest, TheUsersOwnLinkToAFileNotYetMadeCreatesIt) {
+  Plant("R.DAT", ::geteuid(), "ELSEWHERE.DAT");
+  fs->OpenRandom(1, "R.DAT", 4);
+  fs->Put(1, 1, std::string_view("abcd"));
+  fs->CloseAll();
+  EXPECT_EQ(drive.Read("ELSEWHERE.DAT"), "abcd");
+  EXPECT_TRUE(stdfs::is_symlink(drive.Path() / "WORK/R.DAT"));
+}
+
 // Another user who swaps the entry between the program's look at it and its open gains
 // nothing: a plain file's open refuses any link, and a followed link must still be the one
 // looked at.
@@ -97,7 +107,10 @@ TEST_F(DosFsLinksTest, ALinkPutInPlaceBetweenTheLookAndTheOpenIsRefused) {
   const struct {
     const char* name;
     bool ownLinkFirst;  // else a plain file
-  } cases[] = {{"a plain file", false}, {"the user's own link", true}};
+    const char* plantedTarget;
+  } cases[] = {{"a plain file", false, "VICTIM"},
+               {"the user's own link", true, "VICTIM"},
+               {"the user's own link, swapped for one that leads nowhere", true, "NOWHERE"}};
   for (const auto& row : cases) {
     drive.Write("VICTIM", "victim's own\n");
     drive.Write("MINE", "mine");
@@ -107,7 +120,7 @@ TEST_F(DosFsLinksTest, ALinkPutInPlaceBetweenTheLookAndTheOpenIsRefused) {
     } else {
       drive.Write("WORK/R.DAT", "file");
     }
-    host.BeforeNextOpen([&] { Plant("R.DAT", kOtherUser); });
+    host.BeforeNextOpen([&] { Plant("R.DAT", kOtherUser, row.plantedTarget); });
     EXPECT_EQ(ErrorOf([&] {
                 fs->OpenRandom(1, "R.DAT", 4);
                 fs->Put(1, 1, std::string_view("XXXX"));
@@ -117,6 +130,7 @@ TEST_F(DosFsLinksTest, ALinkPutInPlaceBetweenTheLookAndTheOpenIsRefused) {
     fs->CloseAll();
     EXPECT_EQ(drive.Read("VICTIM"), "victim's own\n") << row.name;
     EXPECT_EQ(drive.Read("MINE"), "mine") << row.name;
+    EXPECT_FALSE(drive.Exists("NOWHERE")) << row.name << ": no file made where it points";
   }
 }
 
