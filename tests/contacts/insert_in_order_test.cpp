@@ -71,9 +71,7 @@ class WriteLog final : public platform::Host {
     return real_.StartWithInput(c);
   }
   uid_t UserId() override { return real_.UserId(); }
-  platform::HostResult<int> WaitExit(pid_t pid, int ms) override {
-    return real_.WaitExit(pid, ms);
-  }
+  platform::HostResult<int> WaitExit(pid_t pid, int ms) override { return real_.WaitExit(pid, ms); }
   void StopCommand(pid_t pid) override { real_.StopCommand(pid); }
   int WaitWritable(int fd, int ms) override { return real_.WaitWritable(fd, ms); }
   void IgnoreBrokenPipe() override { real_.IgnoreBrokenPipe(); }
