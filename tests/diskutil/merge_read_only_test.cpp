@@ -1,5 +1,6 @@
 // A merge reads its incoming files only, so that a write-protected drive A: serves.
 #include <errno.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -78,6 +79,36 @@ TEST_F(MergeReadOnlyTest, AWriteProtectedDriveIsMergedFrom) {
     EXPECT_EQ(ReadHostFile(std::string("FLOPPY/") + c.keywords), incomingKeywords) << c.type;
     EXPECT_FALSE(HostFileExists("DATA/TEMP.$$$")) << c.type;
   }
+}
+
+// The same on a drive that the kernel itself keeps read-only (a read-only bind mount), where
+// the machine allows one.
+TEST_F(MergeReadOnlyTest, AReadOnlyMountIsMergedFrom) {
+  const auto people = testing_support::GenerateContacts(4);
+  std::filesystem::create_directories(HostFile("STICK"));
+  WriteHostFile("STICK/CONTACTS.BAK", ToBytes({people[0], people[2]}));
+  WriteHostFile("STICK/KEYWORDS.BAK", KeywordBytes({"chess"}));
+  const std::string floppy = HostFile("FLOPPY").string();
+  if (::mount(HostFile("STICK").c_str(), floppy.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+    GTEST_SKIP() << "no bind mounts here";
+  }
+  struct Unmount {
+    std::string path;
+    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+  } unmount{floppy};
+  if (::mount(nullptr, floppy.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+    GTEST_SKIP() << "no read-only remount here";
+  }
+  WriteHostFile("DATA/CONTACTS.DAT", ToBytes({people[1], people[3]}));
+  WriteHostFile("DATA/KEYWORDS.DAT", KeywordBytes({"golf"}));
+
+  terminal.Type("yaB");
+  diskutil::MergeFloppyFiles(*app);
+  EXPECT_EQ(terminal.Pending(), 0u);
+  EXPECT_EQ(fs->OpenCount(), 0);
+  EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), ToBytes(people));
+  EXPECT_EQ(ReadHostFile("DATA/KEYWORDS.DAT"), KeywordBytes({"chess", "golf"}));
+  EXPECT_FALSE(HostFileExists("DATA/TEMP.$$$"));
 }
 
 }  // namespace
