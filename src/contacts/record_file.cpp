@@ -43,13 +43,19 @@ long long FindRecordAgain(shell::App& app, int fileNo, long long recordNo,
     ReadContact(app, fileNo, recordNo, record, where);
     if (SameBytes(record, asRead)) return recordNo;
   }
+  // Of two contacts with the same names (two John Smiths), the names cannot tell which one
+  // was read: they serve only when a single record carries them.
   long long sameNames = 0;
+  bool namesShared = false;
   for (long long i = 1; i <= count; ++i) {
     ReadContact(app, fileNo, i, record, where);
     if (SameBytes(record, asRead)) return i;
-    if (byNames && sameNames == 0 && SameNames(record, asRead)) sameNames = i;
+    if (byNames && SameNames(record, asRead)) {
+      if (sameNames != 0) namesShared = true;
+      sameNames = i;
+    }
   }
-  return sameNames;
+  return namesShared ? 0 : sameNames;
 }
 
 }  // namespace contacts

@@ -22,7 +22,8 @@ void WriteContact(shell::App& app, int fileNo, long long recordNo, const Contact
 // Where a record read earlier now stands in the open file, since another user of the data
 // directory may have inserted, deleted or re-sorted meanwhile: recordNo while it still holds
 // the record as read, else the first record equal to it in every byte, else (with byNames)
-// the first with its first name, last name and organization; 0 when there is none.
+// the one record with its first name, last name and organization; 0 when there is none, or
+// when several records carry those names.
 long long FindRecordAgain(shell::App& app, int fileNo, long long recordNo,
                           const ContactRecord& asRead, bool byNames,
                           Where where = Where::current());

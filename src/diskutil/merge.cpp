@@ -125,7 +125,7 @@ void MergeContacts(shell::App& app, const Source& source) {
   const platform::FileName incomingName = IncomingFile(source, "contacts");
   app.fs.OpenInput(kIncomingFile, incomingName);  // a missing file is error 53 here
   app.fs.Close(kIncomingFile);
-  app.fs.OpenRandom(kIncomingFile, incomingName, contacts::kContactRecordLength);
+  app.fs.OpenRandomReadOnly(kIncomingFile, incomingName, contacts::kContactRecordLength);
   const long long incoming = app.fs.RecordCount(kIncomingFile);
   long long added = 0;
 
@@ -173,7 +173,7 @@ void MergeKeywords(shell::App& app, const Source& source) {
   const platform::FileName incomingName = IncomingFile(source, "keywords");
   long long incoming = 0;
   if (app.fs.Exists(incomingName)) {
-    app.fs.OpenRandom(kIncomingFile, incomingName, keywords::kKeywordRecordLength);
+    app.fs.OpenRandomReadOnly(kIncomingFile, incomingName, keywords::kKeywordRecordLength);
     incoming = app.fs.RecordCount(kIncomingFile);
   }
   long long added = 0;

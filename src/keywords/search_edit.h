@@ -10,9 +10,9 @@ namespace keywords {
 bool EditSearchResult(shell::App& app);
 
 // Writes edited over the first record of CONTACTS.DAT equal to found in every byte; when there
-// is none (another user changed it meanwhile), over the first with found's firstName, lastName
-// and organization; when there is none either, nowhere.
-void WriteBackFound(shell::App& app, const contacts::ContactRecord& found,
+// is none (another user changed it meanwhile), over the one record with found's firstName,
+// lastName and organization; when none or several carry them, nowhere. True when written.
+bool WriteBackFound(shell::App& app, const contacts::ContactRecord& found,
                     const contacts::ContactRecord& edited);
 
 }  // namespace keywords

@@ -27,6 +27,15 @@ FsSettings FsSettings::FromEnvironment() {
     const char* value = std::getenv(("BRINDLOW_LPT" + std::to_string(port + 1)).c_str());
     if (value != nullptr) settings.printers[port] = value;
   }
+  // Whole seconds from 1 up; anything else leaves the default.
+  if (const char* value = std::getenv("BRINDLOW_PRINT_TIMEOUT"); value != nullptr) {
+    char* end = nullptr;
+    errno = 0;
+    long seconds = std::strtol(value, &end, 10);
+    if (errno == 0 && end != value && *end == '\0' && seconds >= 1 && seconds <= 86400) {
+      settings.printTimeoutSeconds = static_cast<int>(seconds);
+    }
+  }
   return settings;
 }
 
@@ -58,6 +67,7 @@ struct OpenFile {
   std::unique_ptr<PrinterPort> printer;
   long long position = 0;     // next byte to read (input) or to write (output, append)
   long long truncateAt = -1;  // append over a Ctrl-Z: the file ends there at the first write
+  bool readOnly = false;      // random access opened for reading only
 };
 
 enum class Access { kRead, kWrite };
@@ -154,9 +164,28 @@ struct DosFs::Impl {
     int flags = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
     if (create) flags |= O_CREAT;
     if (exclusive) flags |= O_EXCL;
-    if (name.isTemp) flags |= O_NOFOLLOW;  // a temporary file is never reached through a link
     std::string path = name.HostPath();
-    HostResult<int> opened = host.Open(path, flags, 0666);
+    // A temporary file is never reached through a link; any other file only through a link
+    // that the user or the directory's owner made (see TrustedLink), and the open itself then
+    // refuses a link that someone put there after the look.
+    std::optional<HostStat> link = name.isTemp ? std::nullopt : TrustedLink(name, path, where);
+    if (!link) flags |= O_NOFOLLOW;
+    // Through a link, a file is created only where the link leads nowhere yet: a link that
+    // was swapped in meanwhile must not get an empty file made wherever it points.
+    HostResult<int> opened = host.Open(path, link ? flags & ~O_CREAT : flags, 0666);
+    // The link looked at is the one gone through: not replaced by another in between.
+    auto sameLink = [&] {
+      HostResult<HostStat> again = host.Lstat(path);
+      return again.Ok() && again->id == link->id && again->ownerUid == link->ownerUid;
+    };
+    if (link && create && !opened.Ok() && opened.Error() == ENOENT) {
+      if (!sameLink()) return Acquire(name, access, create, exclusive, where);
+      opened = host.Open(path, flags, 0666);
+    }
+    if (opened.Ok() && link && !sameLink()) {
+      (void)host.Close(*opened);
+      return Acquire(name, access, create, exclusive, where);
+    }
     if (!opened.Ok()) {
       int error = opened.Error();
       int number = error == ENOENT    ? (create ? dos::kPathNotFound : MissingNumber(name))
@@ -202,6 +231,21 @@ struct DosFs::Impl {
     return holder;
   }
 
+  // The entry at path when it is a symbolic link that may be followed: one of the running
+  // user's own (a data directory kept elsewhere and linked in), or one of the owner of the
+  // directory it stands in, as the kernel rules for shared sticky directories. Anyone else
+  // who can write to a shared directory could plant a link there to make this user's copy
+  // overwrite one of this user's own files: such a link is an access error.
+  std::optional<HostStat> TrustedLink(const ResolvedName& name, const std::string& path,
+                                      Where where) {
+    HostResult<HostStat> entry = host.Lstat(path);
+    if (!entry.Ok() || !entry->isSymlink) return std::nullopt;
+    if (entry->ownerUid == host.UserId()) return *entry;
+    HostResult<HostStat> directory = host.Stat(name.directory);
+    if (directory.Ok() && directory->ownerUid == entry->ownerUid) return *entry;
+    throw DosError(dos::kPathFileAccess, where, path + ": a symbolic link of another user");
+  }
+
   // Another process that has the file open holds a lock on it; this process's own opens
   // never count against it.
   void ProbeNotHeld(const std::string& path, Where where) {
@@ -240,7 +284,8 @@ struct DosFs::Impl {
     auto file = std::make_unique<OpenFile>();
     file->mode = mode;
     file->printer =
-        PrinterPort::Open(host, port, settings.printers[static_cast<std::size_t>(port - 1)], where);
+        PrinterPort::Open(host, port, settings.printers[static_cast<std::size_t>(port - 1)],
+                          settings.printTimeoutSeconds * 1000, where);
     return file;
   }
 
@@ -275,6 +320,7 @@ struct DosFs::Impl {
 DosFs::DosFs(Host& host, FsSettings settings) {
   FsSettings normal;
   normal.printers = settings.printers;
+  normal.printTimeoutSeconds = settings.printTimeoutSeconds;
   for (const auto& [letter, directory] : settings.drives) {
     normal.drives[static_cast<char>(UpperCase(static_cast<std::uint8_t>(letter)))] = directory;
   }
@@ -309,6 +355,27 @@ void DosFs::OpenRandom(int fileNo, const FileName& name, int recordLength, TempF
     file->mode = Mode::kRandom;
     file->recordLength = recordLength;
     file->holder = impl_->OpenWritable(resolved, temp, where);
+    impl_->Install(fileNo, std::move(file));
+  });
+}
+
+void DosFs::OpenRandomReadOnly(int fileNo, const FileName& name, int recordLength, Where where) {
+  impl_->CheckFree(fileNo, where);
+  if (recordLength < 1 || recordLength > kMaxRecordLength) {
+    throw DosError(dos::kBadRecordLength, where, "record length " + std::to_string(recordLength));
+  }
+  impl_->Retrying([&] {
+    std::string text = name.Text();
+    if (PrinterPortOf(text) != 0) impl_->BadMode(where, "random access to a printer");
+    ResolvedName resolved = impl_->paths.ResolveFile(text, where);
+    if (!resolved.exists) {
+      throw DosError(dos::kFileNotFound, where, resolved.HostPath() + ": no such file");
+    }
+    auto file = std::make_unique<OpenFile>();
+    file->mode = Mode::kRandom;
+    file->recordLength = recordLength;
+    file->readOnly = true;
+    file->holder = impl_->Acquire(resolved, Access::kRead, false, false, where);
     impl_->Install(fileNo, std::move(file));
   });
 }
@@ -446,6 +513,9 @@ void DosFs::Get(int fileNo, long long recordNo, std::span<char> record, Where wh
 void DosFs::Put(int fileNo, long long recordNo, std::span<const char> record, Where where) {
   OpenFile& file = impl_->FileOf(fileNo, where);
   if (file.mode != Mode::kRandom) impl_->BadMode(where, "record write to a sequential file");
+  if (file.readOnly) {
+    throw DosError(dos::kPathFileAccess, where, file.holder->HostPath() + ": opened for reading");
+  }
   long long offset = RecordOffset(file, recordNo, record.size(), where);
   if (int error = file.holder->Write(offset, record); error != 0) {
     impl_->Fail(DosErrorForErrno(error), where, "write " + file.holder->HostPath(), error);

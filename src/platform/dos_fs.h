@@ -40,10 +40,13 @@ class FileName {
   std::string tail_;
 };
 
-// Where the drive letters and printer ports go: BRINDLOW_DRIVE_<letter> and BRINDLOW_LPT<n>.
+// Where the drive letters and printer ports go: BRINDLOW_DRIVE_<letter> and BRINDLOW_LPT<n>;
+// how long a printer may make no progress: BRINDLOW_PRINT_TIMEOUT (seconds).
 struct FsSettings {
+  static constexpr int kDefaultPrintTimeoutSeconds = 30;
   std::map<char, std::string> drives;   // upper-case letter -> host directory
   std::array<std::string, 3> printers;  // LPT1..LPT3: device or file path, or "|command"
+  int printTimeoutSeconds = kDefaultPrintTimeoutSeconds;
   static FsSettings FromEnvironment();
 };
 
@@ -76,6 +79,10 @@ class DosFs {
   // Files by number (1 to 255). Opening a number in use is error 55.
   void OpenRandom(int fileNo, const FileName& name, int recordLength,
                   TempFile temp = TempFile::kFresh, Where where = Where::current());
+  // Random access for reading only, so that a write-protected drive serves: the file must
+  // exist (error 53), and a Put is error 75.
+  void OpenRandomReadOnly(int fileNo, const FileName& name, int recordLength,
+                          Where where = Where::current());
   void OpenInput(int fileNo, const FileName& name, Where where = Where::current());
   void OpenOutput(int fileNo, const FileName& name, TempFile temp = TempFile::kFresh,
                   Where where = Where::current());

@@ -96,6 +96,7 @@ std::vector<std::string> CopyCommand(DosFs& fs, const FileName& from, const File
       case dos::kTooManyFiles:
         reason = "Too many open files";
         break;
+      case dos::kDeviceTimeout:
       case dos::kDeviceFault:
       case dos::kDeviceIoError:
         reason = std::string("Write fault error writing device ") + targetDrive;

@@ -49,6 +49,7 @@ struct HostStat {
   bool isDirectory = false;
   bool isRegular = false;
   bool isSymlink = false;
+  uid_t ownerUid = 0;
 };
 
 enum class LockKind { kRead, kWrite, kUnlock };
@@ -93,10 +94,20 @@ class Host {
   virtual HostResult<std::string> CurrentDirectory() = 0;
   virtual HostResult<std::string> CanonicalPath(const std::string& path) = 0;
 
-  // Runs /bin/sh -c command with a pipe on its standard input.
+  // The user the program runs as (effective uid), whose own links it may follow.
+  virtual uid_t UserId() = 0;
+
+  // Runs /bin/sh -c command in a process group of its own, with a pipe on its standard input
+  // whose writing end (inputFd) never blocks.
   virtual HostResult<HostChild> StartWithInput(const std::string& command) = 0;
-  // Waits for a started command: its exit status, or 128 + signal number.
-  virtual HostResult<int> WaitExit(pid_t pid) = 0;
+  // Waits up to timeoutMs for a started command: its exit status, or 128 + signal number;
+  // ETIMEDOUT when it is still running.
+  virtual HostResult<int> WaitExit(pid_t pid, int timeoutMs) = 0;
+  // Ends a started command and everything in its process group, and reaps it.
+  virtual void StopCommand(pid_t pid) = 0;
+  // Waits up to timeoutMs until fd (opened non-blocking) takes more bytes: 0, ETIMEDOUT, or
+  // the errno.
+  virtual int WaitWritable(int fd, int timeoutMs) = 0;
   // A reader that went away must show as EPIPE on write, not end the program.
   virtual void IgnoreBrokenPipe() = 0;
 

@@ -1,16 +1,19 @@
 // The real host: thin wrappers over the POSIX calls, each retried on EINTR where a signal
 // (a terminal resize, for one) could interrupt it.
 #include <dirent.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 #include "platform/host.h"
@@ -25,7 +28,18 @@ HostStat FromStat(const struct stat& st) {
   result.isDirectory = S_ISDIR(st.st_mode);
   result.isRegular = S_ISREG(st.st_mode);
   result.isSymlink = S_ISLNK(st.st_mode);
+  result.ownerUid = st.st_uid;
   return result;
+}
+
+constexpr int kStopGraceMs = 500;
+
+void SleepMs(int ms) {
+  struct timespec pause {};
+  pause.tv_sec = ms / 1000;
+  pause.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+  while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+  }
 }
 
 int Status(int rc) {
@@ -188,14 +202,25 @@ class RealHost final : public Host {
     return std::string(real.get());
   }
 
+  uid_t UserId() override { return ::geteuid(); }
+
   HostResult<HostChild> StartWithInput(const std::string& command) override {
     int pipeFds[2] = {-1, -1};
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) return HostResult<HostChild>::Failure(errno);
+    // Only the parent's end: the command reads its standard input as usual.
+    int fl = ::fcntl(pipeFds[1], F_GETFL);
+    if (fl < 0 || ::fcntl(pipeFds[1], F_SETFL, fl | O_NONBLOCK) != 0) {
+      int error = errno;
+      ::close(pipeFds[0]);
+      ::close(pipeFds[1]);
+      return HostResult<HostChild>::Failure(error);
+    }
     // The command's own output must not land on the program's screen.
     int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     pid_t pid = ::fork();
     if (pid == 0) {
       // Only async-signal-safe calls between fork and exec.
+      ::setpgid(0, 0);  // a group of its own, so that a stuck command ends with its children
       ::dup2(pipeFds[0], STDIN_FILENO);
       if (devNull >= 0) {
         ::dup2(devNull, STDOUT_FILENO);
@@ -207,6 +232,7 @@ class RealHost final : public Host {
       ::_exit(127);
     }
     int forkError = errno;
+    if (pid > 0) (void)::setpgid(pid, pid);  // either side may get there first
     ::close(pipeFds[0]);
     if (devNull >= 0) ::close(devNull);
     if (pid < 0) {
@@ -216,16 +242,52 @@ class RealHost final : public Host {
     return HostChild{pid, pipeFds[1]};
   }
 
-  HostResult<int> WaitExit(pid_t pid) override {
+  HostResult<int> WaitExit(pid_t pid, int timeoutMs) override {
+    // Polled in short sleeps: a child's end wakes no descriptor the program has.
+    int waitedMs = 0;
+    int stepMs = 1;
+    for (;;) {
+      int status = 0;
+      pid_t rc = ::waitpid(pid, &status, WNOHANG);
+      if (rc < 0 && errno == EINTR) continue;
+      if (rc < 0) return HostResult<int>::Failure(errno);
+      if (rc == pid) {
+        if (WIFEXITED(status)) return WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+        return 1;
+      }
+      if (waitedMs >= timeoutMs) return HostResult<int>::Failure(ETIMEDOUT);
+      stepMs = std::min({stepMs * 2, 50, timeoutMs - waitedMs});
+      SleepMs(stepMs);
+      waitedMs += stepMs;
+    }
+  }
+
+  void StopCommand(pid_t pid) override {
+    // Asked first, then made to: a spooler may want to clean up, but it must not stay.
+    (void)::kill(-pid, SIGTERM);
+    if (WaitExit(pid, kStopGraceMs).Ok()) {
+      (void)::kill(-pid, SIGKILL);  // what the shell left behind in the group
+      return;
+    }
+    (void)::kill(-pid, SIGKILL);
     int status = 0;
-    pid_t rc = -1;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+
+  int WaitWritable(int fd, int timeoutMs) override {
+    struct pollfd entry {};
+    entry.fd = fd;
+    entry.events = POLLOUT;
+    int rc = -1;
     do {
-      rc = ::waitpid(pid, &status, 0);
+      rc = ::poll(&entry, 1, timeoutMs);
     } while (rc < 0 && errno == EINTR);
-    if (rc < 0) return HostResult<int>::Failure(errno);
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return 1;
+    if (rc < 0) return errno;
+    if (rc == 0) return ETIMEDOUT;
+    // A reader that went away shows as EPIPE on the next write.
+    return 0;
   }
 
   void IgnoreBrokenPipe() override { ::signal(SIGPIPE, SIG_IGN); }

@@ -1,7 +1,10 @@
 #pragma once
 // The printer ports LPT1 to LPT3: a device or file that the report is appended to, or a
 // command that reads the report on its standard input. Every failure is a device error, so
-// the print command's own handler can say "check your printer".
+// the print command's own handler can say "check your printer". Nothing waits for a printer
+// for ever: a device that cannot be opened at once, a write that makes no progress and a
+// command that does not end within the timeout are a device timeout (24), and the command is
+// stopped with everything it started.
 #include <memory>
 #include <source_location>
 #include <string>
@@ -20,7 +23,7 @@ class PrinterPort {
 
   // setting: from BRINDLOW_LPT<n>; empty means the parallel port device /dev/lp<n-1>.
   static std::unique_ptr<PrinterPort> Open(Host& host, int port, const std::string& setting,
-                                           Where where);
+                                           int timeoutMs, Where where);
   ~PrinterPort();
   PrinterPort(const PrinterPort&) = delete;
   PrinterPort& operator=(const PrinterPort&) = delete;
@@ -32,12 +35,17 @@ class PrinterPort {
   std::string Target() const { return target_; }
 
  private:
-  PrinterPort(Host& host, std::string target) : host_(host), target_(std::move(target)) {}
-  // Closes the pipe or device and waits for the command: what failed, or nothing.
-  std::string Finish();
+  PrinterPort(Host& host, std::string target, int timeoutMs)
+      : host_(host), target_(std::move(target)), timeoutMs_(timeoutMs) {}
+  // Closes the pipe or device and waits for the command: what failed, or nothing; timedOut
+  // when the command had to be stopped.
+  std::string Finish(bool& timedOut);
+  // Gives up on the printer: the descriptor closed, the command stopped.
+  void Abandon();
 
   Host& host_;
   std::string target_;
+  int timeoutMs_ = 0;
   int fd_ = -1;
   pid_t pid_ = -1;
   bool failed_ = false;

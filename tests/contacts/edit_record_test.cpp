@@ -216,6 +216,66 @@ TEST_F(EditRecordTest, TheEditFindsItsRecordWhereAnotherUserMovedIt) {
   }
 }
 
+// Two contacts with the same three names: A and B both open the second one, B saves a new
+// phone, then A saves a fax. The names cannot tell the two apart, so A's copy goes nowhere.
+TEST_F(EditRecordTest, NamesSharedByTwoRecordsNeverPickOne) {
+  ContactRecord firstJohn = Person('1', "SMITHSON", "John", "111-1111");
+  contacts::SetField(firstJohn.organization, "Acme");
+  contacts::SetField(firstJohn.notes1, "the first John");
+  ContactRecord secondJohn = firstJohn;
+  contacts::SetField(secondJohn.phone, "222-2222");
+  contacts::SetField(secondJohn.notes1, "the second John");
+  ContactRecord rephoned = secondJohn;  // as B saved it
+  contacts::SetField(rephoned.phone, "333-3333");
+  std::vector<ContactRecord> before = testing_support::GenerateContacts(40);
+  before.insert(before.begin() + 20, {firstJohn, secondJohn});
+  std::vector<ContactRecord> meanwhile = before;
+  meanwhile[21] = rephoned;
+  const struct {
+    const char* name;
+    std::vector<ContactRecord> byB;  // the file as B left it
+    bool written;
+  } cases[] = {
+      {"B changed the second John", meanwhile, false},
+      {"B changed the second John and deleted the first",
+       [&] {
+         std::vector<ContactRecord> f = meanwhile;
+         f.erase(f.begin() + 20);
+         return f;
+       }(),
+       true},
+  };
+  for (const auto& c : cases) {
+    file = before;
+    Store();
+    OtherUserTerminal other(terminal, [&] { WriteHostFile("DATA/CONTACTS.DAT", ToBytes(c.byB)); });
+    shell::App run(screen, other, *fs, clock);
+    run.dataPath = app->dataPath;
+    Fill(9, "999-9999");
+    terminal.Add(keys::F(2));
+    const std::size_t shots = terminal.Snapshots().size();
+    contacts::EditRecord(run, 22);
+    EXPECT_EQ(terminal.Pending(), 0u) << c.name;
+    EXPECT_EQ(fs->OpenCount(), 0) << c.name;
+    std::vector<ContactRecord> expected = c.byB;
+    if (c.written) {
+      // The only John left is the one A opened: the later save wins, as for any one contact.
+      ContactRecord faxed = secondJohn;
+      contacts::SetField(faxed.fax, "999-9999");
+      expected[20] = faxed;
+    }
+    const std::string stored = Stored();
+    EXPECT_EQ(stored, ToBytes(expected)) << c.name;
+    EXPECT_EQ(stored.size(), ToBytes(c.byB).size()) << c.name;
+    if (!c.written) {
+      EXPECT_EQ(stored.substr(20 * sizeof(ContactRecord), sizeof(ContactRecord)),
+                ToBytes({firstJohn}))
+          << "the first John byte for byte";
+    }
+    EXPECT_EQ(Shown("Record Has Not Been Changed...", shots), !c.written) << c.name;
+  }
+}
+
 TEST_F(EditRecordTest, ARecordNumberBeyondTheFileWritesNothing) {
   Store();
   Run(5);

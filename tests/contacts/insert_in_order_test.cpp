@@ -70,7 +70,10 @@ class WriteLog final : public platform::Host {
   platform::HostResult<platform::HostChild> StartWithInput(const std::string& c) override {
     return real_.StartWithInput(c);
   }
-  platform::HostResult<int> WaitExit(pid_t pid) override { return real_.WaitExit(pid); }
+  uid_t UserId() override { return real_.UserId(); }
+  platform::HostResult<int> WaitExit(pid_t pid, int ms) override { return real_.WaitExit(pid, ms); }
+  void StopCommand(pid_t pid) override { real_.StopCommand(pid); }
+  int WaitWritable(int fd, int ms) override { return real_.WaitWritable(fd, ms); }
   void IgnoreBrokenPipe() override { real_.IgnoreBrokenPipe(); }
   std::string ErrorText(int error) override { return real_.ErrorText(error); }
 

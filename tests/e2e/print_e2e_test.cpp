@@ -1,4 +1,7 @@
-// The print command in the real program: a phone list to the screen and back.
+// The print command in the real program: a phone list to the screen and back, and printers
+// that never finish.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -56,6 +59,69 @@ TEST_F(PrintE2e, PhoneListToTheScreenShowsInTheBrowserAndEscReturnsToTheMainScre
   session.SendKeys({"Escape"});
   session.WaitSettled();
   session.SendKeys({"Enter"});
+}
+
+}  // namespace
+}  // namespace e2e
+
+namespace e2e {
+namespace {
+
+constexpr const char* kNote = "Network file in use - please wait. (ESC = local)";
+
+// A printer that never finishes: the program gives up after BRINDLOW_PRINT_TIMEOUT, says
+// "check your printer", and the keys work again.
+TEST_F(PrintE2e, AStuckPrinterEndsInCheckYourPrinterAndTheProgramGoesOn) {
+  testing_support::WriteFile(data_.Path() / "CONTACTS.DAT",
+                             testing_support::ToBytes(testing_support::GenerateContacts(20)));
+  const fs::path fifo = work_.Path() / "PRINTER.FIFO";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& port :
+       {std::string("|sleep 600"), std::string("|cat >/dev/null; sleep 600"), fifo.string()}) {
+    TmuxSession session(ProgramOn(data_.Path()), work_.Path(),
+                        {{"BRINDLOW_LPT1", port}, {"BRINDLOW_PRINT_TIMEOUT", "1"}});
+    ASSERT_TRUE(session.WaitFor("RECORDS")) << port << "\n" << session.Text();
+    session.WaitSettled();
+    PrintPhoneList(session, 0);  // LPT1
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(session.WaitFor("check your printer")) << port << "\n" << session.Text();
+    ASSERT_TRUE(session.WaitFor(" 20  RECORDS")) << port << "\n" << session.Text();
+    session.WaitSettled();
+    session.SendKeys({"Escape"});
+    ASSERT_TRUE(session.WaitFor("Really Quit")) << port << "\n" << session.Text();
+    session.Type("y");
+    EXPECT_TRUE(session.WaitFor(kExitMarker)) << port << "\n" << session.Text();
+  }
+}
+
+// Two users: A's report of 3,000 records goes into a command that reads nothing, while B
+// starts on the same directory and waits for the contact file; once A has given up, B is let
+// in.
+TEST_F(PrintE2e, AStuckPrinterLetsTheContactFileGoForTheOtherUser) {
+  testing_support::WriteFile(data_.Path() / "CONTACTS.DAT",
+                             testing_support::ToBytes(testing_support::GenerateContacts(3000)));
+  TmuxSession a(ProgramOn(data_.Path()), work_.Path(),
+                {{"BRINDLOW_LPT1", "|sleep 600"}, {"BRINDLOW_PRINT_TIMEOUT", "3"}});
+  ASSERT_TRUE(a.WaitFor("RECORDS")) << a.Text();
+  a.WaitSettled();
+  PrintPhoneList(a, 0);
+  ASSERT_FALSE(HasFatalFailure());
+
+  TempDir bWork;
+  TmuxSession b(ProgramOn(data_.Path()), bWork.Path());
+  ASSERT_TRUE(b.WaitFor(kNote)) << b.Text();
+  ASSERT_TRUE(a.WaitFor("check your printer")) << a.Text();
+  ASSERT_TRUE(b.WaitFor(" 3000  RECORDS")) << b.Text();
+  EXPECT_EQ(b.Text().find(kNote), std::string::npos) << b.Text();
+
+  ASSERT_TRUE(a.WaitFor(" 3000  RECORDS")) << a.Text();
+  for (TmuxSession* session : {&a, &b}) {
+    session->WaitSettled();
+    session->SendKeys({"Escape"});
+    ASSERT_TRUE(session->WaitFor("Really Quit")) << session->Text();
+    session->Type("y");
+    EXPECT_TRUE(session->WaitFor(kExitMarker)) << session->Text();
+  }
 }
 
 }  // namespace

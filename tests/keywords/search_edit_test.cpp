@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/key.h"
 #include "support/app_fixture.h"
 #include "support/generator.h"
 
@@ -41,18 +42,57 @@ TEST_F(WriteBackFoundTest, TheRecordAsFoundFirstThenItsNames) {
     std::vector<ContactRecord> after;
   } cases[] = {
       {"the same bytes win over the same names in front", {elm, oak}, oak, {elm, edited}},
-      {"changed meanwhile: the first of its names",
-       {jones, oakChanged, elm},
+      {"changed meanwhile: the one record of its names", {jones, oakChanged}, oak, {jones, edited}},
+      {"changed meanwhile, its names shared: nothing written",
+       {jones, elm, oakChanged},
        oak,
-       {jones, edited, elm}},
+       {jones, elm, oakChanged}},
       {"an identical twin: the first of them", {jones, oak, oak}, oak, {jones, edited, oak}},
       {"names gone: nothing written", {jones, elm}, Person('1', "Smith", "Jon"), {jones, elm}},
   };
   for (const auto& c : cases) {
     WriteHostFile("DATA/CONTACTS.DAT", ToBytes(c.file));
-    keywords::WriteBackFound(*app, c.found, edited);
+    const bool written = keywords::WriteBackFound(*app, c.found, edited);
     EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), ToBytes(c.after)) << c.name;
+    EXPECT_EQ(written, ToBytes(c.after) != ToBytes(c.file)) << c.name;
     EXPECT_EQ(fs->OpenCount(), 0) << c.name;
+  }
+}
+
+// The list is built again either way, since the file has changed; the note tells the user
+// that this edit went nowhere.
+TEST_F(WriteBackFoundTest, AnEditThatFindsNoSingleRecordSaysSo) {
+  const ContactRecord elm = Smith("1 Elm Street");
+  const ContactRecord oak = Smith("2 Oak Avenue");
+  ContactRecord oakChanged = oak;
+  SetField(oakChanged.notes1, "moved");
+  const struct {
+    const char* name;
+    std::vector<ContactRecord> file;
+    bool written;
+  } cases[] = {
+      {"found as read", {elm, oak}, true},
+      {"its names on two records", {elm, oakChanged}, false},
+      {"gone", {Person('1', "Jones", "Mary")}, false},
+  };
+  ContactRecord edited = oak;
+  SetField(edited.phone, "555-7777");
+  for (const auto& c : cases) {
+    WriteHostFile("DATA/CONTACTS.DAT", ToBytes(c.file));
+    app->currentRecord = oak;
+    // The phone on row 7 of the form, then F2.
+    for (int row = 3; row < 7; ++row) terminal.Add(platform::keys::kDown);
+    terminal.Add(platform::keys::kEnter);
+    terminal.Type("555-7777");
+    terminal.Add({platform::keys::kEnter, platform::keys::F(2)});
+    const long long pausedBefore = terminal.PausedMs();
+    EXPECT_TRUE(keywords::EditSearchResult(*app)) << c.name;
+    EXPECT_EQ(terminal.Pending(), 0u) << c.name;
+    std::vector<ContactRecord> after = c.file;
+    if (c.written) after[1] = edited;
+    EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), ToBytes(after)) << c.name;
+    EXPECT_EQ(RowText(13, 22, 30) == "Record Has Not Been Changed...", !c.written) << c.name;
+    EXPECT_EQ(terminal.PausedMs() - pausedBefore, c.written ? 0 : 2000) << c.name;
   }
 }
 

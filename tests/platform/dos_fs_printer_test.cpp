@@ -1,5 +1,10 @@
 // Printer ports: a file or device that the report is appended to, or a command fed the
 // report; every failure is a device error.
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -19,12 +24,22 @@ bool IsDeviceError(int number) {
 
 class DosFsPrinterTest : public DosFsFixture {
  protected:
-  void Printers(const std::string& lpt1, const std::string& lpt2 = {}) {
+  void Printers(const std::string& lpt1, const std::string& lpt2 = {}, int timeoutSeconds = 30) {
     platform::FsSettings settings;
     settings.printers = {lpt1, lpt2, {}};
+    settings.printTimeoutSeconds = timeoutSeconds;
     Remake(settings);
   }
 };
+
+// Whether a process of that id still runs (a zombie has ended).
+bool Running(pid_t pid) {
+  if (::kill(pid, 0) != 0) return false;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string pidText, name, state;
+  stat >> pidText >> name >> state;
+  return state != "Z" && state != "X";
+}
 
 TEST_F(DosFsPrinterTest, PathSettingIsAppendedTo) {
   drive.Write("PRINTED.TXT", "before\r\n");
@@ -71,6 +86,49 @@ TEST_F(DosFsPrinterTest, FailuresAreDeviceErrors) {
     // Reported once: closing what is left raises nothing more.
     EXPECT_EQ(ErrorOf([&] { fs->CloseAll(); }), 0) << row.name;
   }
+}
+
+// A printer that takes nothing, or a command that never ends, is a device timeout after the
+// setting's seconds, and what the command started is stopped with it.
+TEST_F(DosFsPrinterTest, AStuckPrinterIsADeviceTimeoutNotAHang) {
+  ASSERT_EQ(::mkfifo(drive.HostPath("FIFO").c_str(), 0600), 0);
+  const std::string pidFile = drive.HostPath("CHILD.PID");
+  const std::string report(3000 * 418, 'x');  // far beyond what a pipe holds
+  struct Case {
+    const char* name;
+    std::string setting;
+  } cases[] = {
+      {"a command that reads nothing", "|sleep 600 & echo $! > '" + pidFile + "'; wait"},
+      {"a command that does not end",
+       "|cat >/dev/null; sleep 600 & echo $! > '" + pidFile + "'; wait"},
+      {"a FIFO without a reader", drive.HostPath("FIFO")},
+  };
+  for (const auto& row : cases) {
+    std::remove(pidFile.c_str());
+    Printers(row.setting, {}, 1);
+    int number = ErrorOf([&] {
+      fs->OpenOutput(1, "LPT1");
+      fs->Write(1, report);
+      fs->Close(1);
+    });
+    EXPECT_EQ(number, platform::dos::kDeviceTimeout) << row.name;
+    EXPECT_EQ(ErrorOf([&] { fs->CloseAll(); }), 0) << row.name;
+    EXPECT_EQ(fs->OpenCount(), 0) << row.name;
+    if (row.setting.front() == '|') {
+      std::ifstream pidText(pidFile);
+      pid_t child = 0;
+      ASSERT_TRUE(pidText >> child) << row.name;
+      EXPECT_FALSE(Running(child)) << row.name << ": its child stopped too";
+    }
+  }
+}
+
+TEST_F(DosFsPrinterTest, ASlowCommandThatEndsIsNoTimeout) {
+  Printers("|sleep 0.3; cat > '" + drive.HostPath("SPOOL.TXT") + "'", {}, 1);
+  fs->OpenOutput(1, "LPT1");
+  fs->Write(1, std::string(200000, 'y'));
+  fs->Close(1);
+  EXPECT_EQ(drive.Read("SPOOL.TXT"), std::string(200000, 'y'));
 }
 
 TEST_F(DosFsPrinterTest, CloseAllClosesEverythingThenReportsTheFailure) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dos_error.h"
 #include "platform/dos_fs.h"
 #include "support/dos_fs_fixture.h"
 
@@ -129,6 +130,28 @@ TEST_F(DosFsRecordsTest, RecordLoopsOverAWholeFileReadBack) {
     ASSERT_EQ(record[0], static_cast<char>(n % 251)) << "record " << n;
     ASSERT_EQ(record[kContact - 1], static_cast<char>(n % 241)) << "record " << n;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Opened for reading only: no open that could change the file, so a write-protected drive
+// serves; nothing is created, and nothing can be written.
+TEST_F(DosFsRecordsTest, ReadOnlyRandomAccessNeverAsksToWrite) {
+  drive.Write("WORK/R.DAT", "aaaabbbb");
+  host.Fail(testing_support::HostCall::kOpenForWriting, EROFS);
+  fs->OpenRandomReadOnly(1, "R.DAT", 4);
+  EXPECT_EQ(fs->RecordCount(1), 2);
+  EXPECT_EQ(Get(1, 2, 4), "bbbb");
+  EXPECT_EQ(ErrorOf([&] { fs->Put(1, 1, std::string_view("xxxx")); }),
+            platform::dos::kPathFileAccess);
+  fs->CloseAll();
+  EXPECT_EQ(drive.Read("WORK/R.DAT"), "aaaabbbb");
+  EXPECT_EQ(ErrorOf([&] { fs->OpenRandomReadOnly(1, "NONE.DAT", 4); }),
+            platform::dos::kFileNotFound);
+  EXPECT_FALSE(drive.Exists("WORK/NONE.DAT"));
+  EXPECT_EQ(fs->OpenCount(), 0);
 }
 
 }  // namespace

@@ -1,12 +1,17 @@
 // The print command: the dialogue, the destinations, the command's own handler and its end.
 #include "reports/print_report.h"
 
+#include <sys/stat.h>
+
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "platform/host.h"
 #include "platform/key.h"
 #include "reports/phone_list.h"
 #include "support/app_fixture.h"
+#include "support/foreign_lock.h"
 #include "support/generator.h"
 
 namespace {
@@ -34,10 +39,11 @@ class PrintReportTest : public testing_support::AppFixture {
   }
 
   // The ports go where the test says; a test may build its own file layer like this.
-  void UsePrinters(std::array<std::string, 3> printers) {
+  void UsePrinters(std::array<std::string, 3> printers, int timeoutSeconds = 30) {
     platform::FsSettings settings;
     settings.drives['C'] = Root().string();
     settings.printers = std::move(printers);
+    settings.printTimeoutSeconds = timeoutSeconds;
     const std::string dataPath = app->dataPath;
     app.reset();
     fs = std::make_unique<platform::DosFs>(platform::PosixHost(), settings);
@@ -256,6 +262,48 @@ TEST_F(PrintReportTest, AFailingDestinationEndsInCheckYourPrinter) {
         << c.name;
     EXPECT_EQ(RowText(1), std::string(80, ' ')) << c.name << ": the screen was cleared";
     EXPECT_FALSE(HostFileExists("NODIR")) << c.name;
+  }
+}
+
+// The scripted keyboard, noting at each pause whether another user could write the contact
+// file then.
+class LockWatchTerminal final : public platform::Terminal {
+ public:
+  LockWatchTerminal(platform::ScriptedTerminal& keys, std::string path)
+      : keys_(keys), path_(std::move(path)) {}
+  std::optional<Key> PollKey() override { return keys_.PollKey(); }
+  Key ReadKey() override { return keys_.ReadKey(); }
+  void Pause(int delayMs) override {
+    freeAtPause = testing_support::ForeignLock::CanLock(path_, platform::LockKind::kWrite);
+    keys_.Pause(delayMs);
+  }
+  void Beep() override { keys_.Beep(); }
+  void Present() override {}
+  std::optional<bool> freeAtPause;
+
+ private:
+  platform::ScriptedTerminal& keys_;
+  std::string path_;
+};
+
+// A printer that takes nothing or never ends gives up after the timeout like any failing
+// printer, and the contact file is free for other users by the time the message shows.
+TEST_F(PrintReportTest, AStuckPrinterEndsInCheckYourPrinterAndLetsTheFileGo) {
+  Store(testing_support::GenerateContacts(3000));  // a report far beyond what a pipe holds
+  ASSERT_EQ(::mkfifo(HostFile("FIFO").c_str(), 0600), 0);
+  const std::string ports[] = {"|sleep 600", "|cat >/dev/null; sleep 600",
+                               HostFile("FIFO").string()};
+  for (const std::string& port : ports) {
+    UsePrinters({port, "", ""}, 1);
+    LockWatchTerminal watch(terminal, HostFile("DATA/CONTACTS.DAT").string());
+    shell::App run(screen, watch, *fs, clock);
+    run.dataPath = app->dataPath;
+    for (Key k : Everything({keys::kEnter})) terminal.Add(k);
+    reports::PrintReport(run);
+    EXPECT_EQ(terminal.Pending(), 0u) << port;
+    EXPECT_EQ(fs->OpenCount(), 0) << port;
+    EXPECT_EQ(RowText(12, 30, 18), "check your printer") << port;
+    EXPECT_EQ(watch.freeAtPause, std::optional<bool>(true)) << port;
   }
 }
 

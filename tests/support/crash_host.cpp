@@ -158,9 +158,9 @@ HostResult<platform::HostChild> CrashHost::StartWithInput(const std::string& com
   return real_.StartWithInput(command);
 }
 
-HostResult<int> CrashHost::WaitExit(pid_t pid) {
+HostResult<int> CrashHost::WaitExit(pid_t pid, int timeoutMs) {
   if (stopped_) return HostResult<int>::Failure(kGone);
-  return real_.WaitExit(pid);
+  return real_.WaitExit(pid, timeoutMs);
 }
 
 }  // namespace testing_support

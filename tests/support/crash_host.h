@@ -57,7 +57,10 @@ class CrashHost final : public platform::Host {
   platform::HostResult<std::string> CurrentDirectory() override;
   platform::HostResult<std::string> CanonicalPath(const std::string& path) override;
   platform::HostResult<platform::HostChild> StartWithInput(const std::string& command) override;
-  platform::HostResult<int> WaitExit(pid_t pid) override;
+  uid_t UserId() override { return real_.UserId(); }
+  platform::HostResult<int> WaitExit(pid_t pid, int timeoutMs) override;
+  void StopCommand(pid_t pid) override { real_.StopCommand(pid); }
+  int WaitWritable(int fd, int timeoutMs) override { return real_.WaitWritable(fd, timeoutMs); }
   void IgnoreBrokenPipe() override { real_.IgnoreBrokenPipe(); }
   std::string ErrorText(int error) override { return real_.ErrorText(error); }
 

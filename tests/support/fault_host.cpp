@@ -22,7 +22,12 @@ std::optional<int> FaultHost::FaultFor(HostCall call, const std::string& path) c
 }
 
 HostResult<int> FaultHost::Open(const std::string& path, int flags, mode_t mode) {
+  if (beforeNextOpen_) std::exchange(beforeNextOpen_, nullptr)();
   if (auto error = FaultFor(HostCall::kOpen, path)) return HostResult<int>::Failure(*error);
+  bool changing = (flags & O_ACCMODE) != O_RDONLY || (flags & (O_CREAT | O_TRUNC)) != 0;
+  if (auto error = FaultFor(HostCall::kOpenForWriting, path); error && changing) {
+    return HostResult<int>::Failure(*error);
+  }
   return real_.Open(path, flags, mode);
 }
 
@@ -155,9 +160,14 @@ HostResult<platform::HostChild> FaultHost::StartWithInput(const std::string& com
   return real_.StartWithInput(command);
 }
 
-HostResult<int> FaultHost::WaitExit(pid_t pid) {
+HostResult<int> FaultHost::WaitExit(pid_t pid, int timeoutMs) {
   if (auto error = FaultFor(HostCall::kWaitExit)) return HostResult<int>::Failure(*error);
-  return real_.WaitExit(pid);
+  return real_.WaitExit(pid, timeoutMs);
+}
+
+int FaultHost::WaitWritable(int fd, int timeoutMs) {
+  if (auto error = FaultFor(HostCall::kWaitWritable)) return *error;
+  return real_.WaitWritable(fd, timeoutMs);
 }
 
 }  // namespace testing_support

@@ -13,6 +13,7 @@ namespace testing_support {
 
 enum class HostCall {
   kOpen,
+  kOpenForWriting,  // only opens that may change the file: write access, create or truncate
   kClose,
   kPread,
   kPwrite,
@@ -33,6 +34,7 @@ enum class HostCall {
   kCanonicalPath,
   kStartWithInput,
   kWaitExit,
+  kWaitWritable,
 };
 
 class FaultHost final : public platform::Host {
@@ -55,6 +57,8 @@ class FaultHost final : public platform::Host {
   }
   // Runs once, just before the next lock is taken: another user acting in between.
   void BeforeNextLock(std::function<void()> action) { beforeNextLock_ = std::move(action); }
+  // Runs once, just before the next open: another user acting between a look and the open.
+  void BeforeNextOpen(std::function<void()> action) { beforeNextOpen_ = std::move(action); }
 
   platform::HostResult<int> Open(const std::string& path, int flags, mode_t mode) override;
   int Close(int fd) override;
@@ -78,7 +82,10 @@ class FaultHost final : public platform::Host {
   platform::HostResult<std::string> CurrentDirectory() override;
   platform::HostResult<std::string> CanonicalPath(const std::string& path) override;
   platform::HostResult<platform::HostChild> StartWithInput(const std::string& command) override;
-  platform::HostResult<int> WaitExit(pid_t pid) override;
+  uid_t UserId() override { return real_.UserId(); }
+  platform::HostResult<int> WaitExit(pid_t pid, int timeoutMs) override;
+  void StopCommand(pid_t pid) override { real_.StopCommand(pid); }
+  int WaitWritable(int fd, int timeoutMs) override;
   void IgnoreBrokenPipe() override { real_.IgnoreBrokenPipe(); }
   std::string ErrorText(int error) override { return real_.ErrorText(error); }
 
@@ -96,6 +103,7 @@ class FaultHost final : public platform::Host {
   std::function<void()> beforeNextLock_;
   long long spaceBytes_ = -1;
   int spaceError_ = 0;
+  std::function<void()> beforeNextOpen_;
 };
 
 }  // namespace testing_support

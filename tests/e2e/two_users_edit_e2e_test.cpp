@@ -1,0 +1,84 @@
+// Two users edit the same one of two contacts that share their names: the later save must
+// not land on the other contact.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "contacts/contact_record.h"
+#include "journey.h"
+#include "support/generator.h"
+#include "tmux_session.h"
+
+namespace e2e {
+namespace {
+
+using testing_support::Person;
+
+// From the main screen: the record on the second row, its edit form.
+void OpenSecondRecordForm(TmuxSession& session) {
+  session.SendKeys({"Down", "Enter"});
+  ASSERT_TRUE(session.WaitFor("the second John")) << session.Text();
+  session.WaitSettled();
+  session.SendKeys({"F3"});
+  ASSERT_TRUE(session.WaitFor("Fax Number")) << session.Text();
+  session.WaitSettled();
+}
+
+// On the form: a new text for the field on that row (the category is row 3), then F2.
+void SaveField(TmuxSession& session, int row, std::string_view text) {
+  for (int r = 3; r < row; ++r) session.SendKeys({"Down"});
+  session.SendKeys({"Enter"});
+  session.Type(text);
+  session.SendKeys({"Enter"});
+  session.WaitSettled();
+  session.SendKeys({"F2"});
+}
+
+void Quit(TmuxSession& session) {
+  session.WaitSettled();
+  session.SendKeys({"Escape"});
+  ASSERT_TRUE(session.WaitFor("Really Quit")) << session.Text();
+  session.Type("y");
+  EXPECT_TRUE(session.WaitFor(kExitMarker)) << session.Text();
+}
+
+TEST(TwoUsersEditE2e, TheLaterSaveOfOneOfTwoNamesakesOverwritesNeitherAndSaysSo) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  TempDir data, workA, workB;
+  contacts::ContactRecord firstJohn = Person('1', "SMITHSON", "John", "111-1111");
+  contacts::SetField(firstJohn.organization, "Acme");
+  contacts::SetField(firstJohn.notes1, "the first John");
+  contacts::ContactRecord secondJohn = firstJohn;
+  contacts::SetField(secondJohn.phone, "222-2222");
+  contacts::SetField(secondJohn.notes1, "the second John");
+  testing_support::WriteFile(data.Path() / "CONTACTS.DAT",
+                             testing_support::ToBytes({firstJohn, secondJohn}));
+
+  TmuxSession a(ProgramOn(data.Path()), workA.Path());
+  TmuxSession b(ProgramOn(data.Path()), workB.Path());
+  for (TmuxSession* session : {&a, &b}) {
+    ASSERT_TRUE(session->WaitFor(" 2  RECORDS")) << session->Text();
+    session->WaitSettled();
+    OpenSecondRecordForm(*session);
+    ASSERT_FALSE(HasFatalFailure());
+  }
+
+  SaveField(b, 7, "333-3333");  // B: a new phone
+  ASSERT_TRUE(b.WaitFor(" 2  RECORDS")) << b.Text();
+  contacts::ContactRecord rephoned = secondJohn;
+  contacts::SetField(rephoned.phone, "333-3333");
+  ASSERT_EQ(ReadFile(data.Path() / "CONTACTS.DAT"),
+            testing_support::ToBytes({firstJohn, rephoned}));
+
+  SaveField(a, 9, "999-9999");  // A: a fax, on its copy from before B's save
+  ASSERT_TRUE(a.WaitFor("Record Has Not Been Changed...")) << a.Text();
+  ASSERT_TRUE(a.WaitFor(" 2  RECORDS")) << a.Text();
+  EXPECT_EQ(ReadFile(data.Path() / "CONTACTS.DAT"), testing_support::ToBytes({firstJohn, rephoned}))
+      << "the first John byte for byte, B's phone kept";
+
+  Quit(a);
+  Quit(b);
+}
+
+}  // namespace
+}  // namespace e2e
