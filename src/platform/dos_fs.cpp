@@ -246,6 +246,43 @@ struct DosFs::Impl {
     throw DosError(dos::kPathFileAccess, where, path + ": a symbolic link of another user");
   }
 
+  // A link may lead to another file system, where no rename reaches: the finished file is
+  // copied beside its goal first, flushed, and renamed over it there. Returns an errno.
+  int ReplaceAcrossDisks(const std::string& source, const std::string& goal, Where where) {
+    const std::string beside = goal + ".$$$";
+    (void)host.Unlink(beside);
+    HostResult<int> in = host.Open(source, O_RDONLY | O_CLOEXEC | O_NOFOLLOW, 0);
+    if (!in.Ok()) return in.Error();
+    UniqueFd input(host, *in);
+    HostResult<int> out =
+        host.Open(beside, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (!out.Ok()) return out.Error();
+    UniqueFd output(host, *out);
+    std::vector<char> buffer(1 << 16);
+    long long at = 0;
+    int error = 0;
+    while (error == 0) {
+      HostResult<std::size_t> got = host.Pread(input.Get(), buffer, at);
+      if (!got.Ok()) error = got.Error();
+      if (error != 0 || *got == 0) break;
+      HostResult<std::size_t> put =
+          host.Pwrite(output.Get(), std::span<const char>(buffer.data(), *got), at);
+      if (!put.Ok())
+        error = put.Error();
+      else if (*put != *got)
+        error = ENOSPC;
+      at += static_cast<long long>(*got);
+    }
+    if (error == 0) error = host.Fsync(output.Get());
+    if (error == 0) error = host.Rename(beside, goal);
+    if (error != 0) {
+      (void)host.Unlink(beside);
+      return error;
+    }
+    Unlink(source, where, true);
+    return 0;
+  }
+
   // Another process that has the file open holds a lock on it; this process's own opens
   // never count against it.
   void ProbeNotHeld(const std::string& path, Where where) {
@@ -682,9 +719,18 @@ void DosFs::Replace(const FileName& finished, const FileName& target, Where wher
     }
     impl_->ProbeNotHeld(source.HostPath(), where);
     if (goal.exists) impl_->ProbeNotHeld(goal.HostPath(), where);
-    if (int error = impl_->host.Rename(source.HostPath(), goal.HostPath()); error != 0) {
+    // The user's own link (a data file kept elsewhere and linked in) stays a link: the new
+    // file goes where it leads. Another user's link is an access error, as at every open.
+    std::string goalPath = goal.HostPath();
+    if (goal.exists && impl_->TrustedLink(goal, goalPath, where)) {
+      HostResult<std::string> real = impl_->host.CanonicalPath(goalPath);
+      if (real.Ok()) goalPath = *real;
+    }
+    int error = impl_->host.Rename(source.HostPath(), goalPath);
+    if (error == EXDEV) error = impl_->ReplaceAcrossDisks(source.HostPath(), goalPath, where);
+    if (error != 0) {
       impl_->Fail(error == ENOENT ? impl_->MissingNumber(source) : DosErrorForErrno(error), where,
-                  "rename " + source.HostPath() + " over " + goal.HostPath(), error);
+                  "rename " + source.HostPath() + " over " + goalPath, error);
     }
   });
 }
