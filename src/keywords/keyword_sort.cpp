@@ -24,7 +24,26 @@ SortKey KeyOf(const KeywordRecord& record) {
   return key;
 }
 
+// The positions of the records in their sorted order.
+std::vector<std::size_t> SortedOrder(const std::vector<KeywordRecord>& records) {
+  std::vector<SortKey> sortKeys(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) sortKeys[i] = KeyOf(records[i]);
+  std::vector<std::size_t> order(records.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return sortKeys[a] < sortKeys[b]; });
+  return order;
+}
+
 }  // namespace
+
+void SortKeywordRecords(std::vector<KeywordRecord>& records) {
+  const std::vector<std::size_t> order = SortedOrder(records);
+  std::vector<KeywordRecord> sorted;
+  sorted.reserve(records.size());
+  for (std::size_t i : order) sorted.push_back(records[i]);
+  records = std::move(sorted);
+}
 
 // The file's order is that of n bubble passes that exchange neighbours only when the first is
 // strictly greater. A stable sort by the same key gives that very order without n*(n-1)
@@ -38,15 +57,9 @@ void SortKeywordFile(shell::App& app) {
   }
   const auto n = static_cast<std::size_t>(count);
   std::vector<KeywordRecord> records(n);
-  std::vector<SortKey> sortKeys(n);
-  for (std::size_t i = 0; i < n; ++i) {
+  for (std::size_t i = 0; i < n; ++i)
     ReadKeyword(app, kKeywordFile, static_cast<long long>(i) + 1, records[i]);
-    sortKeys[i] = KeyOf(records[i]);
-  }
-  std::vector<std::size_t> order(n);
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return sortKeys[a] < sortKeys[b]; });
+  const std::vector<std::size_t> order = SortedOrder(records);
   for (std::size_t place = 0; place < n; ++place) {
     const KeywordRecord& record = records[order[place]];
     if (std::memcmp(&record, &records[place], sizeof record) == 0) continue;
