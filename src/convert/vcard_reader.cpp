@@ -107,7 +107,13 @@ std::string Unescape(std::string_view value) {
 
 std::vector<std::string> Components(const Property& p, std::size_t count) {
   std::vector<std::string> parts = SplitEscaped(p.value, ';');
-  for (auto& part : parts) part = TrimBlanks(Unescape(part));
+  // Only blanks go: a street that starts with a line break has no first line.
+  for (auto& part : parts) {
+    part = Unescape(part);
+    const auto first = part.find_first_not_of(" \t");
+    const auto last = part.find_last_not_of(" \t");
+    part = first == std::string::npos ? std::string() : part.substr(first, last - first + 1);
+  }
   parts.resize(std::max(count, parts.size()));
   return parts;
 }
