@@ -56,11 +56,14 @@ struct Session {
     fs.SetRetryHook([this, &io](const platform::DosError& error) {
       using Clock = std::chrono::steady_clock;
       const auto now = Clock::now();
-      if (!waitingSince) {
+      // The hook is asked again every few milliseconds while one file is held; a longer gap
+      // means an earlier wait ended and this is a new one.
+      if (!waitingSince || now - lastAsked > std::chrono::seconds(1)) {
         waitingSince = now;
         io.writeError(std::string(kProgram) +
                       ": waiting for a file that another user holds: " + error.Detail() + "\n");
       }
+      lastAsked = now;
       if (now - *waitingSince > std::chrono::milliseconds(io.heldFileWaitMs)) {
         waitingSince.reset();
         return platform::RetryAnswer::kFail;
@@ -78,12 +81,22 @@ struct Session {
     (void)fs.HostPath(app.DataFile("CONTACTS.DAT"));  // a missing directory is error 76 here
   }
 
+  // What export and query read. A directory without a contact file is not taken for an
+  // empty address book: a mistyped DATADIR would otherwise empty a --vdir directory and,
+  // through the next sync, the server.
+  std::vector<contacts::ContactRecord> Contacts(const std::string& argument) {
+    if (!fs.Exists(app.DataFile("CONTACTS.DAT")))
+      throw Failure{"no contact file (CONTACTS.DAT) in " + argument + "; nothing done"};
+    return ReadContacts(app);
+  }
+
   platform::Screen screen;
   NoTerminal terminal;
   platform::SystemClock clock;
   platform::DosFs fs;
   shell::App app;
   std::optional<std::chrono::steady_clock::time_point> waitingSince;
+  std::chrono::steady_clock::time_point lastAsked;
 };
 
 struct Arguments {
@@ -175,7 +188,7 @@ int Export(const std::vector<std::string>& args, platform::Host& host,
   Session session(host, settings, io);
   session.UseDataDirectory(a.positional[0]);
   std::vector<Warning> warnings;
-  const auto records = SelectForExport(ReadContacts(session.app), options, warnings);
+  const auto records = SelectForExport(session.Contacts(a.positional[0]), options, warnings);
   PrintWarnings(io, warnings);
 
   ForeignFiles files(host);
@@ -288,7 +301,8 @@ int Query(const std::vector<std::string>& args, platform::Host& host,
   Session session(host, settings, io);
   session.UseDataDirectory(a.positional[0]);
   int matches = 0;
-  io.writeOutput(MuttQuery(ReadContacts(session.app), ToPcText(a.positional[1]).bytes, matches));
+  io.writeOutput(
+      MuttQuery(session.Contacts(a.positional[0]), ToPcText(a.positional[1]).bytes, matches));
   return matches > 0 ? kOk : kFailed;
 }
 

@@ -94,6 +94,13 @@ ImportOutcome PlanImport(const std::vector<contacts::ContactRecord>& contacts,
 
   std::vector<contacts::ContactRecord> added;
   for (IncomingRecord& in : incoming) {
+    const auto& r = in.record;
+    if (contacts::Trim(contacts::FieldText(r.lastName)).empty() &&
+        contacts::Trim(contacts::FieldText(r.firstName)).empty() &&
+        contacts::Trim(contacts::FieldText(r.organization)).empty()) {
+      outcome.skipped.push_back(in.source + ": no name and no organization");
+      continue;
+    }
     if (!names.insert(diskutil::DuplicateKey(in.record)).second) {
       outcome.skipped.push_back(in.source + ": the file already holds a contact of these names");
       continue;

@@ -26,7 +26,8 @@ struct ImportOutcome {
   std::vector<keywords::KeywordRecord> keywords;  // the keyword file as it is to be
 };
 
-// The files after the import, worked out in memory. The keywords of the incoming records
+// The files after the import, worked out in memory. A record without a name or an
+// organization is skipped: the contact list would show it as a blank line. The keywords of the incoming records
 // take the spelling the keyword file has for them; one it lacks is added, and the keyword
 // file sorted as the keyword commands sort it. A new record goes in front of the first
 // record whose key is greater, behind those with an equal key, so that records with equal

@@ -61,6 +61,7 @@ std::string FoldLine(std::string_view line) {
   while (line.size() - start > room) {
     std::size_t end = start + room;
     while (end > start && IsContinuationByte(line[end])) --end;  // a character stays whole
+    if (end == start) end = start + room;  // not UTF-8 at all: cut where it must be
     out.append(line.substr(start, end - start));
     out += "\r\n ";
     start = end;

@@ -81,6 +81,18 @@ TEST_F(CommandTest, AMissingDataDirectoryIsNothingDone) {
   EXPECT_FALSE(dir.Exists("NOWHERE"));
 }
 
+TEST_F(CommandTest, ADirectoryWithoutAContactFileIsNoAddressBook) {
+  dir.MakeDirectory("EMPTY");
+  dir.MakeDirectory("VDIR");
+  ASSERT_EQ(RunCli({"export", "--vdir", dir.HostPath("VDIR"), data}).status, 0);
+  const auto r = RunCli({"export", "--vdir", dir.HostPath("VDIR"), dir.HostPath("EMPTY")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("CONTACTS.DAT"), std::string::npos) << r.err;
+  EXPECT_EQ(VcfFiles("VDIR").size(), records.size()) << "no card removed";
+  EXPECT_FALSE(dir.Exists("EMPTY/CONTACTS.DAT"));
+  EXPECT_EQ(RunCli({"query", dir.HostPath("EMPTY"), "x"}).status, 1);
+}
+
 TEST_F(CommandTest, QueryAnswersAsMuttExpects) {
   auto r = RunCli({"query", data, "smith"});
   EXPECT_EQ(r.status, 0);
