@@ -29,8 +29,8 @@ struct ImportOutcome {
 // The files after the import, worked out in memory. A record without a name or an
 // organization is skipped: the contact list would show it as a blank line. The keywords of
 // the incoming records take the spelling the keyword file has for them; one it lacks is
-// added, and the keyword file sorted as the keyword commands sort it. A new record goes in front of the first
-// record whose key is greater, behind those with an equal key, so that records with equal
+// added, and the keyword file sorted as the keyword commands sort it. A new record goes in front of
+// the first record whose key is greater, behind those with an equal key, so that records with equal
 // names keep the order in which they came.
 ImportOutcome PlanImport(const std::vector<contacts::ContactRecord>& contacts,
                          const std::vector<keywords::KeywordRecord>& keywords,
