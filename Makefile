@@ -2,7 +2,8 @@
 BUILD ?= build
 DATA ?= data
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES := g++ cmake make libncurses-dev libgtest-dev libbenchmark-dev tmux locales
+PACKAGES := g++ cmake make libncurses-dev libgtest-dev libbenchmark-dev tmux locales \
+            libicu-dev nlohmann-json3-dev iso-codes khard abook vdirsyncer radicale mandoc
 
 .PHONY: all run test test-sanitize bench deps format clean
 

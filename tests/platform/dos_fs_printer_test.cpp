@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/dos_error.h"
@@ -118,6 +120,8 @@ TEST_F(DosFsPrinterTest, AStuckPrinterIsADeviceTimeoutNotAHang) {
       std::ifstream pidText(pidFile);
       pid_t child = 0;
       ASSERT_TRUE(pidText >> child) << row.name;
+      // The kill is delivered at once but seen a moment later on a loaded machine.
+      for (int i = 0; i < 500 && Running(child); ++i) ::usleep(10000);
       EXPECT_FALSE(Running(child)) << row.name << ": its child stopped too";
     }
   }

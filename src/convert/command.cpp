@@ -1,0 +1,368 @@
+#include "convert/command.h"
+
+#include <chrono>
+#include <optional>
+#include <set>
+#include <thread>
+
+#include "contacts/contact_record.h"
+#include "convert/csv.h"
+#include "convert/export.h"
+#include "convert/foreign_files.h"
+#include "convert/import.h"
+#include "convert/iso_codes.h"
+#include "convert/mutt.h"
+#include "convert/no_terminal.h"
+#include "convert/text.h"
+#include "convert/to_record.h"
+#include "convert/vcard_reader.h"
+#include "platform/clock.h"
+#include "platform/code_page.h"
+#include "platform/dos_error.h"
+#include "platform/dos_fs.h"
+#include "platform/screen.h"
+#include "shell/app.h"
+#include "shell/error_text.h"
+#include "shell/startup.h"
+
+#ifndef BRINDLOW_VERSION
+#define BRINDLOW_VERSION "1.0"
+#endif
+#ifndef ISO_CODES_JSON_DIR
+#define ISO_CODES_JSON_DIR "/usr/share/iso-codes/json"
+#endif
+
+namespace convert {
+
+namespace {
+
+constexpr std::string_view kProgram = "brindlow-convert";
+constexpr int kOk = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+constexpr std::string_view kProductMark = "PRODID:-//Brindlow//brindlow-convert//EN";
+
+struct UsageError {
+  std::string message;
+};
+struct Failure {
+  std::string message;
+};
+
+// The program's App, without a screen to show: the converter talks on its standard streams.
+struct Session {
+  Session(platform::Host& host, const platform::FsSettings& settings, CommandIo& io)
+      : fs(host, settings), app(screen, terminal, fs, clock) {
+    fs.SetRetryHook([this, &io](const platform::DosError& error) {
+      using Clock = std::chrono::steady_clock;
+      const auto now = Clock::now();
+      // The hook is asked again every few milliseconds while one file is held; a longer gap
+      // means an earlier wait ended and this is a new one.
+      if (!waitingSince || now - lastAsked > std::chrono::seconds(1)) {
+        waitingSince = now;
+        io.writeError(std::string(kProgram) +
+                      ": waiting for a file that another user holds: " + error.Detail() + "\n");
+      }
+      lastAsked = now;
+      if (now - *waitingSince > std::chrono::milliseconds(io.heldFileWaitMs)) {
+        waitingSince.reset();
+        return platform::RetryAnswer::kFail;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      return platform::RetryAnswer::kRetry;
+    });
+  }
+
+  // dataPath from DATADIR as the main program takes its command tail; the directory must
+  // exist.
+  void UseDataDirectory(const std::string& argument) {
+    app.dataPath =
+        shell::DataPathFromTail(app, platform::Utf8ToCodePage(argument).value_or(argument));
+    (void)fs.HostPath(app.DataFile("CONTACTS.DAT"));  // a missing directory is error 76 here
+  }
+
+  // What export and query read. A directory without a contact file is not taken for an
+  // empty address book: a mistyped DATADIR would otherwise empty a --vdir directory and,
+  // through the next sync, the server.
+  std::vector<contacts::ContactRecord> Contacts(const std::string& argument) {
+    if (!fs.Exists(app.DataFile("CONTACTS.DAT")))
+      throw Failure{"no contact file (CONTACTS.DAT) in " + argument + "; nothing done"};
+    return ReadContacts(app);
+  }
+
+  platform::Screen screen;
+  NoTerminal terminal;
+  platform::SystemClock clock;
+  platform::DosFs fs;
+  shell::App app;
+  std::optional<std::chrono::steady_clock::time_point> waitingSince;
+  std::chrono::steady_clock::time_point lastAsked;
+};
+
+struct Arguments {
+  std::vector<std::string> positional;
+  std::vector<std::pair<std::string, std::string>> options;  // name, value ("" for a flag)
+};
+
+Arguments ParseArguments(const std::vector<std::string>& args, std::size_t from,
+                         const std::set<std::string>& flags,
+                         const std::set<std::string>& withValue) {
+  Arguments parsed;
+  bool onlyPositional = false;
+  for (std::size_t i = from; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (onlyPositional || a == "-" || a.empty() || a[0] != '-') {
+      parsed.positional.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      onlyPositional = true;
+      continue;
+    }
+    std::string name = a;
+    std::string value;
+    bool hasValue = false;
+    if (const auto eq = a.find('='); eq != std::string::npos && a.starts_with("--")) {
+      name = a.substr(0, eq);
+      value = a.substr(eq + 1);
+      hasValue = true;
+    }
+    if (flags.contains(name) && !hasValue) {
+      parsed.options.emplace_back(name, "");
+    } else if (withValue.contains(name)) {
+      if (!hasValue) {
+        if (i + 1 >= args.size()) throw UsageError{"option " + name + " needs a value"};
+        value = args[++i];
+      }
+      parsed.options.emplace_back(name, value);
+    } else {
+      throw UsageError{"unknown option " + a};
+    }
+  }
+  return parsed;
+}
+
+std::optional<std::string> Option(const Arguments& a, const std::string& name) {
+  std::optional<std::string> value;
+  for (const auto& [key, v] : a.options)
+    if (key == name) value = v;
+  return value;
+}
+
+void PrintWarnings(CommandIo& io, const std::vector<Warning>& warnings) {
+  for (const Warning& w : warnings) io.writeError(std::string(kProgram) + ": " + w.Line() + "\n");
+}
+
+std::string DosMessage(const platform::DosError& error) {
+  std::string message = shell::ErrorText(error.Number());
+  if (!error.Detail().empty()) message += " (" + error.Detail() + ")";
+  return message;
+}
+
+int Export(const std::vector<std::string>& args, platform::Host& host,
+           const platform::FsSettings& settings, CommandIo& io) {
+  const Arguments a = ParseArguments(args, 1, {"--public-only"},
+                                     {"--format", "--keyword", "-o", "--output", "--vdir"});
+  if (a.positional.size() != 1) throw UsageError{"export takes one DATADIR"};
+  ExportOptions options;
+  const std::string format = Option(a, "--format").value_or("vcard4");
+  if (format == "vcard4" || format == "vcard")
+    options.format = Format::kVcard4;
+  else if (format == "vcard3")
+    options.format = Format::kVcard3;
+  else if (format == "csv")
+    options.format = Format::kCsv;
+  else if (format == "mutt-aliases")
+    options.format = Format::kMuttAliases;
+  else
+    throw UsageError{"unknown export format " + format};
+  options.publicOnly = Option(a, "--public-only").has_value();
+  if (auto keyword = Option(a, "--keyword")) options.keyword = ToPcText(*keyword).bytes;
+  std::optional<std::string> output = Option(a, "-o");
+  if (!output) output = Option(a, "--output");
+  const std::optional<std::string> vdir = Option(a, "--vdir");
+  if (output && vdir) throw UsageError{"-o and --vdir cannot be given together"};
+  if (vdir && options.format != Format::kVcard4 && options.format != Format::kVcard3)
+    throw UsageError{"--vdir writes vCards: --format vcard4 or vcard3"};
+
+  Session session(host, settings, io);
+  session.UseDataDirectory(a.positional[0]);
+  std::vector<Warning> warnings;
+  const auto records = SelectForExport(session.Contacts(a.positional[0]), options, warnings);
+  PrintWarnings(io, warnings);
+
+  ForeignFiles files(host);
+  if (!vdir) {
+    const std::string text = ExportText(records, options.format);
+    if (output && *output != "-")
+      files.WriteWhole(*output, text);
+    else
+      io.writeOutput(text);
+    return kOk;
+  }
+  if (!files.IsDirectory(*vdir)) throw Failure{*vdir + " is not a directory"};
+  std::set<std::string> written;
+  for (const ExportedCard& card : ExportCards(records, options.format)) {
+    const std::string name = card.uid + ".vcf";
+    const std::string path = JoinPath(*vdir, name);
+    written.insert(name);
+    // An unchanged card keeps its file, so that a synchronising client sees no change.
+    if (files.Exists(path) && files.Read(path) == card.text) continue;
+    files.WriteWhole(path, card.text);
+  }
+  // The cards of contacts no longer exported go, so that a sync passes the deletion on;
+  // cards that Brindlow did not write are left alone.
+  for (const std::string& name : files.List(*vdir, ".vcf")) {
+    if (written.contains(name)) continue;
+    const std::string path = JoinPath(*vdir, name);
+    if (files.Read(path).find(kProductMark) != std::string::npos) files.Remove(path);
+  }
+  return kOk;
+}
+
+bool LooksLikeVcard(std::string_view bytes, const std::string& name) {
+  const std::string lower = AsciiLower(name);
+  if (lower.ends_with(".vcf") || lower.ends_with(".vcard")) return true;
+  if (lower.ends_with(".csv")) return false;
+  std::size_t i = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\r' || bytes[i] == '\n')) ++i;
+  return AsciiLower(bytes.substr(i, 11)) == "begin:vcard";
+}
+
+int Import(const std::vector<std::string>& args, platform::Host& host,
+           const platform::FsSettings& settings, CommandIo& io) {
+  const Arguments a =
+      ParseArguments(args, 1, {"--public", "--personal", "--dry-run"}, {"--format"});
+  if (a.positional.size() < 2) throw UsageError{"import takes DATADIR and at least one FILE"};
+  const std::string format = Option(a, "--format").value_or("auto");
+  if (format != "auto" && format != "vcard" && format != "csv")
+    throw UsageError{"unknown import format " + format};
+  if (Option(a, "--public") && Option(a, "--personal"))
+    throw UsageError{"--public and --personal cannot be given together"};
+  const DefaultVisibility visibility =
+      Option(a, "--public") ? DefaultVisibility::kPublic : DefaultVisibility::kPersonal;
+  const bool dryRun = Option(a, "--dry-run").has_value();
+
+  Session session(host, settings, io);
+  session.UseDataDirectory(a.positional[0]);
+
+  // Every input is read and made into records before a data file is opened: a file that
+  // cannot be read stops the import with nothing written.
+  ForeignFiles files(host);
+  std::vector<std::pair<std::string, std::string>> inputs;  // label, bytes
+  for (std::size_t k = 1; k < a.positional.size(); ++k) {
+    const std::string& name = a.positional[k];
+    if (name == "-") {
+      inputs.emplace_back("-", io.readStandardInput());
+    } else if (files.IsDirectory(name)) {
+      for (const std::string& entry : files.List(name, ".vcf"))
+        inputs.emplace_back(JoinPath(name, entry), files.Read(JoinPath(name, entry)));
+    } else {
+      inputs.emplace_back(name, files.Read(name));
+    }
+  }
+  IsoCodes isoCodes(ISO_CODES_JSON_DIR);
+  std::vector<IncomingRecord> incoming;
+  std::vector<Warning> warnings;
+  for (const auto& [label, bytes] : inputs) {
+    const bool vcard = format == "vcard" || (format == "auto" && LooksLikeVcard(bytes, label));
+    ReadResult read = vcard ? ReadVcards(bytes, label) : ReadCsv(bytes, label);
+    if (!read.refusal.empty()) throw Failure{label + ": " + read.refusal};
+    warnings.insert(warnings.end(), read.warnings.begin(), read.warnings.end());
+    for (const IncomingContact& c : read.contacts)
+      incoming.push_back(IncomingRecord{ToRecord(c, visibility, isoCodes, warnings), c.source});
+  }
+  PrintWarnings(io, warnings);
+  if (incoming.empty()) throw Failure{"no contacts in the given files"};
+
+  const ImportOutcome outcome = ImportRecords(session.app, std::move(incoming), dryRun);
+  for (const std::string& s : outcome.skipped)
+    io.writeError(std::string(kProgram) + ": skipped " + s + "\n");
+  if (dryRun) {
+    std::string report;
+    for (const std::string& s : outcome.added) report += "would add " + s + "\n";
+    for (const std::string& k : outcome.newKeywords)
+      report += "would add keyword " + ToUtf8(k) + "\n";
+    report += std::to_string(outcome.added.size()) + " to add, " +
+              std::to_string(outcome.skipped.size()) + " to skip; nothing written\n";
+    io.writeOutput(report);
+  } else {
+    io.writeOutput(std::to_string(outcome.added.size()) + " added, " +
+                   std::to_string(outcome.skipped.size()) + " skipped, " +
+                   std::to_string(outcome.newKeywords.size()) + " new keywords\n");
+  }
+  return kOk;
+}
+
+int Query(const std::vector<std::string>& args, platform::Host& host,
+          const platform::FsSettings& settings, CommandIo& io) {
+  const Arguments a = ParseArguments(args, 1, {}, {});
+  if (a.positional.size() != 2) throw UsageError{"query takes DATADIR and TEXT"};
+  Session session(host, settings, io);
+  session.UseDataDirectory(a.positional[0]);
+  int matches = 0;
+  io.writeOutput(
+      MuttQuery(session.Contacts(a.positional[0]), ToPcText(a.positional[1]).bytes, matches));
+  return matches > 0 ? kOk : kFailed;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "Usage:\n"
+         "  brindlow-convert export [--format vcard4|vcard3|csv|mutt-aliases] [--public-only]\n"
+         "                          [--keyword WORD] [-o FILE | --vdir DIR] DATADIR\n"
+         "  brindlow-convert import [--format auto|vcard|csv] [--public | --personal]\n"
+         "                          [--dry-run] DATADIR FILE...\n"
+         "  brindlow-convert query  DATADIR TEXT\n"
+         "  brindlow-convert --help | --version\n"
+         "\n"
+         "Moves Brindlow's contacts (CONTACTS.DAT and KEYWORDS.DAT in DATADIR) to and from\n"
+         "vCard 4.0/3.0 (reads 2.1 too), CSV and the mail client.\n"
+         "\n"
+         "export   writes every contact to standard output, to FILE (-o), or one .vcf file\n"
+         "         per contact to DIR (--vdir; cards of contacts no longer exported are\n"
+         "         removed). --public-only leaves out personal contacts and keywords;\n"
+         "         --keyword exports only the contacts that hold WORD.\n"
+         "import   adds the contacts of each FILE (- is standard input, a directory is\n"
+         "         every *.vcf in it); a contact whose names the file already holds is\n"
+         "         skipped. Cards without a CLASS are personal unless --public is given.\n"
+         "         --dry-run reports what would be added and writes nothing.\n"
+         "query    mutt's query_command: address, name and organization of each contact\n"
+         "         with an e-mail address that matches TEXT.\n"
+         "\n"
+         "Exit status: 0 done, 1 nothing could be done (no data file changed), 2 usage error.\n";
+}
+
+int RunConvert(const std::vector<std::string>& args, platform::Host& host,
+               const platform::FsSettings& settings, CommandIo& io) {
+  try {
+    if (args.empty()) throw UsageError{"no command given"};
+    const std::string& command = args[0];
+    if (command == "--help" || command == "-h") {
+      io.writeOutput(UsageText());
+      return kOk;
+    }
+    if (command == "--version") {
+      io.writeOutput(std::string(kProgram) + " " + BRINDLOW_VERSION + "\n");
+      return kOk;
+    }
+    if (command == "export") return Export(args, host, settings, io);
+    if (command == "import") return Import(args, host, settings, io);
+    if (command == "query") return Query(args, host, settings, io);
+    throw UsageError{"unknown command " + command};
+  } catch (const UsageError& error) {
+    io.writeError(std::string(kProgram) + ": " + error.message + "\nTry '" + std::string(kProgram) +
+                  " --help'.\n");
+    return kUsage;
+  } catch (const Failure& failure) {
+    io.writeError(std::string(kProgram) + ": " + failure.message + "\n");
+  } catch (const ForeignFileError& error) {
+    io.writeError(std::string(kProgram) + ": " + error.what() + "\n");
+  } catch (const platform::DosError& error) {
+    io.writeError(std::string(kProgram) + ": " + DosMessage(error) + "\n");
+  }
+  return kFailed;
+}
+
+}  // namespace convert

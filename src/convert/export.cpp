@@ -1,0 +1,92 @@
+#include "convert/export.h"
+
+#include <map>
+
+#include "convert/csv.h"
+#include "convert/mutt.h"
+#include "convert/text.h"
+#include "convert/uid.h"
+#include "convert/vcard_writer.h"
+#include "keywords/keyword_record.h"
+#include "platform/code_page.h"
+
+namespace convert {
+
+namespace {
+
+bool IsPersonalKeyword(std::string_view slot) {
+  const std::string trimmed = contacts::Trim(slot);
+  return !trimmed.empty() && trimmed.front() == keywords::kPersonalMark;
+}
+
+bool Holds(const contacts::ContactRecord& r, const std::string& keyword) {
+  const std::string wanted = platform::UpperCase(contacts::Trim(keyword));
+  for (const auto* slot : {&r.keyword1, &r.keyword2, &r.keyword3})
+    if (platform::UpperCase(contacts::Trim(contacts::FieldText(*slot))) == wanted) return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<contacts::ContactRecord> SelectForExport(
+    const std::vector<contacts::ContactRecord>& records, const ExportOptions& options,
+    std::vector<Warning>& warnings) {
+  std::vector<contacts::ContactRecord> selected;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    contacts::ContactRecord r = records[i];
+    const contacts::Category category = contacts::CategoryOf(r);
+    if (category == contacts::Category::kNone) {
+      warnings.push_back(
+          Warning{"record " + std::to_string(i + 1), "category", "no kind of contact; left out"});
+      continue;
+    }
+    if (options.publicOnly) {
+      if (category != contacts::Category::kPublicIndividual &&
+          category != contacts::Category::kPublicOrganization)
+        continue;
+      for (auto* slot : {&r.keyword1, &r.keyword2, &r.keyword3})
+        if (IsPersonalKeyword(contacts::FieldText(*slot))) contacts::SetField(*slot, "");
+    }
+    if (!options.keyword.empty() && !Holds(r, options.keyword)) continue;
+    selected.push_back(r);
+  }
+  return selected;
+}
+
+std::vector<ExportedCard> ExportCards(const std::vector<contacts::ContactRecord>& records,
+                                      Format format) {
+  const VcardVersion version = format == Format::kVcard3 ? VcardVersion::k3 : VcardVersion::k4;
+  std::map<std::string, int> seen;
+  std::vector<ExportedCard> cards;
+  cards.reserve(records.size());
+  for (const auto& r : records) {
+    const std::string name(reinterpret_cast<const char*>(&r),
+                           offsetof(contacts::ContactRecord, phone));
+    const int repeat = ++seen[name];
+    ExportedCard card;
+    card.uid = RecordUuid(r, repeat);
+    card.text = WriteVcard(r, version, card.uid);
+    cards.push_back(std::move(card));
+  }
+  return cards;
+}
+
+std::string ExportText(const std::vector<contacts::ContactRecord>& records, Format format) {
+  std::string text;
+  switch (format) {
+    case Format::kVcard4:
+    case Format::kVcard3:
+      for (const auto& card : ExportCards(records, format)) text += card.text;
+      break;
+    case Format::kCsv:
+      text = CsvHeader() + "\r\n";
+      for (const auto& r : records) text += CsvRow(r);
+      break;
+    case Format::kMuttAliases:
+      text = MuttAliases(records);
+      break;
+  }
+  return text;
+}
+
+}  // namespace convert

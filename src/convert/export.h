@@ -1,0 +1,37 @@
+#pragma once
+// Export: which records leave, and the text of each format.
+#include <string>
+#include <vector>
+
+#include "contacts/contact_record.h"
+#include "convert/incoming.h"
+
+namespace convert {
+
+enum class Format { kVcard4, kVcard3, kCsv, kMuttAliases };
+
+struct ExportOptions {
+  Format format = Format::kVcard4;
+  // Only public contacts, without their personal ("~") keywords, as the public merge files.
+  bool publicOnly = false;
+  std::string keyword;  // PC character set; only contacts holding it, when not empty
+};
+
+// The records to export, in file order, changed as the options say. A record without a
+// category (no kind of contact at all) is left out with a warning.
+std::vector<contacts::ContactRecord> SelectForExport(
+    const std::vector<contacts::ContactRecord>& records, const ExportOptions& options,
+    std::vector<Warning>& warnings);
+
+struct ExportedCard {
+  std::string uid;   // the UUID, also the name of its file in a vdir (uid + ".vcf")
+  std::string text;  // one vCard
+};
+// One card a record; a second record with the same category and names gets a UID of its own.
+std::vector<ExportedCard> ExportCards(const std::vector<contacts::ContactRecord>& records,
+                                      Format format);
+
+// The whole text of an export to one file or standard output.
+std::string ExportText(const std::vector<contacts::ContactRecord>& records, Format format);
+
+}  // namespace convert

@@ -1,0 +1,93 @@
+#include "convert/foreign_files.h"
+
+#include <algorithm>
+
+#include "convert/text.h"
+#include "platform/host.h"
+
+namespace convert {
+
+std::string JoinPath(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  return directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
+void ForeignFiles::Fail(const std::string& what, const std::string& path, int error) {
+  throw ForeignFileError("cannot " + what + " " + path + ": " + host_.ErrorText(error));
+}
+
+std::string ForeignFiles::Read(const std::string& path) {
+  platform::HostResult<int> fd = host_.Open(path, O_RDONLY | O_CLOEXEC, 0);
+  if (!fd.Ok()) Fail("read", path, fd.Error());
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    platform::HostResult<std::size_t> n =
+        host_.Pread(*fd, buffer, static_cast<long long>(bytes.size()));
+    if (!n.Ok()) {
+      host_.Close(*fd);
+      Fail("read", path, n.Error());
+    }
+    if (*n == 0) break;
+    bytes.append(buffer, *n);
+  }
+  host_.Close(*fd);
+  return bytes;
+}
+
+void ForeignFiles::WriteWhole(const std::string& path, std::string_view bytes) {
+  const std::string temp = path + ".brindlow-tmp";
+  host_.Unlink(temp);  // a leftover of an interrupted run
+  platform::HostResult<int> fd =
+      host_.Open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (!fd.Ok()) Fail("write", path, fd.Error());
+  std::size_t done = 0;
+  int error = 0;
+  while (done < bytes.size() && error == 0) {
+    platform::HostResult<std::size_t> n =
+        host_.Pwrite(*fd, bytes.substr(done), static_cast<long long>(done));
+    if (!n.Ok())
+      error = n.Error();
+    else
+      done += *n;
+  }
+  if (error == 0) error = host_.Fsync(*fd);
+  const int closeError = host_.Close(*fd);
+  if (error == 0) error = closeError;
+  if (error == 0) error = host_.Rename(temp, path);
+  if (error != 0) {
+    host_.Unlink(temp);
+    Fail("write", path, error);
+  }
+}
+
+void ForeignFiles::Remove(const std::string& path) {
+  if (int error = host_.Unlink(path); error != 0) Fail("remove", path, error);
+}
+
+bool ForeignFiles::IsDirectory(const std::string& path) {
+  platform::HostResult<platform::HostStat> st = host_.Stat(path);
+  return st.Ok() && st->isDirectory;
+}
+
+bool ForeignFiles::Exists(const std::string& path) {
+  return host_.Stat(path).Ok();
+}
+
+std::vector<std::string> ForeignFiles::List(const std::string& directory, std::string_view suffix) {
+  platform::HostResult<std::vector<std::string>> entries = host_.ListDirectory(directory);
+  if (!entries.Ok()) Fail("list", directory, entries.Error());
+  std::vector<std::string> names;
+  const std::string wanted = AsciiLower(suffix);
+  for (const std::string& name : *entries) {
+    if (name.size() <= wanted.size() ||
+        AsciiLower(name).substr(name.size() - wanted.size()) != wanted)
+      continue;
+    platform::HostResult<platform::HostStat> st = host_.Stat(JoinPath(directory, name));
+    if (st.Ok() && st->isRegular) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace convert

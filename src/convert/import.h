@@ -1,0 +1,47 @@
+#pragma once
+// Import writes as the program does: a contact whose names the file already holds is
+// skipped (the merge's duplicate rule), new records go into their places in the sort order,
+// new keywords take their place in the keyword file first, and each file is written whole
+// to a temporary file in the data directory and put in place in one step, while the data
+// file itself stays held (so that a running Brindlow waits rather than changes it unseen).
+#include <string>
+#include <vector>
+
+#include "contacts/contact_record.h"
+#include "keywords/keyword_record.h"
+#include "shell/app.h"
+
+namespace convert {
+
+struct IncomingRecord {
+  contacts::ContactRecord record;
+  std::string source;  // the card or row, for the report
+};
+
+struct ImportOutcome {
+  std::vector<std::string> added;                 // sources of the records added
+  std::vector<std::string> skipped;               // sources with the reason
+  std::vector<std::string> newKeywords;           // in the PC character set, trimmed
+  std::vector<contacts::ContactRecord> contacts;  // the contact file as it is to be
+  std::vector<keywords::KeywordRecord> keywords;  // the keyword file as it is to be
+};
+
+// The files after the import, worked out in memory. A record without a name or an
+// organization is skipped: the contact list would show it as a blank line. The keywords of
+// the incoming records take the spelling the keyword file has for them; one it lacks is
+// added, and the keyword file sorted as the keyword commands sort it. A new record goes in front of
+// the first record whose key is greater, behind those with an equal key, so that records with equal
+// names keep the order in which they came.
+ImportOutcome PlanImport(const std::vector<contacts::ContactRecord>& contacts,
+                         const std::vector<keywords::KeywordRecord>& keywords,
+                         std::vector<IncomingRecord> incoming);
+
+// Reads the data files of app.dataPath, plans, and (unless dryRun) writes. A DosError leaves
+// every data file as it was.
+ImportOutcome ImportRecords(shell::App& app, std::vector<IncomingRecord> incoming, bool dryRun);
+
+// Both data files as they stand; a missing file has no records, and nothing is created.
+std::vector<contacts::ContactRecord> ReadContacts(shell::App& app);
+std::vector<keywords::KeywordRecord> ReadKeywords(shell::App& app);
+
+}  // namespace convert

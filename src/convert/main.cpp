@@ -1,0 +1,37 @@
+// brindlow-convert: Brindlow's contacts to and from vCard, CSV and the mail client.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "convert/command.h"
+#include "platform/dos_fs.h"
+#include "platform/host.h"
+
+int main(int argc, char** argv) {
+  try {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    convert::CommandIo io;
+    io.readStandardInput = [] {
+      std::string bytes;
+      char buffer[65536];
+      std::size_t n = 0;
+      while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) bytes.append(buffer, n);
+      return bytes;
+    };
+    io.writeOutput = [](std::string_view text) {
+      std::fwrite(text.data(), 1, text.size(), stdout);
+    };
+    io.writeError = [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); };
+    const int status = convert::RunConvert(args, platform::PosixHost(),
+                                           platform::FsSettings::FromEnvironment(), io);
+    if (std::fflush(stdout) != 0) {
+      std::fprintf(stderr, "brindlow-convert: cannot write the output\n");
+      return 1;
+    }
+    return status;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "brindlow-convert: %s\n", error.what());
+    return 1;
+  }
+}

@@ -1,0 +1,170 @@
+#include "convert/to_record.h"
+
+#include <algorithm>
+
+#include "convert/text.h"
+#include "platform/code_page.h"
+
+namespace convert {
+
+namespace {
+
+class RecordMaker {
+ public:
+  RecordMaker(const IncomingContact& contact, std::vector<Warning>& warnings)
+      : contact_(contact), warnings_(warnings) {}
+
+  void Warn(const std::string& field, const std::string& text) {
+    warnings_.push_back(Warning{contact_.source, field, text});
+  }
+
+  // The value in the PC character set, the transliteration reported.
+  std::string Pc(const std::string& field, const std::string& utf8) {
+    PcText text = ToPcText(utf8);
+    if (text.transliterated)
+      Warn(field, "characters replaced: \"" + ToUtf8(text.bytes) + "\" for \"" + utf8 + "\"");
+    if (text.dropped) Warn(field, "control characters dropped");
+    return text.bytes;
+  }
+
+  template <std::size_t N>
+  void Put(contacts::Field<N>& target, const std::string& field, const std::string& pcValue) {
+    const std::string value = contacts::Trim(pcValue);
+    if (value.size() > N)
+      Warn(field, "cut to " + std::to_string(N) + " characters: \"" + ToUtf8(value) + "\"");
+    contacts::SetField(target, value);
+  }
+
+  template <std::size_t N>
+  void PutText(contacts::Field<N>& target, const std::string& field, const std::string& utf8) {
+    if (TrimBlanks(utf8).empty()) return;
+    std::string pc = Pc(field, TrimBlanks(utf8));
+    std::replace(pc.begin(), pc.end(), '\n', ' ');  // one line only
+    Put(target, field, pc);
+  }
+
+  template <std::size_t N>
+  void PutTwo(contacts::Field<N>& first, contacts::Field<N>& second, const std::string& field,
+              const std::string& utf8) {
+    if (TrimBlanks(utf8).empty()) return;
+    TwoLines lines = BreakInTwo(Pc(field, utf8), N);
+    if (lines.cut)
+      Warn(field, "cut to two lines of " + std::to_string(N) + " characters: \"" + utf8 + "\"");
+    contacts::SetField(first, lines.first);
+    contacts::SetField(second, lines.second);
+  }
+
+  // A country or region longer than its two characters: its ISO code where the tables know
+  // the name, else cut.
+  template <typename Lookup>
+  void PutCode(contacts::Field<2>& target, const std::string& field, const std::string& utf8,
+               Lookup lookup) {
+    const std::string value = TrimBlanks(utf8);
+    if (value.empty()) return;
+    if (ToPcText(value).bytes.size() <= 2) {
+      PutText(target, field, value);
+      return;
+    }
+    const std::optional<std::string> code = lookup(value);
+    if (!code) {
+      PutText(target, field, value);
+      return;
+    }
+    contacts::SetField(target, *code);
+  }
+
+ private:
+  const IncomingContact& contact_;
+  std::vector<Warning>& warnings_;
+};
+
+}  // namespace
+
+TwoLines BreakInTwo(const std::string& pcText, std::size_t width) {
+  TwoLines lines;
+  std::string first = pcText;
+  std::string second;
+  const auto lineEnd = pcText.find('\n');
+  if (lineEnd != std::string::npos) {
+    first = pcText.substr(0, lineEnd);
+    second = pcText.substr(lineEnd + 1);
+    std::replace(second.begin(), second.end(), '\n', ' ');
+  }
+  first = TrimTrailing(first);
+  if (first.size() > width) {
+    // Broken at the last blank that lets the first line fit; the rest goes in front of the
+    // second line.
+    std::size_t blank = first.rfind(' ', width);
+    std::size_t restFrom = blank;
+    if (blank == std::string::npos || blank == 0) {
+      blank = width;
+      restFrom = width;
+    } else {
+      restFrom = blank + 1;
+    }
+    std::string rest = first.substr(restFrom);
+    first = TrimTrailing(first.substr(0, blank));
+    second = second.empty() ? rest : rest + " " + second;
+  }
+  second = TrimTrailing(second);
+  if (second.size() > width) {
+    lines.cut = true;
+    second.resize(width);
+  }
+  lines.first = first;
+  lines.second = second;
+  return lines;
+}
+
+contacts::ContactRecord ToRecord(const IncomingContact& contact, DefaultVisibility visibility,
+                                 IsoCodes& isoCodes, std::vector<Warning>& warnings) {
+  const bool isPublic = contact.isPublic.value_or(visibility == DefaultVisibility::kPublic);
+  const bool organization = contact.kind == Kind::kOrganization;
+  const char category = isPublic ? (organization ? '2' : '1') : (organization ? '4' : '3');
+  contacts::ContactRecord r = contacts::BlankRecord(category);
+  RecordMaker m(contact, warnings);
+  m.PutText(r.lastName, "last name", contact.lastName);
+  m.PutText(r.firstName, "first name", contact.firstName);
+  m.PutText(r.organization, "organization", contact.organization);
+  m.PutText(r.phone, "phone", contact.phone);
+  m.PutText(r.extension, "extension", contact.extension);
+  m.PutText(r.fax, "fax", contact.fax);
+  m.PutText(r.email, "e-mail", contact.email);
+  m.PutTwo(r.address1, r.address2, "address", contact.street);
+  m.PutText(r.city, "city", contact.city);
+  m.PutText(r.zip, "zip", contact.zip);
+
+  m.PutCode(r.country, "country", contact.country,
+            [&](const std::string& name) { return isoCodes.CountryCode(name); });
+  // A region is looked up within the record's country where it has one.
+  const std::string country = platform::UpperCase(contacts::Trim(contacts::FieldText(r.country)));
+  m.PutCode(r.state, "state", contact.state,
+            [&](const std::string& name) { return isoCodes.RegionCode(name, country); });
+
+  contacts::Field<14>* slots[] = {&r.keyword1, &r.keyword2, &r.keyword3};
+  std::size_t used = 0;
+  std::vector<std::string> left;
+  for (const std::string& keyword : contact.keywords) {
+    if (TrimBlanks(keyword).empty()) continue;
+    if (used == 3) {
+      left.push_back(keyword);
+      continue;
+    }
+    m.PutText(*slots[used++], "keyword", keyword);
+  }
+  if (!left.empty()) {
+    std::string list;
+    for (const auto& k : left) list += (list.empty() ? "" : ", ") + k;
+    m.Warn("keyword", "only three kept; dropped " + list);
+  }
+  m.PutTwo(r.notes1, r.notes2, "note", contact.note);
+
+  if (!contact.notHeld.empty()) {
+    std::string list;
+    for (const auto& k : contact.notHeld) list += (list.empty() ? "" : ", ") + k;
+    m.Warn("not held", list);
+  }
+  return r;
+}
+
+}  // namespace convert

@@ -1,0 +1,30 @@
+#pragma once
+// An incoming contact made into a record: each value in the PC character set, cut to its
+// field with a warning, the street and the note broken into their two lines, a country or
+// region written out in full stored as its code. The keywords are those given; the import
+// matches them against the keyword file afterwards.
+#include <vector>
+
+#include "contacts/contact_record.h"
+#include "convert/incoming.h"
+#include "convert/iso_codes.h"
+
+namespace convert {
+
+// A contact without a visibility of its own takes this one.
+enum class DefaultVisibility { kPersonal, kPublic };
+
+contacts::ContactRecord ToRecord(const IncomingContact& contact, DefaultVisibility visibility,
+                                 IsoCodes& isoCodes, std::vector<Warning>& warnings);
+
+// The two lines of a text that may hold a line break, each at most width bytes: at the
+// break, else at the last blank that lets the first line fit, else cut. cut tells whether
+// anything was lost.
+struct TwoLines {
+  std::string first;
+  std::string second;
+  bool cut = false;
+};
+TwoLines BreakInTwo(const std::string& pcText, std::size_t width);
+
+}  // namespace convert

@@ -1,0 +1,95 @@
+#include "convert/uid.h"
+
+#include <cstring>
+
+namespace convert {
+
+namespace {
+
+std::uint32_t Rotate(std::uint32_t x, int n) {
+  return (x << n) | (x >> (32 - n));
+}
+
+// Brindlow's own namespace for the names of its contacts.
+constexpr std::array<std::uint8_t, 16> kNamespace = {
+    0x3b, 0x6f, 0x1d, 0x52, 0x8e, 0x47, 0x4c, 0x0a, 0x9d, 0x21, 0x5e, 0xb4, 0x70, 0xc3, 0x18, 0x6a};
+
+}  // namespace
+
+std::array<std::uint8_t, 20> Sha1(std::string_view bytes) {
+  std::uint32_t h[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
+  std::string message(bytes);
+  const std::uint64_t bitLength = static_cast<std::uint64_t>(bytes.size()) * 8;
+  message.push_back(static_cast<char>(0x80));
+  while (message.size() % 64 != 56) message.push_back('\0');
+  for (int i = 7; i >= 0; --i) message.push_back(static_cast<char>((bitLength >> (i * 8)) & 0xFF));
+  for (std::size_t block = 0; block < message.size(); block += 64) {
+    std::uint32_t w[80];
+    for (int t = 0; t < 16; ++t) {
+      w[t] = 0;
+      for (int k = 0; k < 4; ++k)
+        w[t] = (w[t] << 8) |
+               static_cast<std::uint8_t>(message[block + static_cast<std::size_t>(t * 4 + k)]);
+    }
+    for (int t = 16; t < 80; ++t) w[t] = Rotate(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
+    std::uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4];
+    for (int t = 0; t < 80; ++t) {
+      std::uint32_t f = 0;
+      std::uint32_t k = 0;
+      if (t < 20) {
+        f = (b & c) | (~b & d);
+        k = 0x5A827999;
+      } else if (t < 40) {
+        f = b ^ c ^ d;
+        k = 0x6ED9EBA1;
+      } else if (t < 60) {
+        f = (b & c) | (b & d) | (c & d);
+        k = 0x8F1BBCDC;
+      } else {
+        f = b ^ c ^ d;
+        k = 0xCA62C1D6;
+      }
+      const std::uint32_t next = Rotate(a, 5) + f + e + k + w[t];
+      e = d;
+      d = c;
+      c = Rotate(b, 30);
+      b = a;
+      a = next;
+    }
+    h[0] += a;
+    h[1] += b;
+    h[2] += c;
+    h[3] += d;
+    h[4] += e;
+  }
+  std::array<std::uint8_t, 20> digest{};
+  for (int i = 0; i < 20; ++i)
+    digest[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(h[i / 4] >> (24 - 8 * (i % 4)));
+  return digest;
+}
+
+std::string NameBasedUuid(std::string_view name) {
+  std::string input(reinterpret_cast<const char*>(kNamespace.data()), kNamespace.size());
+  input += name;
+  std::array<std::uint8_t, 20> digest = Sha1(input);
+  digest[6] = static_cast<std::uint8_t>((digest[6] & 0x0F) | 0x50);  // version 5
+  digest[8] = static_cast<std::uint8_t>((digest[8] & 0x3F) | 0x80);  // RFC 4122 variant
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text;
+  for (int i = 0; i < 16; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) text.push_back('-');
+    text.push_back(kHex[digest[static_cast<std::size_t>(i)] >> 4]);
+    text.push_back(kHex[digest[static_cast<std::size_t>(i)] & 0x0F]);
+  }
+  return text;
+}
+
+std::string RecordUuid(const contacts::ContactRecord& record, int repeat) {
+  // The category and the three names stand together at the front of the record.
+  std::string name(reinterpret_cast<const char*>(&record),
+                   offsetof(contacts::ContactRecord, phone));
+  if (repeat > 1) name += "#" + std::to_string(repeat);
+  return NameBasedUuid(name);
+}
+
+}  // namespace convert

@@ -1,0 +1,21 @@
+#pragma once
+// The UID of an exported card: a name-based UUID (version 5, SHA-1) of the record's category
+// and its three names, so that the same contact keeps its UID from one export to the next and
+// a synchronising client sees a change, not a new card.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "contacts/contact_record.h"
+
+namespace convert {
+
+std::array<std::uint8_t, 20> Sha1(std::string_view bytes);
+// RFC 4122 text form, lower case: 8-4-4-4-12 hex digits.
+std::string NameBasedUuid(std::string_view name);
+// The UUID of a record; a repeat (the n-th record with the same category and names in one
+// export, from 2 on) gets one of its own.
+std::string RecordUuid(const contacts::ContactRecord& record, int repeat = 1);
+
+}  // namespace convert

@@ -1,0 +1,26 @@
+#pragma once
+// vCard 2.1, 3.0 and 4.0 as phones and mail clients write them, one card to one incoming
+// contact: lines unfolded, quoted-printable with soft line breaks and CHARSET, group
+// prefixes, TYPE and PREF in the spellings of the three versions, tel: URIs with ;ext=.
+#include <string>
+#include <string_view>
+
+#include "convert/incoming.h"
+
+namespace convert {
+
+// Reads every card of bytes; text outside BEGIN:VCARD ... END:VCARD is passed over. A text
+// with no card at all is refused. label names the input in warnings ("" for none).
+ReadResult ReadVcards(std::string_view bytes, const std::string& label = "");
+
+// The physical lines of a vCard text joined into content lines.
+std::vector<std::string> UnfoldLines(std::string_view bytes);
+
+// A phone number with its extension parted: "555-1234 x12", "tel:+1-555-1234;ext=12".
+struct PhoneNumber {
+  std::string number;
+  std::string extension;
+};
+PhoneNumber SplitPhone(std::string_view value);
+
+}  // namespace convert

@@ -1,0 +1,22 @@
+#pragma once
+// vCard 4.0 (RFC 6350) and 3.0 (RFC 2426) from records: UTF-8, CR LF, folded at 75 octets,
+// only the fields that are not blank.
+#include <string>
+#include <string_view>
+
+#include "contacts/contact_record.h"
+
+namespace convert {
+
+enum class VcardVersion { k3, k4 };
+
+// One card. uid is the UUID without its "urn:uuid:" prefix.
+std::string WriteVcard(const contacts::ContactRecord& record, VcardVersion version,
+                       const std::string& uid);
+
+// A content line folded at 75 octets, never inside a UTF-8 character, with its CR LF.
+std::string FoldLine(std::string_view line);
+// A text value with \\, \, \; and \n escaped.
+std::string EscapeText(std::string_view utf8);
+
+}  // namespace convert

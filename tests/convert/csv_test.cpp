@@ -1,0 +1,151 @@
+#include "convert/csv.h"
+
+#include <gtest/gtest.h>
+
+#include "convert/iso_codes.h"
+#include "convert/to_record.h"
+#include "support/generator.h"
+
+namespace convert {
+namespace {
+
+TEST(ParseCsv, QuotedFieldsHoldSeparatorsQuotesAndLineBreaks) {
+  const auto rows = ParseCsv("a,\"b,1\",\"say \"\"hi\"\"\"\r\n\"two\r\nlines\",,x\n\nlast", ',');
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"a", "b,1", "say \"hi\""}));
+  EXPECT_EQ(rows[1], (std::vector<std::string>{"two\r\nlines", "", "x"}));
+  EXPECT_EQ(rows[2], (std::vector<std::string>{"last"}));
+}
+
+TEST(CsvRow, QuotesOnlyWhatNeedsIt) {
+  auto r = testing_support::Person('3', "O\"Brien", "Ann, Jr", "555");
+  contacts::SetField(r.notes1, "line");
+  EXPECT_EQ(CsvRow(r), "3,\"O\"\"Brien\",\"Ann, Jr\",,555,,,,,,,,,,,,,line,\r\n");
+  EXPECT_EQ(CsvHeader(),
+            "category,lastName,firstName,organization,phone,extension,fax,email,address1,"
+            "address2,city,state,zip,country,keyword1,keyword2,keyword3,notes1,notes2");
+}
+
+TEST(ReadCsv, OwnHeaderAndOtherProgramsColumns) {
+  struct Case {
+    std::string name;
+    std::string text;
+    std::string last, first, organization, phone, extension, email, street, city, zip;
+    std::vector<std::string> keywords;
+    std::string note;
+    Kind kind;
+  };
+  const Case cases[] = {
+      {"own header",
+       CsvHeader() + "\r\n2,,,Acme,555,12,,,1 Main,Unit 4,Town,,,,A,B,,n1,n2\r\n",
+       "",
+       "",
+       "Acme",
+       "555",
+       "12",
+       "",
+       "1 Main\nUnit 4",
+       "Town",
+       "",
+       {"A", "B"},
+       "n1\nn2",
+       Kind::kOrganization},
+      {"a header in another order",
+       "email,firstName,lastName\r\nann@x.org,Ann,Smith\r\n",
+       "Smith",
+       "Ann",
+       "",
+       "",
+       "",
+       "ann@x.org",
+       "",
+       "",
+       "",
+       {},
+       "",
+       Kind::kIndividual},
+      {"Outlook with semicolons",
+       "First Name;Last Name;Company;Business Phone;E-mail Address;Business Street;"
+       "Business City;Business Postal Code;Categories;Notes\r\n"
+       "Jo;Doe;\"Doe; Sons\";555 1234 x9;jo@d.com;\"1 Road\nBack door\";Leeds;LS1;Friends;"
+       "\"a; b\"\r\n",
+       "Doe",
+       "Jo",
+       "Doe; Sons",
+       "555 1234",
+       "9",
+       "jo@d.com",
+       "1 Road\nBack door",
+       "Leeds",
+       "LS1",
+       {"Friends"},
+       "a; b",
+       Kind::kIndividual},
+      {"Google labels and a full name",
+       "Name,Group Membership,E-mail 1 - Value\nKim Lee,* myContacts ::: Ski ::: Club,k@l.m\n",
+       "Lee",
+       "Kim",
+       "",
+       "",
+       "",
+       "k@l.m",
+       "",
+       "",
+       "",
+       {"Ski", "Club"},
+       "",
+       Kind::kIndividual},
+  };
+  for (const Case& c : cases) {
+    const ReadResult read = ReadCsv(c.text);
+    ASSERT_TRUE(read.refusal.empty()) << c.name << ": " << read.refusal;
+    ASSERT_EQ(read.contacts.size(), 1u) << c.name;
+    const IncomingContact& got = read.contacts[0];
+    EXPECT_EQ(got.lastName, c.last) << c.name;
+    EXPECT_EQ(got.firstName, c.first) << c.name;
+    EXPECT_EQ(got.organization, c.organization) << c.name;
+    EXPECT_EQ(got.phone, c.phone) << c.name;
+    EXPECT_EQ(got.extension, c.extension) << c.name;
+    EXPECT_EQ(got.email, c.email) << c.name;
+    EXPECT_EQ(got.street, c.street) << c.name;
+    EXPECT_EQ(got.city, c.city) << c.name;
+    EXPECT_EQ(got.zip, c.zip) << c.name;
+    EXPECT_EQ(got.keywords, c.keywords) << c.name;
+    EXPECT_EQ(got.note, c.note) << c.name;
+    EXPECT_EQ(got.kind, c.kind) << c.name;
+  }
+}
+
+TEST(ReadCsv, AColumnNoFieldHoldsIsReported) {
+  const ReadResult read = ReadCsv("Last Name;Notes;Birthday\nDoe;\"a; b\";1970-01-01\n");
+  ASSERT_EQ(read.contacts.size(), 1u);
+  EXPECT_EQ(read.contacts[0].note, "a; b");
+  EXPECT_EQ(read.contacts[0].notHeld, std::vector<std::string>{"Birthday"});
+}
+
+TEST(ReadCsv, RefusesAFileWithoutAHeaderRow) {
+  EXPECT_FALSE(ReadCsv("Smith,Ann,555-1234\r\nDoe,Jo,555-9999\r\n").refusal.empty());
+  EXPECT_FALSE(ReadCsv("phone,email\r\n555,a@b.c\r\n").refusal.empty()) << "no name column";
+  EXPECT_FALSE(ReadCsv("").refusal.empty());
+}
+
+// An export read back and exported again is the same file, byte for byte.
+TEST(Csv, ExportImportExportIsTheSameFile) {
+  auto records = testing_support::GenerateContacts(60, 7);
+  contacts::SetField(records[0].notes2, "with \"quotes\", commas; and \x82");  // é
+  std::string first = CsvHeader() + "\r\n";
+  for (const auto& r : records) first += CsvRow(r);
+  const ReadResult read = ReadCsv(first);
+  ASSERT_TRUE(read.refusal.empty());
+  ASSERT_EQ(read.contacts.size(), records.size());
+  IsoCodes iso(ISO_CODES_JSON_DIR);
+  std::vector<Warning> warnings;
+  std::string second = CsvHeader() + "\r\n";
+  for (const auto& c : read.contacts)
+    second += CsvRow(ToRecord(c, DefaultVisibility::kPersonal, iso, warnings));
+  EXPECT_EQ(second, first);
+  EXPECT_TRUE(warnings.empty()) << warnings.front().Line();
+}
+
+}  // namespace
+}  // namespace convert

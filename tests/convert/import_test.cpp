@@ -1,0 +1,194 @@
+#include "convert/import.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <thread>
+
+#include "cli.h"
+#include "support/crash_host.h"
+#include "support/fault_host.h"
+#include "support/foreign_lock.h"
+#include "support/generator.h"
+#include "support/temp_dir.h"
+
+namespace convert {
+namespace {
+
+using contacts::ContactRecord;
+using contacts::FieldText;
+using contacts::Trim;
+using testing_support::Organization;
+using testing_support::Person;
+using testing_support::RunCli;
+
+keywords::KeywordRecord Keyword(std::string_view text) {
+  keywords::KeywordRecord k;
+  contacts::SetField(k.keyword, text);
+  return k;
+}
+
+std::vector<std::string> Names(const std::vector<ContactRecord>& records) {
+  std::vector<std::string> names;
+  for (const auto& r : records)
+    names.push_back(Trim(FieldText(r.lastName)) + Trim(FieldText(r.organization)) + "/" +
+                    Trim(FieldText(r.firstName)));
+  return names;
+}
+
+TEST(PlanImport, NewRecordsTakeTheirPlacesAndDuplicatesAreSkipped) {
+  const std::vector<ContactRecord> file = {
+      Person('1', "Adams", "Al"), Organization('2', "Baker Ltd"), Person('3', "Carter", "Cy"),
+      Person('1', "Carter", "Di")};
+  std::vector<IncomingRecord> incoming = {
+      {Person('3', "Zed", "Zoe"), "card 1"},
+      {Person('3', "  CARTER ", "cy"), "card 2"},  // the merge's rule: trimmed, upper-cased
+      {Person('3', "Carter", "Ed"), "card 3"},     // behind the Carters already there
+      {Person('3', "Aaron", "Bo"), "card 4"},
+      {Person('4', "", ""), "card 5"},
+      {Organization('4', "Baker Ltd"), "card 6"},  // a person and an organization differ
+      {Person('3', "Carter", "Fi"), "card 7"},     // equal names keep the order they came in
+      {Person('3', "Zed", "Zoe"), "card 8"},       // a repeat within the import
+      {Person('3', "", ""), "card 9"},             // nothing to list it by
+  };
+  contacts::SetField(incoming[4].record.organization, "Acme");
+  const ImportOutcome out = PlanImport(file, {}, incoming);
+  EXPECT_EQ(out.added,
+            (std::vector<std::string>{"card 1", "card 3", "card 4", "card 5", "card 7"}));
+  ASSERT_EQ(out.skipped.size(), 4u);
+  EXPECT_EQ(out.skipped[0].substr(0, 8), "card 2: ");
+  EXPECT_EQ(out.skipped[1].substr(0, 8), "card 6: ");
+  EXPECT_EQ(out.skipped[2].substr(0, 8), "card 8: ");
+  EXPECT_EQ(out.skipped[3], "card 9: no name and no organization");
+  EXPECT_EQ(Names(out.contacts),
+            (std::vector<std::string>{"Aaron/Bo", "Acme/", "Adams/Al", "Baker Ltd/", "Carter/Cy",
+                                      "Carter/Di", "Carter/Ed", "Carter/Fi", "Zed/Zoe"}));
+}
+
+TEST(PlanImport, KeywordsTakeTheStoredSpellingAndNewOnesAreSorted) {
+  const std::vector<keywords::KeywordRecord> file = {Keyword("Friends"), Keyword("WORK")};
+  auto a = Person('3', "Ann", "A");
+  contacts::SetField(a.keyword1, "work");
+  contacts::SetField(a.keyword2, "Ski");
+  auto b = Person('3', "Bob", "B");
+  contacts::SetField(b.keyword1, "SKI");
+  contacts::SetField(b.keyword2, "~home");
+  contacts::SetField(b.keyword3, "friends");
+  const ImportOutcome out = PlanImport({}, file, {{a, "a"}, {b, "b"}});
+  EXPECT_EQ(out.newKeywords, (std::vector<std::string>{"Ski", "~home"}));
+  std::vector<std::string> stored;
+  for (const auto& k : out.keywords) stored.push_back(Trim(FieldText(k.keyword)));
+  EXPECT_EQ(stored, (std::vector<std::string>{"Friends", "Ski", "WORK", "~home"}));
+  EXPECT_EQ(Trim(FieldText(out.contacts[0].keyword1)), "WORK");
+  EXPECT_EQ(Trim(FieldText(out.contacts[1].keyword1)), "Ski") << "the first spelling met";
+  EXPECT_EQ(Trim(FieldText(out.contacts[1].keyword3)), "Friends");
+}
+
+const std::string kCards =
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Zed;Zoe;;;\r\nFN:Zoe Zed\r\nCATEGORIES:NEWWORD\r\n"
+    "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:3.0\r\nN:Adams;Al;;;\r\nFN:Al Adams\r\nEND:VCARD\r\n";
+
+class ImportCommandTest : public ::testing::Test {
+ protected:
+  ImportCommandTest() {
+    dir.Write("DATA/CONTACTS.DAT", testing_support::ToBytes({Person('1', "Adams", "Al")}));
+    dir.Write("DATA/KEYWORDS.DAT", testing_support::ToBytes({Keyword("OLD")}));
+    dir.Write("in.vcf", kCards);
+    contactsBefore = dir.Read("DATA/CONTACTS.DAT");
+    keywordsBefore = dir.Read("DATA/KEYWORDS.DAT");
+  }
+  bool Unchanged() const {
+    return dir.Read("DATA/CONTACTS.DAT") == contactsBefore &&
+           dir.Read("DATA/KEYWORDS.DAT") == keywordsBefore;
+  }
+  std::vector<std::string> Args() const {
+    return {"import", dir.HostPath("DATA"), dir.HostPath("in.vcf")};
+  }
+  testing_support::TempDir dir;
+  std::string contactsBefore;
+  std::string keywordsBefore;
+};
+
+TEST_F(ImportCommandTest, AddsSkipsAndReports) {
+  const auto r = RunCli(Args());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "1 added, 1 skipped, 1 new keywords\n");
+  EXPECT_NE(r.err.find("skipped " + dir.HostPath("in.vcf") + ": card 2 (Al Adams)"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(dir.Read("DATA/CONTACTS.DAT").size(), 2u * 418);
+  EXPECT_EQ(dir.Read("DATA/KEYWORDS.DAT"), "NEWWORD       OLD           ");
+  EXPECT_FALSE(dir.Exists("DATA/TEMP.$$$"));
+}
+
+TEST_F(ImportCommandTest, DryRunWritesNothing) {
+  const auto r = RunCli({"import", "--dry-run", dir.HostPath("DATA"), "-"}, kCards);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("would add -: card 1 (Zoe Zed)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("would add keyword NEWWORD"), std::string::npos) << r.out;
+  EXPECT_TRUE(Unchanged());
+}
+
+TEST_F(ImportCommandTest, WaitsForAFileThatAnotherUserHolds) {
+  testing_support::ForeignLock lock(dir.HostPath("DATA/CONTACTS.DAT"), platform::LockKind::kWrite);
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    lock.Release();
+  });
+  const auto r = RunCli(Args());
+  release.join();
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("waiting for a file that another user holds"), std::string::npos);
+  EXPECT_EQ(dir.Read("DATA/CONTACTS.DAT").size(), 2u * 418);
+}
+
+TEST_F(ImportCommandTest, GivesUpOnAFileHeldTooLongAndChangesNothing) {
+  testing_support::ForeignLock lock(dir.HostPath("DATA/KEYWORDS.DAT"), platform::LockKind::kRead);
+  const auto r = RunCli(Args(), "", 200);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Permission denied"), std::string::npos) << r.err;
+  lock.Release();
+  EXPECT_TRUE(Unchanged());
+}
+
+TEST_F(ImportCommandTest, AFailedReplaceOfTheContactsPutsTheKeywordsBack) {
+  testing_support::FaultHost host;
+  host.Fail(testing_support::HostCall::kRename, ENOSPC, "CONTACTS.DAT");
+  convert::CommandIo io;
+  std::string err;
+  io.writeOutput = [](std::string_view) {};
+  io.writeError = [&](std::string_view text) { err += text; };
+  EXPECT_EQ(RunConvert(Args(), host, platform::FsSettings{}, io), 1);
+  EXPECT_NE(err.find("Disk full"), std::string::npos) << err;
+  EXPECT_TRUE(Unchanged());
+  EXPECT_FALSE(dir.Exists("DATA/TEMP.$$$"));
+}
+
+TEST_F(ImportCommandTest, InterruptedAnywhereLeavesNoContactWithoutItsKeyword) {
+  testing_support::CrashHost host;
+  convert::CommandIo io;
+  io.writeOutput = [](std::string_view) {};
+  io.writeError = [](std::string_view) {};
+  host.StopAt(0);
+  ASSERT_EQ(RunConvert(Args(), host, platform::FsSettings{}, io), 0);
+  const long long calls = host.ChangingCalls();
+  const std::string contactsAfter = dir.Read("DATA/CONTACTS.DAT");
+  const std::string keywordsAfter = dir.Read("DATA/KEYWORDS.DAT");
+  ASSERT_GT(calls, 4);
+  for (long long n = 1; n <= calls; ++n) {
+    dir.Write("DATA/CONTACTS.DAT", contactsBefore);
+    dir.Write("DATA/KEYWORDS.DAT", keywordsBefore);
+    host.StopAt(n);
+    EXPECT_THROW(RunConvert(Args(), host, platform::FsSettings{}, io), testing_support::HostStopped)
+        << "call " << n;
+    host.CloseAll();
+    const std::string contacts = dir.Read("DATA/CONTACTS.DAT");
+    const std::string keywords = dir.Read("DATA/KEYWORDS.DAT");
+    EXPECT_TRUE(contacts == contactsBefore || contacts == contactsAfter) << "call " << n;
+    EXPECT_TRUE(keywords == keywordsBefore || keywords == keywordsAfter) << "call " << n;
+    EXPECT_FALSE(contacts == contactsAfter && keywords == keywordsBefore) << "call " << n;
+  }
+}
+
+}  // namespace
+}  // namespace convert

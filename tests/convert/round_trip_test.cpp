@@ -1,0 +1,89 @@
+// Generated contacts exported in each format and imported into an empty data directory give
+// the same CONTACTS.DAT and KEYWORDS.DAT, byte for byte.
+#include <gtest/gtest.h>
+
+#include <unordered_set>
+
+#include "cli.h"
+#include "diskutil/duplicate_keys.h"
+#include "keywords/keyword_sort.h"
+#include "support/generator.h"
+#include "support/temp_dir.h"
+
+namespace convert {
+namespace {
+
+using testing_support::RunCli;
+
+// Generated records whose names are all different (the import would skip a repeat as a
+// duplicate), with their keyword file: every keyword they use, in the keyword order.
+struct DataSet {
+  std::string contacts;
+  std::string keywords;
+  std::size_t count = 0;
+};
+
+DataSet MakeDataSet(int n) {
+  std::vector<contacts::ContactRecord> records;
+  std::unordered_set<std::string> names;
+  for (const auto& r : testing_support::GenerateContacts(n, 3))
+    if (names.insert(diskutil::DuplicateKey(r)).second) records.push_back(r);
+  // Fields the generator leaves blank, so that every one of them makes the trip.
+  contacts::SetField(records[0].organization, "Smith, Jones; Partners \\ Co");
+  contacts::SetField(records[0].extension, "12");
+  contacts::SetField(records[0].fax, "555-0001");
+  contacts::SetField(records[0].email, "first@example.com");
+  contacts::SetField(records[0].address1, "1 Main Street");
+  contacts::SetField(records[0].address2, "Suite \x94 4");  // ö
+  contacts::SetField(records[0].country, "US");
+  contacts::SetField(records[0].keyword3, "Caf\x82");  // é
+  contacts::SetField(records[0].notes2, "second line, with \"quotes\"");
+  contacts::SetField(records[1].address2, "only the second line");
+  contacts::SetField(records[2].notes1, "");
+  contacts::SetField(records[2].notes2, "a second note line alone");
+  std::vector<keywords::KeywordRecord> used;
+  std::unordered_set<std::string> seen;
+  for (const auto& r : records) {
+    for (const auto* slot : {&r.keyword1, &r.keyword2, &r.keyword3}) {
+      keywords::KeywordRecord k{*slot};
+      if (contacts::Trim(contacts::FieldText(k.keyword)).empty()) continue;
+      if (seen.insert(diskutil::DuplicateKey(k)).second) used.push_back(k);
+    }
+  }
+  keywords::SortKeywords(used);
+  return {testing_support::ToBytes(records), testing_support::ToBytes(used), records.size()};
+}
+
+TEST(RoundTrip, EveryFormatGivesTheSameDataFiles) {
+  const DataSet data = MakeDataSet(400);
+  testing_support::TempDir dir;
+  dir.Write("SOURCE/CONTACTS.DAT", data.contacts);
+  dir.Write("SOURCE/KEYWORDS.DAT", data.keywords);
+  for (const std::string format : {"vcard4", "vcard3", "csv"}) {
+    const std::string out = dir.HostPath("export." + format);
+    const auto exported = RunCli({"export", "--format", format, "-o", out, dir.HostPath("SOURCE")});
+    ASSERT_EQ(exported.status, 0) << format << ": " << exported.err;
+    EXPECT_EQ(exported.err, "") << format;
+    const std::string target = "TARGET-" + format;
+    dir.MakeDirectory(target);
+    const auto imported = RunCli({"import", dir.HostPath(target), out});
+    ASSERT_EQ(imported.status, 0) << format << ": " << imported.err;
+    EXPECT_EQ(imported.err, "") << format;
+    EXPECT_EQ(imported.out, std::to_string(data.count) + " added, 0 skipped, " +
+                                std::to_string(data.keywords.size() / 14) + " new keywords\n")
+        << format;
+    const std::string got = dir.Read(target + "/CONTACTS.DAT");
+    EXPECT_EQ(got.size(), data.contacts.size()) << format;
+    for (std::size_t at = 0; at < std::min(got.size(), data.contacts.size()); at += 418) {
+      if (got.compare(at, 418, data.contacts, at, 418) == 0) continue;
+      ADD_FAILURE() << format << ": record " << at / 418 + 1 << " is\n"
+                    << got.substr(at, 418) << "\nnot\n"
+                    << data.contacts.substr(at, 418);
+      break;
+    }
+    EXPECT_TRUE(dir.Read(target + "/KEYWORDS.DAT") == data.keywords) << format;
+  }
+}
+
+}  // namespace
+}  // namespace convert

@@ -1,0 +1,128 @@
+#include "convert/to_record.h"
+
+#include <gtest/gtest.h>
+
+#include "convert/text.h"
+
+namespace convert {
+namespace {
+
+using contacts::FieldText;
+using contacts::Trim;
+
+class ToRecordTest : public ::testing::Test {
+ protected:
+  contacts::ContactRecord Make(const IncomingContact& c,
+                               DefaultVisibility v = DefaultVisibility::kPersonal) {
+    warnings.clear();
+    return ToRecord(c, v, iso, warnings);
+  }
+  bool Warned(const std::string& field) const {
+    for (const auto& w : warnings)
+      if (w.field == field) return true;
+    return false;
+  }
+  IsoCodes iso{ISO_CODES_JSON_DIR};
+  std::vector<Warning> warnings;
+};
+
+TEST_F(ToRecordTest, CategoryFromKindAndVisibility) {
+  IncomingContact c;
+  EXPECT_EQ(Make(c).category[0], '3') << "personal unless said otherwise";
+  EXPECT_EQ(Make(c, DefaultVisibility::kPublic).category[0], '1');
+  c.kind = Kind::kOrganization;
+  EXPECT_EQ(Make(c, DefaultVisibility::kPublic).category[0], '2');
+  c.isPublic = false;
+  EXPECT_EQ(Make(c, DefaultVisibility::kPublic).category[0], '4') << "the card's CLASS wins";
+}
+
+TEST_F(ToRecordTest, ValuesCutToTheirFieldsWithAWarning) {
+  IncomingContact c;
+  c.source = "card 1";
+  c.lastName = "Abcdefghijklmnopqrstuvwxyz";
+  c.email = "ann@example.com";
+  const auto r = Make(c);
+  EXPECT_EQ(FieldText(r.lastName), "Abcdefghijklmnopqrst");
+  ASSERT_TRUE(Warned("last name"));
+  EXPECT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].Line().substr(0, 19), "card 1: last name: ");
+}
+
+TEST_F(ToRecordTest, CharactersTheCodePageLacksAreTransliterated) {
+  struct Case {
+    std::string utf8, pc;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"M\xC3\xBCller", "M\x81ller", false},                                 // ü is in 850
+      {"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2", "Ivanov", true},  // Иванов
+      {"\xC5\x81\xC3\xB3"
+       "d\xC5\xBA",
+       "L\xA2"
+       "dz",
+       true},  // Łódź
+      {"\xCE\xA3\xCF\x89\xCE\xBA\xCF\x81\xCE\xAC\xCF\x84\xCE\xB7\xCF\x82", "Sokr\xA0tes",
+       true},  // Σωκράτης
+  };
+  for (const Case& k : cases) {
+    IncomingContact c;
+    c.lastName = k.utf8;
+    const auto r = Make(c);
+    EXPECT_EQ(Trim(FieldText(r.lastName)), k.pc) << k.utf8;
+    EXPECT_EQ(Warned("last name"), k.warned) << k.utf8;
+  }
+}
+
+TEST_F(ToRecordTest, CountriesAndRegionsWrittenOutBecomeTheirCodes) {
+  ASSERT_TRUE(iso.Available()) << "the iso-codes tables are missing";
+  struct Case {
+    std::string country, state, countryCode, stateCode;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"Germany", "Bayern", "DE", "BY", false},
+      {"united states", "California", "US", "CA", false},
+      {"US", "New York", "US", "NY", false},
+      {"", "California", "", "CA", false},
+      {"DEU", "", "DE", "", false},
+      {"Atlantis", "", "At", "", true},
+  };
+  for (const Case& k : cases) {
+    IncomingContact c;
+    c.country = k.country;
+    c.state = k.state;
+    const auto r = Make(c);
+    EXPECT_EQ(Trim(FieldText(r.country)), k.countryCode) << k.country;
+    EXPECT_EQ(Trim(FieldText(r.state)), k.stateCode) << k.state;
+    EXPECT_EQ(!warnings.empty(), k.warned) << k.country;
+  }
+}
+
+TEST_F(ToRecordTest, NoteAndStreetBreakIntoTwoLines) {
+  IncomingContact c;
+  c.note = std::string(40, 'a') + " " + std::string(30, 'b');
+  c.street = "1 Main St\nFlat 2";
+  auto r = Make(c);
+  EXPECT_EQ(Trim(FieldText(r.notes1)), std::string(40, 'a'));
+  EXPECT_EQ(Trim(FieldText(r.notes2)), std::string(30, 'b'));
+  EXPECT_EQ(Trim(FieldText(r.address1)), "1 Main St");
+  EXPECT_EQ(Trim(FieldText(r.address2)), "Flat 2");
+  EXPECT_TRUE(warnings.empty());
+
+  c.note = "one\ntwo\nthree " + std::string(60, 'c');
+  r = Make(c);
+  EXPECT_EQ(Trim(FieldText(r.notes1)), "one");
+  EXPECT_EQ(FieldText(r.notes2), "two three " + std::string(42, 'c'));
+  EXPECT_TRUE(Warned("note"));
+}
+
+TEST_F(ToRecordTest, AtMostThreeKeywords) {
+  IncomingContact c;
+  c.keywords = {"A", "B", "", "C", "D"};
+  const auto r = Make(c);
+  EXPECT_EQ(Trim(FieldText(r.keyword3)), "C");
+  EXPECT_TRUE(Warned("keyword"));
+}
+
+}  // namespace
+}  // namespace convert

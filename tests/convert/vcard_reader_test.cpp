@@ -1,0 +1,178 @@
+#include "convert/vcard_reader.h"
+
+#include <gtest/gtest.h>
+
+namespace convert {
+namespace {
+
+// What a card must give; fields left empty in the table must come out empty.
+struct Expected {
+  Kind kind = Kind::kIndividual;
+  std::optional<bool> isPublic{};
+  std::string lastName{}, firstName{}, organization{}, phone{}, extension{}, fax{}, email{},
+      street{}, city{}, state{}, zip{}, country{};
+  std::vector<std::string> keywords{};
+  std::string note{};
+  std::vector<std::string> notHeld{};
+};
+
+struct Case {
+  std::string name;
+  std::string card;
+  Expected expected;
+};
+
+void Check(const Case& c) {
+  const ReadResult read = ReadVcards(c.card);
+  ASSERT_TRUE(read.refusal.empty()) << c.name << ": " << read.refusal;
+  ASSERT_EQ(read.contacts.size(), 1u) << c.name;
+  const IncomingContact& got = read.contacts[0];
+  const Expected& e = c.expected;
+  EXPECT_EQ(got.kind, e.kind) << c.name;
+  EXPECT_EQ(got.isPublic, e.isPublic) << c.name;
+  EXPECT_EQ(got.lastName, e.lastName) << c.name;
+  EXPECT_EQ(got.firstName, e.firstName) << c.name;
+  EXPECT_EQ(got.organization, e.organization) << c.name;
+  EXPECT_EQ(got.phone, e.phone) << c.name;
+  EXPECT_EQ(got.extension, e.extension) << c.name;
+  EXPECT_EQ(got.fax, e.fax) << c.name;
+  EXPECT_EQ(got.email, e.email) << c.name;
+  EXPECT_EQ(got.street, e.street) << c.name;
+  EXPECT_EQ(got.city, e.city) << c.name;
+  EXPECT_EQ(got.state, e.state) << c.name;
+  EXPECT_EQ(got.zip, e.zip) << c.name;
+  EXPECT_EQ(got.country, e.country) << c.name;
+  EXPECT_EQ(got.keywords, e.keywords) << c.name;
+  EXPECT_EQ(got.note, e.note) << c.name;
+  EXPECT_EQ(got.notHeld, e.notHeld) << c.name;
+}
+
+TEST(ReadVcards, CardsAsPhonesAndMailClientsWriteThem) {
+  const Case cases[] = {
+      {"2.1 quoted-printable with soft breaks and a charset",
+       "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=ISO-8859-1:M\xFCller;J\xFCrgen\r\n"
+       "NOTE;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:Erste Zeile=0D=0Azweite Zei=\r\n"
+       "le mit =C3=A9=\r\n"
+       "=C3=A9\r\n"
+       "TEL;WORK;VOICE:030 1234\r\nEND:VCARD\r\n",
+       {.lastName = "M\xC3\xBCller",
+        .firstName = "J\xC3\xBCrgen",
+        .phone = "030 1234",
+        .note = "Erste Zeile\nzweite Zeile mit \xC3\xA9\xC3\xA9"}},
+      {"2.1 bare QUOTED-PRINTABLE parameter",
+       "BEGIN:VCARD\nVERSION:2.1\nN:Lee;Kim\nADR;HOME;QUOTED-PRINTABLE:;;1 Main St=0D=0A=\nFlat "
+       "2;Town;;;\n"
+       "END:VCARD\n",
+       {.lastName = "Lee", .firstName = "Kim", .street = "1 Main St\nFlat 2", .city = "Town"}},
+      {"folded lines and escaped commas and semicolons",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;Ann;;;\r\nFN:Ann Smith\r\nORG:Smith\\, Jones \\; "
+       "Co\r\n"
+       "NOTE:a long note that was fol\r\n ded here\\, with a comma\\nand a break\r\n"
+       "CATEGORIES:Friends,Ski\\,Club, Work \r\nEND:VCARD\r\n",
+       {.lastName = "Smith",
+        .firstName = "Ann",
+        .organization = "Smith, Jones ; Co",
+        .keywords = {"Friends", "Ski,Club", "Work"},
+        .note = "a long note that was folded here, with a comma\nand a break"}},
+      {"group prefixes as Apple writes them",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;Jo;;;\r\nitem1.ADR;type=WORK;type=pref:;;2 High "
+       "St;Leeds;;LS1;"
+       "United Kingdom\r\nitem1.X-ABADR:gb\r\nitem2.EMAIL;type=INTERNET:jo@example.org\r\n"
+       "item2.X-ABLabel:_$!<Other>!$_\r\nEND:VCARD\r\n",
+       {.lastName = "Doe",
+        .firstName = "Jo",
+        .email = "jo@example.org",
+        .street = "2 High St",
+        .city = "Leeds",
+        .zip = "LS1",
+        .country = "United Kingdom"}},
+      {"a tel: URI with ext and PREF in 4.0",
+       "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Bo Ek\r\nN:Ek;Bo;;;\r\n"
+       "TEL;VALUE=uri;TYPE=home:tel:+46-8-111\r\n"
+       "TEL;VALUE=uri;PREF=1;TYPE=\"voice,work\":tel:+46-8-555-1234;ext=77\r\n"
+       "TEL;TYPE=fax:+46-8-999\r\nEMAIL;TYPE=home:bo@home.se\r\nEMAIL;PREF=2:bo@work.se\r\n"
+       "END:VCARD\r\n",
+       {.lastName = "Ek",
+        .firstName = "Bo",
+        .phone = "+46-8-555-1234",
+        .extension = "77",
+        .fax = "+46-8-999",
+        .email = "bo@work.se",
+        .notHeld = {"EMAIL (1 more)", "TEL (1 more)"}}},
+      {"3.0 TYPE=pref and the work address over the first",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ng;Al;;;\r\nTEL;TYPE=CELL:111\r\nTEL;TYPE=WORK,PREF:222 "
+       "ext. 5\r\n"
+       "ADR;TYPE=HOME:;;Home Rd;A;;;\r\nADR;TYPE=WORK:;;Work Rd;B;;;\r\nEND:VCARD\r\n",
+       {.lastName = "Ng",
+        .firstName = "Al",
+        .phone = "222",
+        .extension = "5",
+        .street = "Work Rd",
+        .city = "B",
+        .notHeld = {"ADR (1 more)", "TEL (1 more)"}}},
+      {"a card without N splits FN at its last blank",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Mary Ann van Dyke\r\nEMAIL:m@x.org\r\nEND:VCARD\r\n",
+       {.lastName = "Dyke", .firstName = "Mary Ann van", .email = "m@x.org"}},
+      {"an organization in 4.0: KIND org",
+       "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:org\r\nFN:Acme\r\nORG:Acme;Sales\r\nX-CLASS:PUBLIC\r\n"
+       "END:VCARD\r\n",
+       {.kind = Kind::kOrganization,
+        .isPublic = true,
+        .organization = "Acme",
+        .notHeld = {"ORG (unit)"}}},
+      {"an organization in 3.0: X-ABShowAs with an empty N",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bakery\r\nN:;;;;\r\nORG:Bakery\r\nX-ABShowAs:COMPANY\r\n"
+       "CLASS:CONFIDENTIAL\r\nEND:VCARD\r\n",
+       {.kind = Kind::kOrganization, .isPublic = false, .organization = "Bakery"}},
+      {"an organization in 2.1: ORG and no name",
+       "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:City Library\r\nORG:City Library\r\nTEL;FAX:123\r\n"
+       "BDAY:2000-01-01\r\nPHOTO;ENCODING=BASE64;TYPE=JPEG:AAAA\r\n\r\nEND:VCARD\r\n",
+       {.kind = Kind::kOrganization,
+        .organization = "City Library",
+        .fax = "123",
+        .notHeld = {"BDAY", "PHOTO"}}},
+      {"a person who works somewhere stays a person",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Smith\r\nORG:Acme\r\nCLASS:PUBLIC\r\nEND:VCARD\r\n",
+       {.isPublic = true, .lastName = "Smith", .firstName = "Ann", .organization = "Acme"}},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
+TEST(ReadVcards, SeveralCardsAndTextAroundThem) {
+  const ReadResult read = ReadVcards(
+      "junk\r\nBEGIN:VCARD\r\nVERSION:3.0\r\nFN:A B\r\nAGENT:BEGIN:VCARD\r\nEND:VCARD\r\n"
+      "begin:vcard\nversion:4.0\nfn:C D\nend:vcard\n",
+      "in.vcf");
+  ASSERT_EQ(read.contacts.size(), 2u);
+  EXPECT_EQ(read.contacts[0].lastName, "B");
+  EXPECT_EQ(read.contacts[1].lastName, "D");
+  EXPECT_EQ(read.contacts[1].source, "in.vcf: card 2 (C D)");
+}
+
+TEST(ReadVcards, RefusesATextWithoutACard) {
+  EXPECT_FALSE(ReadVcards("name,phone\nAnn,123\n").refusal.empty());
+  EXPECT_FALSE(ReadVcards("").refusal.empty());
+}
+
+TEST(SplitPhone, ExtensionsInTheirSpellings) {
+  struct PhoneCase {
+    std::string value, number, extension;
+  };
+  const PhoneCase cases[] = {
+      {"555-1234 x12", "555-1234", "12"},
+      {"555-1234x12", "555-1234", "12"},
+      {"555 1234 ext. 9", "555 1234", "9"},
+      {"555 1234 Extension 42", "555 1234", "42"},
+      {"tel:+1-555-1234;ext=7", "+1-555-1234", "7"},
+      {"TEL:+1-555;phone-context=x", "+1-555", ""},
+      {"+44 20 7946 0000", "+44 20 7946 0000", ""},
+  };
+  for (const PhoneCase& c : cases) {
+    const PhoneNumber p = SplitPhone(c.value);
+    EXPECT_EQ(p.number, c.number) << c.value;
+    EXPECT_EQ(p.extension, c.extension) << c.value;
+  }
+}
+
+}  // namespace
+}  // namespace convert

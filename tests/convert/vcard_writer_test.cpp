@@ -1,0 +1,164 @@
+#include "convert/vcard_writer.h"
+
+#include <gtest/gtest.h>
+
+#include "convert/uid.h"
+#include "support/generator.h"
+
+namespace convert {
+namespace {
+
+using testing_support::Organization;
+using testing_support::Person;
+
+std::vector<std::string> PhysicalLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end = text.find("\r\n"); end != std::string::npos;
+       end = text.find("\r\n", start)) {
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  EXPECT_EQ(start, text.size()) << "text does not end with CR LF";
+  return lines;
+}
+
+bool IsUtf8Boundary(const std::string& line) {
+  // No line starts with a continuation byte, and none ends inside a sequence.
+  if (!line.empty() && (static_cast<unsigned char>(line.front()) & 0xC0) == 0x80) return false;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const auto b = static_cast<unsigned char>(line[i]);
+    const std::size_t n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+    if (i + n > line.size()) return false;
+    i += n;
+  }
+  return true;
+}
+
+TEST(FoldLine, FoldsAtSeventyFiveOctetsWithoutSplittingACharacter) {
+  struct Case {
+    std::string name;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"short", "FN:Ann"},
+      {"exactly 75", "NOTE:" + std::string(70, 'a')},
+      {"76 ascii", "NOTE:" + std::string(71, 'a')},
+      {"two-byte letters across the limit", "NOTE:a" + std::string(40, 'x') +
+                                                [] {
+                                                  std::string s;
+                                                  for (int i = 0; i < 60; ++i)
+                                                    s += "\xC3\xA9";  // é
+                                                  return s;
+                                                }()},
+      {"three-byte characters", "NOTE:" +
+                                    [] {
+                                      std::string s;
+                                      for (int i = 0; i < 70; ++i) s += "\xE2\x82\xAC";  // €
+                                      return s;
+                                    }()},
+  };
+  for (const Case& c : cases) {
+    const std::string folded = FoldLine(c.line);
+    std::string unfolded;
+    const auto lines = PhysicalLines(folded);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_LE(lines[i].size(), 75u) << c.name << " line " << i;
+      EXPECT_TRUE(IsUtf8Boundary(i == 0 ? lines[i] : lines[i].substr(1))) << c.name << " " << i;
+      if (i > 0) {
+        ASSERT_EQ(lines[i][0], ' ') << c.name;
+        unfolded += lines[i].substr(1);
+      } else {
+        unfolded += lines[i];
+      }
+    }
+    EXPECT_EQ(unfolded, c.line) << c.name;
+    if (c.line.size() <= 75) {
+      EXPECT_EQ(lines.size(), 1u) << c.name;
+    }
+  }
+}
+
+TEST(EscapeText, EscapesBackslashCommaSemicolonAndLineBreak) {
+  EXPECT_EQ(EscapeText("a\\b,c;d\ne"), "a\\\\b\\,c\\;d\\ne");
+}
+
+TEST(Sha1, KnownDigests) {
+  auto hex = [](const std::array<std::uint8_t, 20>& d) {
+    std::string s;
+    char buf[3];
+    for (auto b : d) {
+      std::snprintf(buf, sizeof buf, "%02x", b);
+      s += buf;
+    }
+    return s;
+  };
+  EXPECT_EQ(hex(Sha1("abc")), "a9993e364706816aba3e25717850c26c9cd0d89d");
+  EXPECT_EQ(hex(Sha1("")), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
+  EXPECT_EQ(hex(Sha1(std::string(1000, 'a'))), "291e9a6c66994949b57ba5e650361e98fc36b1ba");
+}
+
+TEST(RecordUuid, NameBasedAndStable) {
+  const auto ann = Person('1', "Smith", "Ann", "555-1234");
+  auto annMoved = ann;
+  contacts::SetField(annMoved.phone, "555-9999");
+  const std::string uid = RecordUuid(ann);
+  ASSERT_EQ(uid.size(), 36u);
+  EXPECT_EQ(uid[14], '5') << "version 5";
+  EXPECT_TRUE(uid[19] == '8' || uid[19] == '9' || uid[19] == 'a' || uid[19] == 'b');
+  EXPECT_EQ(RecordUuid(annMoved), uid) << "the phone is no part of the name";
+  EXPECT_NE(RecordUuid(Person('3', "Smith", "Ann")), uid) << "the category is";
+  EXPECT_NE(RecordUuid(ann, 2), uid) << "a repeat gets its own";
+}
+
+TEST(WriteVcard, IndividualInVersionFour) {
+  auto r = Person('1', "M\x81ller", "Ann", "555-1234");  // ü
+  contacts::SetField(r.extension, "12");
+  contacts::SetField(r.fax, "555-9999");
+  contacts::SetField(r.email, "ann@example.com");
+  contacts::SetField(r.organization, "Acme; Sons, Ltd");
+  contacts::SetField(r.address1, "1 Main St");
+  contacts::SetField(r.address2, "Suite 2");
+  contacts::SetField(r.city, "Springfield");
+  contacts::SetField(r.state, "IL");
+  contacts::SetField(r.zip, "62701");
+  contacts::SetField(r.country, "US");
+  contacts::SetField(r.keyword1, "FRIENDS");
+  contacts::SetField(r.keyword3, "~home");
+  contacts::SetField(r.notes1, "first");
+  contacts::SetField(r.notes2, "second");
+  EXPECT_EQ(WriteVcard(r, VcardVersion::k4, "u"),
+            "BEGIN:VCARD\r\n"
+            "VERSION:4.0\r\n"
+            "PRODID:-//Brindlow//brindlow-convert//EN\r\n"
+            "UID:urn:uuid:u\r\n"
+            "KIND:individual\r\n"
+            "FN:Ann M\xC3\xBCller\r\n"
+            "N:M\xC3\xBCller;Ann;;;\r\n"
+            "ORG:Acme\\; Sons\\, Ltd\r\n"
+            "TEL;VALUE=text;TYPE=\"work,voice\":555-1234 x12\r\n"
+            "TEL;VALUE=text;TYPE=fax:555-9999\r\n"
+            "EMAIL:ann@example.com\r\n"
+            "ADR;TYPE=work:;;1 Main St\\nSuite 2;Springfield;IL;62701;US\r\n"
+            "CATEGORIES:FRIENDS,~home\r\n"
+            "NOTE:first\\nsecond\r\n"
+            "X-CLASS:PUBLIC\r\n"
+            "END:VCARD\r\n");
+}
+
+TEST(WriteVcard, OrganizationInEachVersion) {
+  const auto org = Organization('4', "Acme Plumbing", "555-0000");
+  EXPECT_EQ(WriteVcard(org, VcardVersion::k4, "u"),
+            "BEGIN:VCARD\r\nVERSION:4.0\r\nPRODID:-//Brindlow//brindlow-convert//EN\r\n"
+            "UID:urn:uuid:u\r\nKIND:org\r\nFN:Acme Plumbing\r\nORG:Acme Plumbing\r\n"
+            "TEL;VALUE=text;TYPE=\"work,voice\":555-0000\r\nX-CLASS:PRIVATE\r\nEND:VCARD\r\n");
+  EXPECT_EQ(WriteVcard(org, VcardVersion::k3, "u"),
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Brindlow//brindlow-convert//EN\r\n"
+            "UID:urn:uuid:u\r\nFN:Acme Plumbing\r\nN:;;;;\r\nORG:Acme Plumbing\r\n"
+            "X-ABShowAs:COMPANY\r\nTEL;TYPE=WORK,VOICE:555-0000\r\nCLASS:PRIVATE\r\n"
+            "END:VCARD\r\n");
+}
+
+}  // namespace
+}  // namespace convert
