@@ -8,6 +8,7 @@
 #include "diskutil/duplicate_keys.h"
 #include "keywords/keyword_file.h"
 #include "keywords/keyword_sort.h"
+#include "keywords/whole_file.h"
 #include "platform/dos_error.h"
 
 namespace convert {
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int kContactFile = 1;
 constexpr int kKeywordFile = 2;
-constexpr int kTempFile = 3;
 constexpr const char* kContactTemp = "temp.$$$";
 constexpr const char* kKeywordTemp = "tempkeys.$$$";
 
@@ -45,20 +45,18 @@ std::vector<keywords::KeywordRecord> ReadAllKeywords(shell::App& app, int fileNo
   return records;
 }
 
+// Each file is written whole in one call to its temporary file, flushed, and put in place
+// while the old one is held, as the program's own commands write theirs.
 void WriteContactsWhole(shell::App& app, const std::vector<contacts::ContactRecord>& records) {
-  contacts::OpenContactFile(app, kTempFile, kContactTemp);
-  for (std::size_t i = 0; i < records.size(); ++i)
-    contacts::WriteContact(app, kTempFile, static_cast<long long>(i) + 1, records[i]);
-  app.fs.Close(kTempFile);
-  app.fs.Replace(app.DataFile(kContactTemp), app.DataFile("CONTACTS.DAT"));
+  const std::string_view bytes(reinterpret_cast<const char*>(records.data()),
+                               records.size() * sizeof(contacts::ContactRecord));
+  keywords::PutInPlace(app, kContactTemp, "CONTACTS.DAT", bytes);
 }
 
 void WriteKeywordsWhole(shell::App& app, const std::vector<keywords::KeywordRecord>& records) {
-  keywords::OpenKeywordFile(app, kTempFile, kKeywordTemp);
-  for (std::size_t i = 0; i < records.size(); ++i)
-    keywords::WriteKeyword(app, kTempFile, static_cast<long long>(i) + 1, records[i]);
-  app.fs.Close(kTempFile);
-  app.fs.Replace(app.DataFile(kKeywordTemp), app.DataFile("KEYWORDS.DAT"));
+  const std::string_view bytes(reinterpret_cast<const char*>(records.data()),
+                               records.size() * sizeof(keywords::KeywordRecord));
+  keywords::PutInPlace(app, kKeywordTemp, "KEYWORDS.DAT", bytes);
 }
 
 void CloseQuietly(shell::App& app) {
