@@ -3,11 +3,11 @@
 // command that reads the report on its standard input. Every failure is a device error, so
 // the print command's own handler can say "check your printer".
 #include <memory>
-#include <source_location>
 #include <string>
 #include <string_view>
 
 #include "platform/host.h"
+#include "platform/source_location.h"
 
 namespace platform {
 
@@ -16,7 +16,7 @@ int PrinterPortOf(std::string_view name);
 
 class PrinterPort {
  public:
-  using Where = std::source_location;
+  using Where = SourceLocation;
 
   // setting: from BRINDLOW_LPT<n>; empty means the parallel port device /dev/lp<n-1>.
   static std::unique_ptr<PrinterPort> Open(Host& host, int port, const std::string& setting,
