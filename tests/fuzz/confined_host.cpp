@@ -1,5 +1,6 @@
 #include "fuzz/confined_host.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -8,17 +9,39 @@ namespace fuzz {
 using platform::HostResult;
 using platform::HostStat;
 
-ConfinedHost::ConfinedHost(std::string root, platform::Host& real)
-    : root_(Absolute(root)), real_(real) {}
+ConfinedHost::ConfinedHost(std::string root, std::string currentDirectory, platform::Host& real)
+    : root_("/"), currentDirectory_("/"), real_(real) {
+  root_ = Absolute(root);
+  currentDirectory_ = Absolute(currentDirectory);
+}
+
+std::string ConfinedHost::Full(const std::string& path) const {
+  if (!path.empty() && path.front() == '/') return path;
+  return currentDirectory_ + "/" + path;
+}
+
+namespace {
+
+// Whether an absolute path is already in the form Absolute gives: no empty, "." or ".."
+// component. Most paths the program asks for are, and this is every call's cost.
+bool Plain(const std::string& path) {
+  if (path.size() > 1 && path.back() == '/') return false;
+  for (std::size_t at = 0; at < path.size(); ++at) {
+    if (path[at] != '/') continue;
+    const std::size_t end = std::min(path.find('/', at + 1), path.size());
+    const std::size_t length = end - at - 1;
+    if (length == 0 && path.size() > 1) return false;
+    if (length == 1 && path[at + 1] == '.') return false;
+    if (length == 2 && path[at + 1] == '.' && path[at + 2] == '.') return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 std::string ConfinedHost::Absolute(const std::string& path) const {
-  std::string full = path;
-  if (full.empty() || full.front() != '/') {
-    HostResult<std::string> cwd = real_.CurrentDirectory();
-    // Without a current directory a relative name lies nowhere, so nowhere inside either.
-    if (!cwd.Ok()) return {};
-    full = *cwd + "/" + full;
-  }
+  const std::string full = Full(path);
+  if (Plain(full)) return full;
   std::vector<std::string> parts;
   std::size_t at = 0;
   while (at <= full.size()) {
@@ -39,7 +62,6 @@ std::string ConfinedHost::Absolute(const std::string& path) const {
 
 bool ConfinedHost::Inside(const std::string& path) const {
   const std::string full = Absolute(path);
-  if (full.empty() || root_.empty()) return false;
   if (full == root_) return true;
   return full.size() > root_.size() && full.compare(0, root_.size(), root_) == 0 &&
          (root_ == "/" || full[root_.size()] == '/');
@@ -53,53 +75,51 @@ bool ConfinedHost::Allowed(const std::string& path) {
 
 HostResult<int> ConfinedHost::Open(const std::string& path, int flags, mode_t mode) {
   if (!Allowed(path)) return HostResult<int>::Failure(EACCES);
-  return real_.Open(path, flags, mode);
+  return real_.Open(Full(path), flags, mode);
 }
 
 HostResult<HostStat> ConfinedHost::Stat(const std::string& path) {
   if (!Allowed(path)) return HostResult<HostStat>::Failure(EACCES);
-  return real_.Stat(path);
+  return real_.Stat(Full(path));
 }
 
 HostResult<HostStat> ConfinedHost::Lstat(const std::string& path) {
   if (!Allowed(path)) return HostResult<HostStat>::Failure(EACCES);
-  return real_.Lstat(path);
+  return real_.Lstat(Full(path));
 }
 
 int ConfinedHost::Rename(const std::string& from, const std::string& to) {
   if (!Allowed(from) || !Allowed(to)) return EACCES;
-  return real_.Rename(from, to);
+  return real_.Rename(Full(from), Full(to));
 }
 
 int ConfinedHost::RenameNoReplace(const std::string& from, const std::string& to) {
   if (!Allowed(from) || !Allowed(to)) return EACCES;
-  return real_.RenameNoReplace(from, to);
+  return real_.RenameNoReplace(Full(from), Full(to));
 }
 
 int ConfinedHost::Link(const std::string& existing, const std::string& newPath) {
   if (!Allowed(existing) || !Allowed(newPath)) return EACCES;
-  return real_.Link(existing, newPath);
+  return real_.Link(Full(existing), Full(newPath));
 }
 
 int ConfinedHost::Unlink(const std::string& path) {
   if (!Allowed(path)) return EACCES;
-  return real_.Unlink(path);
+  return real_.Unlink(Full(path));
 }
 
 HostResult<std::vector<std::string>> ConfinedHost::ListDirectory(const std::string& path) {
   if (!Allowed(path)) return HostResult<std::vector<std::string>>::Failure(EACCES);
-  return real_.ListDirectory(path);
+  return real_.ListDirectory(Full(path));
 }
 
 HostResult<std::string> ConfinedHost::CurrentDirectory() {
-  HostResult<std::string> cwd = real_.CurrentDirectory();
-  if (cwd.Ok() && !Allowed(*cwd)) return HostResult<std::string>::Failure(EACCES);
-  return cwd;
+  return currentDirectory_;
 }
 
 HostResult<std::string> ConfinedHost::CanonicalPath(const std::string& path) {
   if (!Allowed(path)) return HostResult<std::string>::Failure(EACCES);
-  HostResult<std::string> canonical = real_.CanonicalPath(path);
+  HostResult<std::string> canonical = real_.CanonicalPath(Full(path));
   if (canonical.Ok() && !Allowed(*canonical)) return HostResult<std::string>::Failure(EACCES);
   return canonical;
 }

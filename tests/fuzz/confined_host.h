@@ -1,9 +1,10 @@
 #pragma once
 // A Host that lets the program reach nothing but one directory: every path is made absolute
-// against the process's current directory and its "." and ".." taken out, and a path that then
-// lies outside the directory is refused with EACCES, as a file the user may not touch. No
-// command is ever started (EACCES), so a printer that names one cannot run it. The program
-// creates no symbolic links, so a path inside stays inside.
+// against a current directory of the host's own (the process's stays where it is, so that the
+// fuzzer's files keep their places), its "." and ".." taken out, and a path that then lies
+// outside the directory is refused with EACCES, as a file the user may not touch. No command
+// is ever started (EACCES), so a printer that names one cannot run it. The program creates no
+// symbolic links, so a path inside stays inside.
 #include <string>
 
 #include "platform/host.h"
@@ -12,8 +13,9 @@ namespace fuzz {
 
 class ConfinedHost final : public platform::Host {
  public:
-  // root: an absolute path without symbolic links.
-  explicit ConfinedHost(std::string root, platform::Host& real = platform::PosixHost());
+  // root and currentDirectory: absolute paths without symbolic links.
+  ConfinedHost(std::string root, std::string currentDirectory,
+               platform::Host& real = platform::PosixHost());
 
   // The absolute form of path without ".", ".." and doubled slashes.
   std::string Absolute(const std::string& path) const;
@@ -59,8 +61,11 @@ class ConfinedHost final : public platform::Host {
  private:
   // False (and one refusal more) for a path outside the root.
   bool Allowed(const std::string& path);
+  // The path for the real host: a relative one below the current directory.
+  std::string Full(const std::string& path) const;
 
   std::string root_;
+  std::string currentDirectory_;
   platform::Host& real_;
   long long refusals_ = 0;
 };

@@ -1,7 +1,7 @@
 #include "fuzz/confined_host.h"
 
-#include <cerrno>
 #include <fcntl.h>
+#include <cerrno>
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,6 @@
 namespace {
 
 using fuzz::ConfinedHost;
-using testing_support::ScopedCurrentDirectory;
 using testing_support::TempDir;
 
 class ConfinedHostTest : public testing::Test {
@@ -25,8 +24,7 @@ class ConfinedHostTest : public testing::Test {
   }
   TempDir dir;
   bool populated = Populate(dir);
-  ScopedCurrentDirectory cwd{dir.Path() / "ROOT" / "WORK"};
-  ConfinedHost host{dir.HostPath("ROOT")};
+  ConfinedHost host{dir.HostPath("ROOT"), dir.HostPath("ROOT/WORK")};
 };
 
 TEST_F(ConfinedHostTest, PathsAreJudgedAfterDotDotIsTakenOut) {
@@ -44,6 +42,8 @@ TEST_F(ConfinedHostTest, PathsAreJudgedAfterDotDotIsTakenOut) {
       {"../INSIDE.TXT", true},
       {"../../OUTSIDE.TXT", false},
       {root + "/../OUTSIDE.TXT", false},
+      {root + "/..", false},
+      {root + "/WORK/../..", false},
       {root + "/WORK/../../OUTSIDE.TXT", false},
       {root + "X/file", false},  // a sibling whose name begins with the root's
       {"/etc/passwd", false},
@@ -68,10 +68,11 @@ TEST_F(ConfinedHostTest, CallsOutsideAreRefusedWithAccessDenied) {
   EXPECT_EQ(host.CanonicalPath(outside).Error(), EACCES);
   EXPECT_EQ(host.StartWithInput("true").Error(), EACCES);
   EXPECT_EQ(host.Refusals(), 12);
+  EXPECT_EQ(*host.CurrentDirectory(), dir.HostPath("ROOT/WORK"));
   EXPECT_EQ(dir.Read("OUTSIDE.TXT"), "secret");
   EXPECT_TRUE(dir.Exists("ROOT/INSIDE.TXT"));
 
-  auto fd = host.Open(inside, O_RDONLY, 0);
+  auto fd = host.Open("../INSIDE.TXT", O_RDONLY, 0);  // from the host's own current directory
   ASSERT_TRUE(fd.Ok());
   host.Close(*fd);
   EXPECT_TRUE(host.ListDirectory(dir.HostPath("ROOT")).Ok());

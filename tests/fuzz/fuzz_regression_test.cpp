@@ -50,15 +50,7 @@ std::string Bytes(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class FuzzRegressionTest : public testing::TestWithParam<Target> {
- protected:
-  // The targets work in a scratch directory of their own; the test process goes back.
-  ~FuzzRegressionTest() override {
-    std::error_code ignored;
-    fs::current_path(previous_, ignored);
-  }
-  fs::path previous_ = fs::current_path();
-};
+class FuzzRegressionTest : public testing::TestWithParam<Target> {};
 
 TEST_P(FuzzRegressionTest, SeedsAndKeptCrashesRunThrough) {
   const Target& target = GetParam();

@@ -19,8 +19,8 @@ int FuzzMerge(const std::uint8_t* data, std::size_t size) {
   const auto parts = Split(data + 1, size - 1, 5);
   const bool mergeFiles = (flags & 1) != 0;
   const bool lowerCase = (flags & 16) != 0;
-  const std::string extension = mergeFiles ? (lowerCase ? ".mer" : ".MER")
-                                           : (lowerCase ? ".bak" : ".BAK");
+  const std::string extension =
+      mergeFiles ? (lowerCase ? ".mer" : ".MER") : (lowerCase ? ".bak" : ".BAK");
   const std::string contacts = lowerCase ? "contacts" : "CONTACTS";
   const std::string keywords = lowerCase ? "keywords" : "KEYWORDS";
 

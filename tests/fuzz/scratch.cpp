@@ -38,19 +38,10 @@ Scratch& Scratch::Fresh() {
   return scratch;
 }
 
-// The current directory stays the same directory from one input to the next: everything in
-// it goes, not the folder itself.
 void Scratch::Empty() const {
   const fs::path root(root_);
-  for (const auto& entry : fs::directory_iterator(root)) {
-    if (entry.path().filename() == "WORK" && entry.is_directory() && !entry.is_symlink()) {
-      for (const auto& inner : fs::directory_iterator(entry.path())) fs::remove_all(inner.path());
-    } else {
-      fs::remove_all(entry.path());
-    }
-  }
-  for (const char* folder : kFolders) fs::create_directories(root / folder);
-  fs::current_path(root / "WORK");
+  for (const auto& entry : fs::directory_iterator(root)) fs::remove_all(entry.path());
+  for (const char* folder : kFolders) fs::create_directory(root / folder);
 }
 
 void Scratch::Write(std::string_view relative, std::string_view bytes) const {
@@ -71,7 +62,9 @@ platform::FsSettings Scratch::Settings() const {
 }
 
 Session::Session(const Scratch& scratch)
-    : host(scratch.Root()), fs(host, scratch.Settings()), app(screen, terminal, fs, clock) {
+    : host(scratch.Root(), scratch.Root() + "/WORK"),
+      fs(host, scratch.Settings()),
+      app(screen, terminal, fs, clock) {
   app.dataPath = "C:\\DATA\\";
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The world of one fuzz input: a scratch directory that is drive C: of the program (the
-// process's current directory is its WORK folder, drive A: its FLOPPY folder, the printer
+// program's current directory is its WORK folder, drive A: its FLOPPY folder, the printer
 // ports files in its PRINTER folder), reached only through a ConfinedHost, with a scripted
 // terminal and a fixed date. The directory is made once per process, emptied before each
 // input and removed when the process ends.
@@ -19,8 +19,8 @@ namespace fuzz {
 
 class Scratch {
  public:
-  // The process's one scratch directory, emptied: WORK (the current directory), DATA, FLOPPY
-  // and PRINTER stand in it, empty.
+  // The process's one scratch directory, emptied: WORK (the program's current directory),
+  // DATA, FLOPPY and PRINTER stand in it, empty.
   static Scratch& Fresh();
 
   const std::string& Root() const { return root_; }
