@@ -5,11 +5,14 @@
 // incoming names in lower case as DOS wrote them.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "contacts/contact_record.h"
 #include "diskutil/merge.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/scratch.h"
+#include "keywords/keyword_record.h"
 
 namespace fuzz {
 
@@ -25,8 +28,11 @@ int FuzzMerge(const std::uint8_t* data, std::size_t size) {
   const std::string keywords = lowerCase ? "keywords" : "KEYWORDS";
 
   const Scratch& scratch = Scratch::Fresh();
-  scratch.Write("DATA/CONTACTS.DAT", parts[0].value_or(""));
-  if ((flags & 8) == 0) scratch.Write("DATA/KEYWORDS.DAT", parts[1].value_or(""));
+  const std::string currentContacts = parts[0].value_or("");
+  std::optional<std::string> currentKeywords;
+  if ((flags & 8) == 0) currentKeywords = parts[1].value_or("");
+  scratch.Write("DATA/CONTACTS.DAT", currentContacts);
+  if (currentKeywords) scratch.Write("DATA/KEYWORDS.DAT", *currentKeywords);
   if ((flags & 4) == 0) scratch.Write("FLOPPY/" + contacts + extension, parts[2].value_or(""));
   if ((flags & 2) == 0) scratch.Write("FLOPPY/" + keywords + extension, parts[3].value_or(""));
 
@@ -35,6 +41,8 @@ int FuzzMerge(const std::uint8_t* data, std::size_t size) {
   if (parts[4]) AddKeys(session.terminal, *parts[4]);
   RunToEnd(session, [&] { diskutil::MergeFloppyFiles(session.app); });
   Check(session.host.Refusals() == 0, "the merge reached outside its drives");
+  CheckWholeRecords(scratch, "DATA/CONTACTS.DAT", currentContacts, contacts::kContactRecordLength);
+  CheckWholeRecords(scratch, "DATA/KEYWORDS.DAT", currentKeywords, keywords::kKeywordRecordLength);
   return 0;
 }
 

@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <system_error>
 
+#include "fuzz/fuzz_input.h"
 #include "platform/dos_error.h"
 #include "shell/fatal_report.h"
 #include "shell/startup.h"
@@ -52,6 +54,12 @@ void Scratch::Write(std::string_view relative, std::string_view bytes) const {
   if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
+std::optional<std::string> Scratch::Read(std::string_view relative) const {
+  std::ifstream in(fs::path(root_) / relative, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 platform::FsSettings Scratch::Settings() const {
   platform::FsSettings settings;
   settings.drives['C'] = root_;
@@ -80,6 +88,13 @@ void RunToEnd(Session& session, const std::function<void()>& routine) {
   } catch (const shell::ProgramEnd&) {
   } catch (const platform::ScriptExhausted&) {
   }
+}
+
+void CheckWholeRecords(const Scratch& scratch, std::string_view relative,
+                       const std::optional<std::string>& before, std::size_t recordLength) {
+  const std::optional<std::string> after = scratch.Read(relative);
+  if (!after || (before && after->size() == before->size())) return;
+  Check(after->size() % recordLength == 0, "a data file written with a part of a record");
 }
 
 }  // namespace fuzz

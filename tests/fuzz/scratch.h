@@ -5,6 +5,7 @@
 // terminal and a fixed date. The directory is made once per process, emptied before each
 // input and removed when the process ends.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,8 @@ class Scratch {
   const std::string& Root() const { return root_; }
   // Puts bytes into a file below the root ("DATA/CONTACTS.DAT").
   void Write(std::string_view relative, std::string_view bytes) const;
+  // The bytes of a file below the root; nothing when it is missing.
+  std::optional<std::string> Read(std::string_view relative) const;
   platform::FsSettings Settings() const;
 
   ~Scratch();
@@ -56,5 +59,11 @@ struct Session {
 // report as the real program shows it. Anything else (a crash, another exception) is for the
 // fuzzer to see.
 void RunToEnd(Session& session, const std::function<void()>& routine);
+
+// A data file that the run changed in length holds whole records (recordLength bytes each):
+// however odd the file was, what the program writes is records. before is its content at the
+// start, nothing for a file that was missing.
+void CheckWholeRecords(const Scratch& scratch, std::string_view relative,
+                       const std::optional<std::string>& before, std::size_t recordLength);
 
 }  // namespace fuzz
