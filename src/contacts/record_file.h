@@ -1,14 +1,14 @@
 #pragma once
 // How every command opens, counts, reads and writes the contact file.
-#include <source_location>
 #include <string>
 
 #include "contacts/contact_record.h"
+#include "platform/source_location.h"
 #include "shell/app.h"
 
 namespace contacts {
 
-using Where = std::source_location;
+using Where = platform::SourceLocation;
 
 // Opens dataPath + name for random access with 418-byte records (created when missing).
 void OpenContactFile(shell::App& app, int fileNo, std::string name = "CONTACTS.DAT",

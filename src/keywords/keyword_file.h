@@ -1,14 +1,14 @@
 #pragma once
 // How every keyword operation opens, counts, reads and writes the keyword file.
-#include <source_location>
 #include <string>
 
 #include "keywords/keyword_record.h"
+#include "platform/source_location.h"
 #include "shell/app.h"
 
 namespace keywords {
 
-using Where = std::source_location;
+using Where = platform::SourceLocation;
 
 // Opens dataPath + name for random access with 14-byte records (created when missing).
 void OpenKeywordFile(shell::App& app, int fileNo, std::string name = "KEYWORDS.DAT",

@@ -64,12 +64,13 @@ constexpr std::array<ModifiedKey, 10> kModifiedKeys = {{
 
 // xterm numbers F13-F24 as Shift-F1..F12, F25-F36 as Ctrl, F49-F60 as Alt.
 Input FunctionKey(int n) {
+  // Before any arithmetic: a name may carry any number, the most negative one too.
+  if (n < 1) return kIgnored;
   const int group = (n - 1) / 12;  // 0 plain, 1 Shift, 2 Ctrl, 3 Ctrl-Shift, 4 Alt
   const int index = (n - 1) % 12;  // 0 for F1 .. 11 for F12
   static constexpr std::array<int, 5> kFirstScan = {59, 84, 94, 0, 104};
   static constexpr std::array<int, 5> kF11Scan = {133, 135, 137, 0, 139};
-  if (n < 1 || group >= static_cast<int>(kFirstScan.size()) || kFirstScan[group] == 0)
-    return kIgnored;
+  if (group >= static_cast<int>(kFirstScan.size()) || kFirstScan[group] == 0) return kIgnored;
   const int scan = index < 10 ? kFirstScan[group] + index : kF11Scan[group] + (index - 10);
   return AsKey(Extended(static_cast<std::uint8_t>(scan)));
 }

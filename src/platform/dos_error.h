@@ -1,26 +1,27 @@
 #pragma once
 // A failed file, drive or device operation, as the DOS error number the program knows.
 #include <exception>
-#include <source_location>
 #include <string>
+
+#include "platform/source_location.h"
 
 namespace platform {
 
 class DosError : public std::exception {
  public:
-  DosError(int number, std::source_location where, std::string detail = {})
+  DosError(int number, SourceLocation where, std::string detail = {})
       : number_(number), where_(where), detail_(std::move(detail)) {}
 
   int Number() const { return number_; }
   // Where the program asked for the operation that failed.
-  const std::source_location& Where() const { return where_; }
+  const SourceLocation& Where() const { return where_; }
   // What the host said, for diagnostics only; never shown instead of the error text.
   const std::string& Detail() const { return detail_; }
   const char* what() const noexcept override { return "DOS error"; }
 
  private:
   int number_;
-  std::source_location where_;
+  SourceLocation where_;
   std::string detail_;
 };
 

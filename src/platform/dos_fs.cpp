@@ -49,7 +49,7 @@ long long RecordCount(long long lengthBytes, int recordLength) {
 
 namespace {
 
-using Where = std::source_location;
+using Where = SourceLocation;
 
 constexpr int kMaxFileNo = 255;
 constexpr int kMaxRecordLength = 32767;

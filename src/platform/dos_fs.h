@@ -9,13 +9,13 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <source_location>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
 #include "platform/dos_error.h"
+#include "platform/source_location.h"
 
 namespace platform {
 
@@ -64,7 +64,7 @@ long long RecordCount(long long lengthBytes, int recordLength);
 
 class DosFs {
  public:
-  using Where = std::source_location;
+  using Where = SourceLocation;
 
   DosFs(Host& host, FsSettings settings);
   ~DosFs();

@@ -1,5 +1,6 @@
 #include "platform/dos_path.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/code_page.h"
@@ -40,6 +41,21 @@ bool IsValidComponent(std::string_view part) {
     if (byte < 0x20 || c == '*' || c == '?' || c == ':') return false;
   }
   return true;
+}
+
+// Directories between a drive's root and a DOS path on it (C:\WORK\SUB is 2).
+int DepthBelowRoot(std::string_view dosPath) {
+  int depth = 0;
+  bool inName = false;
+  for (char c : dosPath.substr(2)) {
+    if (IsSeparator(c)) {
+      inName = false;
+    } else if (!inName) {
+      inName = true;
+      ++depth;
+    }
+  }
+  return depth;
 }
 
 std::string HostSpelling(std::string_view codePage) {
@@ -170,6 +186,9 @@ DosPaths::Start DosPaths::StartOf(std::string_view name, std::vector<std::string
     char letter = drive ? *drive : Locate(where).drive;
     return Start{letter, DriveDirectory(letter, where)};
   }
+  // ".." at the root of a drive stays there, as it does for a name from the root: no name
+  // leads out of the directory that the drive stands for.
+  upLevels = std::min(upLevels, DepthBelowRoot(cwd->dosPath));
   std::string directory = cwd->hostCwd;
   for (int i = 0; i < upLevels; ++i) directory = ParentOf(directory);
   return Start{cwd->drive, directory};

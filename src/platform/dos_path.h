@@ -1,7 +1,6 @@
 #pragma once
 // DOS names onto host paths: drive letters onto their host directories, "\" or "/" between
 // components, "." and "..", and each component looked up without regard to case.
-#include <source_location>
 #include <span>
 #include <string>
 #include <string_view>
@@ -9,6 +8,7 @@
 
 #include "platform/dos_fs.h"
 #include "platform/host.h"
+#include "platform/source_location.h"
 
 namespace platform {
 
@@ -25,7 +25,7 @@ struct ResolvedName {
 
 class DosPaths {
  public:
-  using Where = std::source_location;
+  using Where = SourceLocation;
 
   DosPaths(Host& host, const FsSettings& settings) : host_(host), settings_(settings) {}
 

@@ -6,11 +6,11 @@
 // command that does not end within the timeout are a device timeout (24), and the command is
 // stopped with everything it started.
 #include <memory>
-#include <source_location>
 #include <string>
 #include <string_view>
 
 #include "platform/host.h"
+#include "platform/source_location.h"
 
 namespace platform {
 
@@ -19,7 +19,7 @@ int PrinterPortOf(std::string_view name);
 
 class PrinterPort {
  public:
-  using Where = std::source_location;
+  using Where = SourceLocation;
 
   // setting: from BRINDLOW_LPT<n>; empty means the parallel port device /dev/lp<n-1>.
   static std::unique_ptr<PrinterPort> Open(Host& host, int port, const std::string& setting,

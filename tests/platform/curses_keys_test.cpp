@@ -61,7 +61,8 @@ TEST(CursesKeys, FunctionKeyNames) {
       {"kDC2", K(keys::kDelete)},
       {"KEY_MOUSE", Input{}},
       {"KEY_F(0)", Input{}},
-      {"KEY_F(40)", Input{}},  // Ctrl-Shift-F4: the PC has no such key
+      {"KEY_F(-2147483648)", Input{}},  // no arithmetic on a number below 1
+      {"KEY_F(40)", Input{}},           // Ctrl-Shift-F4: the PC has no such key
       {"KEY_F(64)", Input{}},
       {"KEY_F(x)", Input{}},
       {"KEY_F(1", Input{}},

@@ -31,6 +31,9 @@ TEST_F(DosFsNamesTest, NamesResolveToTheirHostFiles) {
       {".\\NOTES.TXT", "WORK/notes.txt"},
       {"..\\DATA\\.\\contacts.dat", "DATA/CONTACTS.DAT"},
       {"C:\\..\\DATA\\CONTACTS.DAT", "DATA/CONTACTS.DAT"},
+      // ".." at the drive's root stays there, from the current directory as from the root.
+      {"..\\..\\..\\DATA\\CONTACTS.DAT", "DATA/CONTACTS.DAT"},
+      {"C:..\\..\\notes.txt", "NOTES.TXT"},
       {"C:NOTES.TXT", "WORK/notes.txt"},
       {"new.txt", "WORK/NEW.TXT"},
       {"C:\\\\temptext.$$$", "TEMPTEXT.$$$"},
