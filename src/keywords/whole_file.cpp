@@ -12,7 +12,7 @@ constexpr int kHighestFileNo = 255;
 int FreeFileNumber(shell::App& app) {
   for (int fileNo = kHighestFileNo; fileNo >= 1; --fileNo)
     if (!app.fs.IsOpen(fileNo)) return fileNo;
-  throw platform::DosError(platform::dos::kTooManyFiles, std::source_location::current(),
+  throw platform::DosError(platform::dos::kTooManyFiles, platform::SourceLocation::current(),
                            "no free file number");
 }
 
