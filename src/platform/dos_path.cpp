@@ -177,13 +177,15 @@ DosPaths::Start DosPaths::StartOf(std::string_view name, std::vector<std::string
 
 std::string DosPaths::Lookup(const std::string& directory, const std::string& component,
                              Where where) {
-  std::string exact = HostSpelling(component);
-  HostResult<HostStat> st = host_.Lstat(JoinHostPath(directory, exact));
-  if (st.Ok()) return exact;
+  // Every spelling of a name must reach the same file, whichever command asks: the upper-case
+  // spelling, which DOS itself would have written, when it exists.
+  std::string upper = HostSpelling(UpperCase(component));
+  HostResult<HostStat> st = host_.Lstat(JoinHostPath(directory, upper));
+  if (st.Ok()) return upper;
   if (st.Error() != ENOENT) {
     int number = st.Error() == ENOTDIR ? dos::kPathNotFound : DosErrorForErrno(st.Error());
     throw DosError(number, where,
-                   JoinHostPath(directory, exact) + ": " + host_.ErrorText(st.Error()));
+                   JoinHostPath(directory, upper) + ": " + host_.ErrorText(st.Error()));
   }
   // A host name that the code page cannot spell (Cyrillic, the euro sign) came into the DOS
   // name with its own bytes, from the current directory: look it up as it is.
@@ -197,7 +199,8 @@ std::string DosPaths::Lookup(const std::string& directory, const std::string& co
                      : DosErrorForErrno(entries.Error());
     throw DosError(number, where, directory + ": " + host_.ErrorText(entries.Error()));
   }
-  // Several entries may differ only in case; take the first in byte order, every time.
+  // Otherwise several entries may differ only in case; take the first in byte order, every
+  // time, never the spelling that happened to be asked for.
   std::string wanted = UpperCase(component);
   std::string match;
   for (const std::string& entry : *entries) {

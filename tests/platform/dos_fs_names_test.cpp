@@ -50,19 +50,37 @@ TEST_F(DosFsNamesTest, NewFilesGetUpperCaseNamesAndAreFoundInAnyCase) {
   EXPECT_EQ(fs->LineInput(1), "text");
 }
 
-TEST_F(DosFsNamesTest, ExactSpellingWinsThenFirstInByteOrder) {
+TEST_F(DosFsNamesTest, EverySpellingFindsTheUpperCaseFileElseTheFirstInByteOrder) {
   drive.Write("WORK/Mixed.txt", "mixed");
-  drive.Write("WORK/MIXED.TXT", "upper");
   drive.Write("WORK/mixed.txt", "lower");
+  drive.Write("WORK/MIXED.TXT", "upper");
+  drive.Write("WORK/notes.TXT", "notes-upper-ext");
+  drive.Write("WORK/Notes.txt", "notes-capital");
+  drive.Write("WORK/notes.txt", "notes-lower");
+  drive.MakeDirectory("WORK/sub");
+  drive.MakeDirectory("WORK/SUB");
+  drive.Write("WORK/sub/y.txt", "lower-directory");
+  drive.Write("WORK/SUB/Y.TXT", "upper-directory");
   struct Case {
     const char* name;
     const char* content;
-  } cases[] = {{"Mixed.txt", "mixed"}, {"mixed.txt", "lower"}, {"mIxEd.TxT", "upper"}};
+  } cases[] = {
+      {"Mixed.txt", "upper"},         {"mixed.txt", "upper"},
+      {"mIxEd.TxT", "upper"},         {"MIXED.TXT", "upper"},
+      {"notes.txt", "notes-capital"}, {"notes.TXT", "notes-capital"},
+      {"NOTES.TXT", "notes-capital"}, {"sub\\y.txt", "upper-directory"},
+  };
   for (const auto& row : cases) {
     fs->OpenInput(1, row.name);
     EXPECT_EQ(fs->LineInput(1), row.content) << row.name;
     fs->Close(1);
   }
+  // A write goes to the same file as every read.
+  fs->OpenAppend(1, "notes.TXT");
+  fs->Write(1, "+");
+  fs->Close(1);
+  EXPECT_EQ(drive.Read("WORK/Notes.txt"), "notes-capital+");
+  EXPECT_EQ(drive.Read("WORK/notes.txt"), "notes-lower");
 }
 
 TEST_F(DosFsNamesTest, CodePageNamesAreUtf8OnTheHost) {
