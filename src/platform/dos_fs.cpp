@@ -289,6 +289,10 @@ std::string DosFs::CurrentDirectory(Where where) {
   return impl_->paths.CurrentDirectory(where);
 }
 
+std::optional<std::string> DosFs::DosNameOf(std::string_view hostPath) {
+  return impl_->paths.DosNameOfHostPath(hostPath);
+}
+
 void DosFs::OpenRandom(int fileNo, const FileName& name, int recordLength, TempFile temp,
                        Where where) {
   impl_->CheckFree(fileNo, where);

@@ -70,8 +70,12 @@ class DosFs {
 
   void SetRetryHook(RetryHook hook);
 
-  // The process's current directory as drive and path: C:\home\alice, or C:\ for a root.
+  // The process's current directory as drive and path, as DOS would show it: C:\HOME\ALICE,
+  // or C:\ for a root (a name keeps its own letters where upper case would find another).
   std::string CurrentDirectory(Where where = Where::current());
+  // A host path (/home/alice/data) as the DOS name of the same place, shown the same way, on
+  // the drive whose directory holds it most closely; nullopt when it is none or no drive holds it.
+  std::optional<std::string> DosNameOf(std::string_view hostPath);
 
   // Files by number (1 to 255). Opening a number in use is error 55.
   void OpenRandom(int fileNo, const FileName& name, int recordLength,

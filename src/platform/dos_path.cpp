@@ -46,11 +46,6 @@ std::string HostSpelling(std::string_view codePage) {
   return CodePageToUtf8(codePage);
 }
 
-std::string DosSpelling(const std::string& hostName) {
-  std::optional<std::string> bytes = Utf8ToCodePage(hostName);
-  return bytes ? *bytes : hostName;
-}
-
 }  // namespace
 
 std::string JoinHostPath(const std::string& directory, const std::string& name) {
@@ -82,46 +77,98 @@ std::string DosPaths::DriveDirectory(char drive, Where where) {
   return directory;
 }
 
+DosPaths::CwdPlace DosPaths::PlaceOf(const std::string& hostPath) {
+  // The drive whose directory holds the path most closely.
+  CwdPlace place{'C', hostPath, {}, false};
+  for (const auto& [letter, mappedDirectory] : settings_.drives) {
+    if (mappedDirectory.empty()) continue;
+    HostResult<std::string> canonical = host_.CanonicalPath(mappedDirectory);
+    std::string directory = canonical.Ok() ? *canonical : StripTrailingSlashes(mappedDirectory);
+    bool holds = directory == "/" || hostPath == directory ||
+                 (hostPath.size() > directory.size() &&
+                  hostPath.compare(0, directory.size(), directory) == 0 &&
+                  hostPath[directory.size()] == '/');
+    if (holds && (!place.onDrive || directory.size() > place.driveRoot.size())) {
+      place.onDrive = true;
+      place.driveRoot = directory;
+      place.drive = letter;
+    }
+  }
+  return place;
+}
+
 DosPaths::CwdPlace DosPaths::Locate(Where where) {
   HostResult<std::string> cwd = host_.CurrentDirectory();
   if (!cwd.Ok()) {
     throw DosError(DosErrorForErrno(cwd.Error()), where,
                    "current directory: " + host_.ErrorText(cwd.Error()));
   }
-  // The drive whose directory holds the current directory most closely.
-  CwdPlace place{'C', *cwd, {}};
-  std::string best;
-  bool found = false;
-  for (const auto& [letter, mappedDirectory] : settings_.drives) {
-    if (mappedDirectory.empty()) continue;
-    HostResult<std::string> canonical = host_.CanonicalPath(mappedDirectory);
-    std::string directory = canonical.Ok() ? *canonical : StripTrailingSlashes(mappedDirectory);
-    bool holds =
-        directory == "/" || *cwd == directory ||
-        (cwd->size() > directory.size() && cwd->compare(0, directory.size(), directory) == 0 &&
-         (*cwd)[directory.size()] == '/');
-    if (holds && (!found || directory.size() > best.size())) {
-      found = true;
-      best = directory;
-      place.drive = letter;
-    }
-  }
-  std::string rest = found ? cwd->substr(best == "/" ? 0 : best.size()) : *cwd;
+  return PlaceOf(*cwd);
+}
+
+std::string DosPaths::DosName(const CwdPlace& place) {
+  const std::string& root = place.onDrive ? place.driveRoot : std::string("/");
+  std::string rest = place.hostCwd.substr(root == "/" ? 0 : root.size());
   std::string dosPath = std::string(1, place.drive) + ":";
+  std::string directory = place.onDrive ? root : "/";
   std::size_t pos = 0;
   while (pos < rest.size()) {
     std::size_t next = rest.find('/', pos);
     if (next == std::string::npos) next = rest.size();
-    if (next > pos) dosPath += "\\" + DosSpelling(rest.substr(pos, next - pos));
+    if (next > pos) {
+      const std::string component = rest.substr(pos, next - pos);
+      dosPath += "\\" + ShownSpelling(directory, component);
+      directory = JoinHostPath(directory, component);
+    }
     pos = next + 1;
   }
   if (dosPath.size() == 2) dosPath += "\\";
-  place.dosPath = std::move(dosPath);
-  return place;
+  return dosPath;
+}
+
+// A host entry as DOS would show it, in upper case, where the upper-case spelling still
+// finds this very entry (or nothing, for a directory not made yet); otherwise (another entry
+// differs from it only in case, or the directory cannot be searched) its own spelling.
+std::string DosPaths::ShownSpelling(const std::string& directory, const std::string& entry) {
+  std::optional<std::string> bytes = Utf8ToCodePage(entry);
+  if (!bytes) return entry;
+  std::string upper = UpperCase(*bytes);
+  try {
+    const std::string found = Lookup(directory, upper, std::source_location::current());
+    if (found == entry || found.empty()) return upper;  // empty: not there (yet)
+  } catch (const DosError&) {
+    // Not there, or unsearchable: then only the own spelling reaches it.
+    if (!host_.Lstat(JoinHostPath(directory, entry)).Ok()) return upper;
+  }
+  return *bytes;
 }
 
 std::string DosPaths::CurrentDirectory(Where where) {
-  return Locate(where).dosPath;
+  return DosName(Locate(where));
+}
+
+std::optional<std::string> DosPaths::DosNameOfHostPath(std::string_view hostPath) {
+  if (hostPath.empty() || hostPath.front() != '/') return std::nullopt;
+  // "." and ".." as the file layer itself reads them: by the name, not through links.
+  std::vector<std::string> parts;
+  std::size_t pos = 0;
+  while (pos <= hostPath.size()) {
+    std::size_t next = hostPath.find('/', pos);
+    if (next == std::string_view::npos) next = hostPath.size();
+    std::string_view part = hostPath.substr(pos, next - pos);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.emplace_back(HostSpelling(part));
+    }
+    pos = next + 1;
+  }
+  std::string normal;
+  for (const std::string& part : parts) normal += "/" + part;
+  if (normal.empty()) normal = "/";
+  CwdPlace place = PlaceOf(normal);
+  if (!place.onDrive) return std::nullopt;
+  return DosName(place);
 }
 
 char DosPaths::DriveOf(std::string_view name, Where where) {
@@ -194,6 +241,12 @@ std::string DosPaths::Lookup(const std::string& directory, const std::string& co
   }
   HostResult<std::vector<std::string>> entries = host_.ListDirectory(directory);
   if (!entries.Ok()) {
+    // A directory that may be passed through but not read (mode 711): only the spelling
+    // asked for can be tried.
+    const std::string asked = HostSpelling(component);
+    if (entries.Error() == EACCES && host_.Lstat(JoinHostPath(directory, asked)).Ok()) {
+      return asked;
+    }
     int number = entries.Error() == ENOENT || entries.Error() == ENOTDIR
                      ? dos::kPathNotFound
                      : DosErrorForErrno(entries.Error());

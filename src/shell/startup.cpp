@@ -45,9 +45,10 @@ void ProbeDirectory(App& app, const std::string& path) {
 
 std::string DataPathFromTail(App& app, std::string_view commandTail) {
   const auto first = commandTail.find_first_not_of(' ');
-  std::string path = first == std::string_view::npos
-                         ? std::string()
-                         : UpperAscii(std::string(commandTail.substr(first)));
+  const std::string given =
+      first == std::string_view::npos ? std::string() : std::string(commandTail.substr(first));
+  // A host path (/home/alice/data) reads as DOS shows the same place: C:\HOME\ALICE\DATA\.
+  std::string path = app.fs.DosNameOf(given).value_or(UpperAscii(given));
   if (path.empty()) path = app.fs.CurrentDirectory();
   return WithBackslash(WithDrive(app, path));
 }
@@ -78,7 +79,8 @@ void ChangeDataPath(App& app, std::string& path) {
 
     for (;;) {
       s.Print("type in new path -> ");
-      std::string typed = platform::UpperCase(screen::ReadLine(app));
+      const std::string line = screen::ReadLine(app);
+      std::string typed = app.fs.DosNameOf(line).value_or(platform::UpperCase(line));
       if (typed.empty()) typed = app.fs.CurrentDirectory();
       typed = WithBackslash(WithDrive(app, typed));
       CommandHandlerScope ownHandler(app);

@@ -1,9 +1,11 @@
 // DOS names onto host files: drives, separators, relative names, and letter case.
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "platform/code_page.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
 #include "support/dos_fs_fixture.h"
@@ -94,6 +96,8 @@ TEST_F(DosFsNamesTest, CodePageNamesAreUtf8OnTheHost) {
 TEST_F(DosFsNamesTest, CurrentDirectoryOnTheDriveThatHoldsIt) {
   TempDir other;
   other.MakeDirectory("Deep/Er");
+  other.MakeDirectory("Twin");
+  other.MakeDirectory("TWIN");
   platform::FsSettings settings;
   settings.drives['D'] = other.Path().string();
   settings.drives['E'] = (other.Path() / "Deep").string();
@@ -105,7 +109,10 @@ TEST_F(DosFsNamesTest, CurrentDirectoryOnTheDriveThatHoldsIt) {
       {drive.Path(), "C:\\"},
       {drive.Path() / "WORK", "C:\\WORK"},
       {other.Path(), "D:\\"},
-      {other.Path() / "Deep" / "Er", "E:\\Er"},
+      {other.Path() / "Deep" / "Er", "E:\\ER"},
+      // Upper case would name the other one: the name keeps its own spelling.
+      {other.Path() / "Twin", "D:\\Twin"},
+      {other.Path() / "TWIN", "D:\\TWIN"},
   };
   for (const auto& row : cases) {
     ScopedCurrentDirectory inside(row.cwd);
@@ -136,7 +143,7 @@ TEST_F(DosFsNamesTest, DriveRelativeNamesStartInTheCurrentDirectoryOfTheirDriveO
   for (const auto& row : cases) {
     EXPECT_EQ(fs->HostPath(row.dosName), row.hostPath) << row.dosName;
   }
-  EXPECT_EQ(fs->CurrentDirectory(), "D:\\Deep");
+  EXPECT_EQ(fs->CurrentDirectory(), "D:\\DEEP");
 }
 
 TEST_F(DosFsNamesTest, CurrentDirectoryWithCharactersTheCodePageLacksStillNamesIt) {
@@ -161,11 +168,44 @@ TEST_F(DosFsNamesTest, HostRootOnDriveCByDefault) {
       fs->CurrentDirectory(), "C:" + [&] {
         std::string path = (drive.Path() / "WORK").string();
         for (char& c : path) c = c == '/' ? '\\' : c;
-        return path;
+        return platform::UpperCase(path);
       }());
   // A host path is a DOS path on C:.
   drive.Write("WORK/HOST.TXT", "h");
   EXPECT_TRUE(fs->Exists(drive.HostPath("WORK/host.txt")));
+}
+
+TEST_F(DosFsNamesTest, HostPathsAsDosShowsThem) {
+  TempDir other;
+  other.MakeDirectory("Deep/Er");
+  other.MakeDirectory("data");
+  other.MakeDirectory("DATA");
+  platform::FsSettings settings;
+  settings.drives['D'] = other.Path().string();
+  Remake(settings);
+  const std::string d = other.Path().string();
+  struct Case {
+    std::string hostPath;
+    std::optional<std::string> dosName;
+  } cases[] = {
+      {d, "D:\\"},
+      {d + "/", "D:\\"},
+      {d + "/Deep/Er", "D:\\DEEP\\ER"},
+      {d + "//Deep/./Er/", "D:\\DEEP\\ER"},
+      {d + "/Deep/../Deep/Er", "D:\\DEEP\\ER"},
+      {d + "/data", "D:\\data"},
+      {d + "/DATA", "D:\\DATA"},
+      {d + "/New/sub", "D:\\NEW\\SUB"},
+      {drive.Path().string() + "/WORK", "C:\\WORK"},
+      {"/no-drive-holds-this", std::nullopt},
+      {"C:\\WORK", std::nullopt},
+      {"WORK", std::nullopt},
+  };
+  for (const auto& row : cases) {
+    EXPECT_EQ(fs->DosNameOf(row.hostPath), row.dosName) << row.hostPath;
+  }
+  // Each name finds the directory it came from.
+  EXPECT_EQ(fs->HostPath(*fs->DosNameOf(d + "/Deep/Er") + "\\x"), d + "/Deep/Er/X");
 }
 
 TEST_F(DosFsNamesTest, ExistsSaysNoForMissingFilesAndDirectories) {
