@@ -3,6 +3,7 @@
 #include "contacts/record_file.h"
 #include "platform/code_page.h"
 #include "screen/line_input.h"
+#include "screen/shown_path.h"
 #include "shell/error_handling.h"
 #include "shell/error_text.h"
 #include "shell/main_screen.h"
@@ -72,7 +73,11 @@ void ChangeDataPath(App& app, std::string& path) {
   for (;;) {
     s.Cls();
     path = WithBackslash(path);
-    s.PrintLine("using data files -> " + path + "*.DAT");
+    // One row: a path too long for it is shortened in the middle (path itself stays whole).
+    constexpr std::string_view kBefore = "using data files -> ";
+    constexpr std::string_view kAfter = "*.DAT";
+    const int room = platform::kCols - static_cast<int>(kBefore.size() + kAfter.size());
+    s.PrintLine(std::string(kBefore) + screen::ShownPath(path, room) + std::string(kAfter));
     s.PrintLine("change this? (y/N)");
     const platform::Key answer = app.terminal.ReadKey();
     if (answer.extended || (answer.code != 'y' && answer.code != 'Y')) break;
