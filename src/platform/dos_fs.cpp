@@ -58,6 +58,7 @@ struct OpenFile {
   std::unique_ptr<PrinterPort> printer;
   long long position = 0;     // next byte to read (input) or to write (output, append)
   long long truncateAt = -1;  // append over a Ctrl-Z: the file ends there at the first write
+  std::string name;           // as opened, for the error messages about it
 };
 
 enum class Access { kRead, kWrite };
@@ -98,6 +99,32 @@ struct DosFs::Impl {
 
   [[noreturn]] void Fail(int number, Where where, const std::string& what, int error) {
     throw DosError(number, where, what + ": " + host.ErrorText(error));
+  }
+  [[noreturn]] void Fail(int number, Where where, const std::string& what, int error,
+                         const OpenFile& file) {
+    DosError failure(number, where, what + ": " + host.ErrorText(error));
+    failure.SetName(Shown(file.name));
+    throw failure;
+  }
+
+  // A name as DOS shows it: a host path as the DOS name of the same place, any other in upper
+  // case with backslashes (C:\DATA\CONTACTS.DAT).
+  std::string Shown(const std::string& text) {
+    if (std::optional<std::string> dosName = paths.DosNameOfHostPath(text)) return *dosName;
+    std::string shown = UpperCase(text);
+    std::replace(shown.begin(), shown.end(), '/', '\\');
+    return shown;
+  }
+
+  // The same, with the name of the file that the failed operation was on.
+  template <typename Op>
+  auto Retrying(const FileName& name, Op&& op) -> decltype(op()) {
+    try {
+      return Retrying(std::forward<Op>(op));
+    } catch (DosError& error) {
+      if (error.Name().empty()) error.SetName(Shown(name.Text()));
+      throw;
+    }
   }
 
   // Error 70 goes to the retry hook; on "try again" the whole operation runs again, its
@@ -238,7 +265,8 @@ struct DosFs::Impl {
     return file;
   }
 
-  void Install(int fileNo, std::unique_ptr<OpenFile> file) {
+  void Install(int fileNo, std::unique_ptr<OpenFile> file, const std::string& name) {
+    file->name = name;
     files[static_cast<std::size_t>(fileNo)] = std::move(file);
   }
 
@@ -299,7 +327,7 @@ void DosFs::OpenRandom(int fileNo, const FileName& name, int recordLength, TempF
   if (recordLength < 1 || recordLength > kMaxRecordLength) {
     throw DosError(dos::kBadRecordLength, where, "record length " + std::to_string(recordLength));
   }
-  impl_->Retrying([&] {
+  impl_->Retrying(name, [&] {
     std::string text = name.Text();
     if (PrinterPortOf(text) != 0) impl_->BadMode(where, "random access to a printer");
     ResolvedName resolved = impl_->paths.ResolveFile(text, where);
@@ -307,13 +335,13 @@ void DosFs::OpenRandom(int fileNo, const FileName& name, int recordLength, TempF
     file->mode = Mode::kRandom;
     file->recordLength = recordLength;
     file->holder = impl_->OpenWritable(resolved, temp, where);
-    impl_->Install(fileNo, std::move(file));
+    impl_->Install(fileNo, std::move(file), text);
   });
 }
 
 void DosFs::OpenInput(int fileNo, const FileName& name, Where where) {
   impl_->CheckFree(fileNo, where);
-  impl_->Retrying([&] {
+  impl_->Retrying(name, [&] {
     std::string text = name.Text();
     if (PrinterPortOf(text) != 0) impl_->BadMode(where, "input from a printer");
     ResolvedName resolved = impl_->paths.ResolveFile(text, where);
@@ -323,16 +351,16 @@ void DosFs::OpenInput(int fileNo, const FileName& name, Where where) {
     auto file = std::make_unique<OpenFile>();
     file->mode = Mode::kInput;
     file->holder = impl_->Acquire(resolved, Access::kRead, false, false, where);
-    impl_->Install(fileNo, std::move(file));
+    impl_->Install(fileNo, std::move(file), text);
   });
 }
 
 void DosFs::OpenOutput(int fileNo, const FileName& name, TempFile temp, Where where) {
   impl_->CheckFree(fileNo, where);
-  impl_->Retrying([&] {
+  impl_->Retrying(name, [&] {
     std::string text = name.Text();
     if (int port = PrinterPortOf(text); port != 0) {
-      impl_->Install(fileNo, impl_->OpenPrinter(port, Mode::kOutput, where));
+      impl_->Install(fileNo, impl_->OpenPrinter(port, Mode::kOutput, where), text);
       return;
     }
     ResolvedName resolved = impl_->paths.ResolveFile(text, where);
@@ -343,16 +371,16 @@ void DosFs::OpenOutput(int fileNo, const FileName& name, TempFile temp, Where wh
     if (int error = file->holder->Truncate(0); error != 0) {
       impl_->Fail(DosErrorForErrno(error), where, "truncate " + resolved.HostPath(), error);
     }
-    impl_->Install(fileNo, std::move(file));
+    impl_->Install(fileNo, std::move(file), text);
   });
 }
 
 void DosFs::OpenAppend(int fileNo, const FileName& name, Where where) {
   impl_->CheckFree(fileNo, where);
-  impl_->Retrying([&] {
+  impl_->Retrying(name, [&] {
     std::string text = name.Text();
     if (int port = PrinterPortOf(text); port != 0) {
-      impl_->Install(fileNo, impl_->OpenPrinter(port, Mode::kAppend, where));
+      impl_->Install(fileNo, impl_->OpenPrinter(port, Mode::kAppend, where), text);
       return;
     }
     ResolvedName resolved = impl_->paths.ResolveFile(text, where);
@@ -370,7 +398,7 @@ void DosFs::OpenAppend(int fileNo, const FileName& name, Where where) {
     auto mark = std::find(tail.begin(), tail.end(), kCtrlZ);
     file->position = tailStart + (mark - tail.begin());
     if (mark != tail.end()) file->truncateAt = file->position;
-    impl_->Install(fileNo, std::move(file));
+    impl_->Install(fileNo, std::move(file), text);
   });
 }
 
@@ -437,7 +465,7 @@ void DosFs::Get(int fileNo, long long recordNo, std::span<char> record, Where wh
   if (file.mode != Mode::kRandom) impl_->BadMode(where, "record read from a sequential file");
   long long offset = RecordOffset(file, recordNo, record.size(), where);
   if (int error = file.holder->Read(offset, record); error != 0) {
-    impl_->Fail(DosErrorForErrno(error), where, "read " + file.holder->HostPath(), error);
+    impl_->Fail(DosErrorForErrno(error), where, "read " + file.holder->HostPath(), error, file);
   }
 }
 
@@ -446,7 +474,7 @@ void DosFs::Put(int fileNo, long long recordNo, std::span<const char> record, Wh
   if (file.mode != Mode::kRandom) impl_->BadMode(where, "record write to a sequential file");
   long long offset = RecordOffset(file, recordNo, record.size(), where);
   if (int error = file.holder->Write(offset, record); error != 0) {
-    impl_->Fail(DosErrorForErrno(error), where, "write " + file.holder->HostPath(), error);
+    impl_->Fail(DosErrorForErrno(error), where, "write " + file.holder->HostPath(), error, file);
   }
 }
 
@@ -455,7 +483,7 @@ bool DosFs::Eof(int fileNo, Where where) {
   if (file.mode != Mode::kInput) impl_->BadMode(where, "end of file of an output file");
   std::span<const char> bytes;
   if (int error = file.holder->View(file.position, bytes); error != 0) {
-    impl_->Fail(DosErrorForErrno(error), where, "read " + file.holder->HostPath(), error);
+    impl_->Fail(DosErrorForErrno(error), where, "read " + file.holder->HostPath(), error, file);
   }
   return bytes.empty() || bytes.front() == kCtrlZ;
 }
@@ -471,7 +499,7 @@ std::string DosFs::LineInput(int fileNo, Where where) {
   for (;;) {
     std::span<const char> bytes;
     if (int error = file.holder->View(pos, bytes); error != 0) {
-      impl_->Fail(DosErrorForErrno(error), where, "read " + file.holder->HostPath(), error);
+      impl_->Fail(DosErrorForErrno(error), where, "read " + file.holder->HostPath(), error, file);
     }
     if (bytes.empty()) break;  // a last line without a line end
     auto stop =
@@ -500,18 +528,19 @@ void DosFs::Write(int fileNo, std::string_view bytes, Where where) {
   }
   if (file.truncateAt >= 0) {
     if (int error = file.holder->Truncate(file.truncateAt); error != 0) {
-      impl_->Fail(DosErrorForErrno(error), where, "truncate " + file.holder->HostPath(), error);
+      impl_->Fail(DosErrorForErrno(error), where, "truncate " + file.holder->HostPath(), error,
+                  file);
     }
     file.truncateAt = -1;
   }
   if (int error = file.holder->Write(file.position, bytes); error != 0) {
-    impl_->Fail(DosErrorForErrno(error), where, "write " + file.holder->HostPath(), error);
+    impl_->Fail(DosErrorForErrno(error), where, "write " + file.holder->HostPath(), error, file);
   }
   file.position += static_cast<long long>(bytes.size());
 }
 
 void DosFs::Kill(const FileName& name, Where where) {
-  impl_->Retrying([&] {
+  impl_->Retrying(name, [&] {
     ResolvedName resolved = impl_->paths.ResolveFile(name.Text(), where);
     if (!resolved.exists) {
       throw DosError(dos::kFileNotFound, where, resolved.HostPath() + ": no such file");
@@ -525,7 +554,7 @@ void DosFs::Kill(const FileName& name, Where where) {
 }
 
 void DosFs::KillMatching(const FileName& directory, std::string_view pattern, Where where) {
-  impl_->Retrying([&] {
+  impl_->Retrying(directory, [&] {
     std::string hostDirectory = impl_->paths.ResolveDirectory(directory.Text(), where);
     HostResult<std::vector<std::string>> entries = impl_->host.ListDirectory(hostDirectory);
     if (!entries.Ok()) {
@@ -553,7 +582,7 @@ void DosFs::KillMatching(const FileName& directory, std::string_view pattern, Wh
 }
 
 void DosFs::Rename(const FileName& from, const FileName& to, Where where) {
-  impl_->Retrying([&] {
+  impl_->Retrying(from, [&] {
     ResolvedName source = impl_->paths.ResolveFile(from.Text(), where);
     ResolvedName target = impl_->paths.ResolveFile(to.Text(), where);
     if (source.drive != target.drive) {
@@ -572,7 +601,7 @@ void DosFs::Rename(const FileName& from, const FileName& to, Where where) {
 }
 
 void DosFs::Replace(const FileName& finished, const FileName& target, Where where) {
-  impl_->Retrying([&] {
+  impl_->Retrying(finished, [&] {
     ResolvedName source = impl_->paths.ResolveFile(finished.Text(), where);
     ResolvedName goal = impl_->paths.ResolveFile(target.Text(), where);
     if (source.drive != goal.drive) {
@@ -608,7 +637,7 @@ bool DosFs::Link(const FileName& existing, const FileName& newName, Where where)
 }
 
 void DosFs::Copy(const FileName& from, const FileName& to, Where where) {
-  impl_->Retrying([&] {
+  impl_->Retrying(from, [&] {
     ResolvedName source = impl_->paths.ResolveFile(from.Text(), where);
     if (!source.exists) {
       throw DosError(dos::kFileNotFound, where, source.HostPath() + ": no such file");
