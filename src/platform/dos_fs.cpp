@@ -58,7 +58,7 @@ struct OpenFile {
   std::unique_ptr<PrinterPort> printer;
   long long position = 0;     // next byte to read (input) or to write (output, append)
   long long truncateAt = -1;  // append over a Ctrl-Z: the file ends there at the first write
-  std::string name;           // as opened, for the error messages about it
+  FileName name{""};          // as opened, for the error messages about it
 };
 
 enum class Access { kRead, kWrite };
@@ -96,6 +96,41 @@ struct DosFs::Impl {
   RetryHook retryHook;
   HolderRegistry holders;
   std::array<std::unique_ptr<OpenFile>, kMaxFileNo + 1> files;
+  std::string privateDirectory;  // host path, made on first use
+
+  // A private file (FileName::Private) lies in the directory of this copy's own; every
+  // other name is a DOS name.
+  ResolvedName Resolve(const FileName& name, Where where) {
+    if (!name.InPrivateDirectory()) return paths.ResolveFile(name.Text(), where);
+    if (privateDirectory.empty()) {
+      HostResult<std::string> made = host.MakePrivateDirectory();
+      if (!made.Ok()) {
+        Fail(DosErrorForErrno(made.Error()), where, "private directory", made.Error());
+      }
+      privateDirectory = *made;
+    }
+    ResolvedName resolved;
+    resolved.drive = '\0';  // on no drive: never renamed onto one
+    resolved.directory = privateDirectory;
+    resolved.leaf = CodePageToUtf8(UpperCase(name.Text()));
+    resolved.isTemp = IsTempName(name.Text());
+    HostResult<HostStat> st = host.Lstat(resolved.HostPath());
+    resolved.exists = st.Ok();
+    if (st.Ok()) resolved.entry = *st;
+    return resolved;
+  }
+
+  // At the end of the run, whatever its files hold.
+  void RemovePrivateDirectory() {
+    if (privateDirectory.empty()) return;
+    HostResult<std::vector<std::string>> entries = host.ListDirectory(privateDirectory);
+    if (entries.Ok()) {
+      for (const std::string& entry : *entries)
+        (void)host.Unlink(JoinHostPath(privateDirectory, entry));
+    }
+    (void)host.RemoveDirectory(privateDirectory);
+    privateDirectory.clear();
+  }
 
   [[noreturn]] void Fail(int number, Where where, const std::string& what, int error) {
     throw DosError(number, where, what + ": " + host.ErrorText(error));
@@ -109,6 +144,12 @@ struct DosFs::Impl {
 
   // A name as DOS shows it: a host path as the DOS name of the same place, any other in upper
   // case with backslashes (C:\DATA\CONTACTS.DAT).
+  std::string Shown(const FileName& name) {
+    if (name.InPrivateDirectory() && !privateDirectory.empty()) {
+      return Shown(JoinHostPath(privateDirectory, CodePageToUtf8(UpperCase(name.Text()))));
+    }
+    return Shown(name.Text());
+  }
   std::string Shown(const std::string& text) {
     if (std::optional<std::string> dosName = paths.DosNameOfHostPath(text)) return *dosName;
     std::string shown = UpperCase(text);
@@ -122,7 +163,7 @@ struct DosFs::Impl {
     try {
       return Retrying(std::forward<Op>(op));
     } catch (DosError& error) {
-      if (error.Name().empty()) error.SetName(Shown(name.Text()));
+      if (error.Name().empty()) error.SetName(Shown(name));
       throw;
     }
   }
@@ -265,7 +306,7 @@ struct DosFs::Impl {
     return file;
   }
 
-  void Install(int fileNo, std::unique_ptr<OpenFile> file, const std::string& name) {
+  void Install(int fileNo, std::unique_ptr<OpenFile> file, const FileName& name) {
     file->name = name;
     files[static_cast<std::size_t>(fileNo)] = std::move(file);
   }
@@ -307,6 +348,11 @@ DosFs::DosFs(Host& host, FsSettings settings) {
 
 DosFs::~DosFs() {
   for (auto& file : impl_->files) file.reset();
+  try {
+    impl_->RemovePrivateDirectory();
+  } catch (...) {
+    // A host that stopped answering (a test's crash host): nothing more can be removed.
+  }
 }
 
 void DosFs::SetRetryHook(RetryHook hook) {
@@ -330,12 +376,12 @@ void DosFs::OpenRandom(int fileNo, const FileName& name, int recordLength, TempF
   impl_->Retrying(name, [&] {
     std::string text = name.Text();
     if (PrinterPortOf(text) != 0) impl_->BadMode(where, "random access to a printer");
-    ResolvedName resolved = impl_->paths.ResolveFile(text, where);
+    ResolvedName resolved = impl_->Resolve(name, where);
     auto file = std::make_unique<OpenFile>();
     file->mode = Mode::kRandom;
     file->recordLength = recordLength;
     file->holder = impl_->OpenWritable(resolved, temp, where);
-    impl_->Install(fileNo, std::move(file), text);
+    impl_->Install(fileNo, std::move(file), name);
   });
 }
 
@@ -344,14 +390,14 @@ void DosFs::OpenInput(int fileNo, const FileName& name, Where where) {
   impl_->Retrying(name, [&] {
     std::string text = name.Text();
     if (PrinterPortOf(text) != 0) impl_->BadMode(where, "input from a printer");
-    ResolvedName resolved = impl_->paths.ResolveFile(text, where);
+    ResolvedName resolved = impl_->Resolve(name, where);
     if (!resolved.exists) {
       throw DosError(dos::kFileNotFound, where, resolved.HostPath() + ": no such file");
     }
     auto file = std::make_unique<OpenFile>();
     file->mode = Mode::kInput;
     file->holder = impl_->Acquire(resolved, Access::kRead, false, false, where);
-    impl_->Install(fileNo, std::move(file), text);
+    impl_->Install(fileNo, std::move(file), name);
   });
 }
 
@@ -360,10 +406,10 @@ void DosFs::OpenOutput(int fileNo, const FileName& name, TempFile temp, Where wh
   impl_->Retrying(name, [&] {
     std::string text = name.Text();
     if (int port = PrinterPortOf(text); port != 0) {
-      impl_->Install(fileNo, impl_->OpenPrinter(port, Mode::kOutput, where), text);
+      impl_->Install(fileNo, impl_->OpenPrinter(port, Mode::kOutput, where), name);
       return;
     }
-    ResolvedName resolved = impl_->paths.ResolveFile(text, where);
+    ResolvedName resolved = impl_->Resolve(name, where);
     auto file = std::make_unique<OpenFile>();
     file->mode = Mode::kOutput;
     file->holder = impl_->OpenWritable(resolved, temp, where);
@@ -371,7 +417,7 @@ void DosFs::OpenOutput(int fileNo, const FileName& name, TempFile temp, Where wh
     if (int error = file->holder->Truncate(0); error != 0) {
       impl_->Fail(DosErrorForErrno(error), where, "truncate " + resolved.HostPath(), error);
     }
-    impl_->Install(fileNo, std::move(file), text);
+    impl_->Install(fileNo, std::move(file), name);
   });
 }
 
@@ -380,10 +426,10 @@ void DosFs::OpenAppend(int fileNo, const FileName& name, Where where) {
   impl_->Retrying(name, [&] {
     std::string text = name.Text();
     if (int port = PrinterPortOf(text); port != 0) {
-      impl_->Install(fileNo, impl_->OpenPrinter(port, Mode::kAppend, where), text);
+      impl_->Install(fileNo, impl_->OpenPrinter(port, Mode::kAppend, where), name);
       return;
     }
-    ResolvedName resolved = impl_->paths.ResolveFile(text, where);
+    ResolvedName resolved = impl_->Resolve(name, where);
     auto file = std::make_unique<OpenFile>();
     file->mode = Mode::kAppend;
     file->holder = impl_->Acquire(resolved, Access::kWrite, true, false, where);
@@ -398,7 +444,7 @@ void DosFs::OpenAppend(int fileNo, const FileName& name, Where where) {
     auto mark = std::find(tail.begin(), tail.end(), kCtrlZ);
     file->position = tailStart + (mark - tail.begin());
     if (mark != tail.end()) file->truncateAt = file->position;
-    impl_->Install(fileNo, std::move(file), text);
+    impl_->Install(fileNo, std::move(file), name);
   });
 }
 
@@ -541,7 +587,7 @@ void DosFs::Write(int fileNo, std::string_view bytes, Where where) {
 
 void DosFs::Kill(const FileName& name, Where where) {
   impl_->Retrying(name, [&] {
-    ResolvedName resolved = impl_->paths.ResolveFile(name.Text(), where);
+    ResolvedName resolved = impl_->Resolve(name, where);
     if (!resolved.exists) {
       throw DosError(dos::kFileNotFound, where, resolved.HostPath() + ": no such file");
     }
@@ -583,8 +629,8 @@ void DosFs::KillMatching(const FileName& directory, std::string_view pattern, Wh
 
 void DosFs::Rename(const FileName& from, const FileName& to, Where where) {
   impl_->Retrying(from, [&] {
-    ResolvedName source = impl_->paths.ResolveFile(from.Text(), where);
-    ResolvedName target = impl_->paths.ResolveFile(to.Text(), where);
+    ResolvedName source = impl_->Resolve(from, where);
+    ResolvedName target = impl_->Resolve(to, where);
     if (source.drive != target.drive) {
       throw DosError(dos::kRenameAcrossDisks, where,
                      source.HostPath() + " to " + target.HostPath());
@@ -602,8 +648,8 @@ void DosFs::Rename(const FileName& from, const FileName& to, Where where) {
 
 void DosFs::Replace(const FileName& finished, const FileName& target, Where where) {
   impl_->Retrying(finished, [&] {
-    ResolvedName source = impl_->paths.ResolveFile(finished.Text(), where);
-    ResolvedName goal = impl_->paths.ResolveFile(target.Text(), where);
+    ResolvedName source = impl_->Resolve(finished, where);
+    ResolvedName goal = impl_->Resolve(target, where);
     if (source.drive != goal.drive) {
       throw DosError(dos::kRenameAcrossDisks, where, source.HostPath() + " to " + goal.HostPath());
     }
@@ -620,8 +666,8 @@ void DosFs::Replace(const FileName& finished, const FileName& target, Where wher
 }
 
 bool DosFs::Link(const FileName& existing, const FileName& newName, Where where) {
-  ResolvedName source = impl_->paths.ResolveFile(existing.Text(), where);
-  ResolvedName target = impl_->paths.ResolveFile(newName.Text(), where);
+  ResolvedName source = impl_->Resolve(existing, where);
+  ResolvedName target = impl_->Resolve(newName, where);
   if (!source.exists) {
     throw DosError(dos::kFileNotFound, where, source.HostPath() + ": no such file");
   }
@@ -638,14 +684,14 @@ bool DosFs::Link(const FileName& existing, const FileName& newName, Where where)
 
 void DosFs::Copy(const FileName& from, const FileName& to, Where where) {
   impl_->Retrying(from, [&] {
-    ResolvedName source = impl_->paths.ResolveFile(from.Text(), where);
+    ResolvedName source = impl_->Resolve(from, where);
     if (!source.exists) {
       throw DosError(dos::kFileNotFound, where, source.HostPath() + ": no such file");
     }
     std::string targetText = to.Text();
     int port = PrinterPortOf(targetText);
     std::optional<ResolvedName> target;
-    if (port == 0) target = impl_->paths.ResolveFile(targetText, where);
+    if (port == 0) target = impl_->Resolve(to, where);
     std::shared_ptr<FileHolder> input = impl_->Acquire(source, Access::kRead, false, false, where);
     std::unique_ptr<OpenFile> printer;
     std::shared_ptr<FileHolder> output;
@@ -680,7 +726,7 @@ void DosFs::Copy(const FileName& from, const FileName& to, Where where) {
 
 bool DosFs::Exists(const FileName& name, Where where) {
   try {
-    return impl_->paths.ResolveFile(name.Text(), where).exists;
+    return impl_->Resolve(name, where).exists;
   } catch (const DosError& error) {
     if (error.Number() == dos::kPathNotFound) return false;
     throw;
@@ -693,7 +739,7 @@ std::string DosFs::HostPath(const FileName& name, Where where) {
     const std::string& setting = impl_->settings.printers[static_cast<std::size_t>(port - 1)];
     return setting.empty() ? "/dev/lp" + std::to_string(port - 1) : setting;
   }
-  return impl_->paths.ResolveFile(text, where).HostPath();
+  return impl_->Resolve(name, where).HostPath();
 }
 
 const FsSettings& DosFs::Settings() const {

@@ -33,11 +33,23 @@ class FileName {
     name.base_ = &base;
     return name;
   }
+  // A file that belongs to this running copy alone (the temporary files that would otherwise
+  // lie in the current directory): it lives in a directory of the copy's own, made on first
+  // use and removed when the program ends, so that neither a read-only current directory nor
+  // a second copy in the same one gets in its way.
+  static FileName Private(std::string tail) {
+    FileName name(std::move(tail));
+    name.private_ = true;
+    return name;
+  }
+  // The name as the program formed it; a private file's name alone (temp.$$$).
   std::string Text() const { return base_ ? *base_ + tail_ : tail_; }
+  bool InPrivateDirectory() const { return private_; }
 
  private:
   const std::string* base_ = nullptr;
   std::string tail_;
+  bool private_ = false;
 };
 
 // Where the drive letters and printer ports go: BRINDLOW_DRIVE_<letter> and BRINDLOW_LPT<n>.
