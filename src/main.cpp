@@ -104,6 +104,16 @@ int main(int argc, char** argv) {
       } catch (const platform::TerminalGone&) {
       }
       status = 1;
+    } catch (const platform::QuitRequested&) {
+      // Esc at the note on the window size: as after the quit question.
+      try {
+        app.fs.CloseAll();
+      } catch (const platform::DosError&) {
+        // A printer command that failed: nothing is left to report it to.
+      }
+      screen.Color(7, 0);
+      screen.Cls();
+      status = 0;
     } catch (const platform::TerminalGone&) {
       // Nobody is left to see the screen or write to.
       terminal.Shutdown();

@@ -36,6 +36,8 @@ void WriteFatalReport(App& app, const platform::DosError& error) {
     app.terminal.ReadKey();
   } catch (const platform::TerminalGone&) {
     // Nobody is left to press a key.
+  } catch (const platform::QuitRequested&) {
+    // Esc at the note on the window size: a key like any other here.
   }
 }
 

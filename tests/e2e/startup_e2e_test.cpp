@@ -150,5 +150,50 @@ TEST_F(StartupE2e, SmallWindowShowsANoteUntilItGrowsAgain) {
   EXPECT_TRUE(session.WaitFor(kExitMarker)) << session.Text();
 }
 
+// At 80x24, the size most terminals open at: the note says how to go on, keys typed meanwhile
+// act once the screen is back, and Esc at the note ends the program as the quit question does.
+TEST_F(StartupE2e, AtEightyByTwentyFourTheNoteSaysHowToGoOnAndEscQuits) {
+  TmuxSession session(Journey(ShellQuote(data_.Path().string())), work_.Path());
+  session.WaitSettled();
+  if (session.Text().find(kExitMarker) != std::string::npos)
+    GTEST_SKIP() << "the program ends by itself right after start-up";
+  session.Resize(80, 24);
+  ASSERT_TRUE(session.WaitFor("Brindlow needs a terminal of at least 80x25; this one is 80x24."))
+      << session.Text();
+  EXPECT_EQ(Row(session, 1), "Brindlow needs a terminal of at least 80x25; this one is 80x24.");
+  EXPECT_EQ(Row(session, 2), "Enlarge the window to at least 80x25, or press Esc to quit.");
+
+  session.SendKeys({"F1"});  // waits behind the note
+  session.WaitSettled();
+  EXPECT_TRUE(RowHas(session, 2, "or press Esc to quit.")) << "nothing acts unseen";
+  session.Resize(80, 25);
+  ASSERT_TRUE(session.WaitFor("General Help")) << session.Text();
+  session.WaitSettled();
+  session.SendKeys({"Escape"});
+  ASSERT_TRUE(session.WaitFor(" 0  RECORDS")) << session.Text();
+  session.WaitSettled();
+
+  session.Resize(80, 24);
+  ASSERT_TRUE(session.WaitFor("or press Esc to quit.")) << session.Text();
+  session.SendKeys({"Escape"});
+  ASSERT_TRUE(session.WaitFor(kExitMarker)) << session.Text();
+  const std::string text = session.Text();
+  EXPECT_NE(text.find(std::string(kExitMarker) + " 0"), std::string::npos) << text;
+  EXPECT_NE(text.find(kRestoredMarker), std::string::npos) << text;
+  EXPECT_EQ(text.find("Enlarge the window"), std::string::npos) << "nothing left standing";
+}
+
+// A terminal that is no xterm is never sent the request for 80x25; tmux, which would not pass
+// it on, shows no trace of it either.
+TEST_F(StartupE2e, NoSizeRequestShowsOnATerminalThatWouldNotTakeIt) {
+  TmuxSession session(Journey(ShellQuote(data_.Path().string())), work_.Path(),
+                      {{"TERM", "xterm-256color"}});
+  ASSERT_TRUE(session.WaitFor(" 0  RECORDS")) << session.Text();
+  session.WaitSettled();
+  EXPECT_EQ(session.Text().find("8;25;80t"), std::string::npos) << session.Text();
+  QuitIfRunning(session);
+  EXPECT_TRUE(session.WaitFor(kExitMarker)) << session.Text();
+}
+
 }  // namespace
 }  // namespace e2e
