@@ -104,7 +104,7 @@ std::optional<std::string> AskDestination(shell::App& app) {
         Window(app, 18, 5, 20, 58);
         app.screen.Locate(19, 7);
         app.screen.Print("full path and filename ");
-        return screen::ReadLine(app);  // an empty line means the first printer port
+        return screen::ReadPathLine(app);  // an empty line means the first printer port
       case screen::codes::kEsc:
         return std::nullopt;
       default:

@@ -84,7 +84,7 @@ void ChangeDataPath(App& app, std::string& path) {
 
     for (;;) {
       s.Print("type in new path -> ");
-      const std::string line = screen::ReadLine(app);
+      const std::string line = screen::ReadPathLine(app);
       std::string typed = app.fs.DosNameOf(line).value_or(platform::UpperCase(line));
       if (typed.empty()) typed = app.fs.CurrentDirectory();
       typed = WithBackslash(WithDrive(app, typed));
