@@ -30,6 +30,7 @@ $(BUILD)/Makefile: CMakeLists.txt | deps
 
 # Only the programs, quietly: the build's own report is shown when it fails.
 programs: deps $(BUILD)/Makefile
+	@[ -x "$(BUILD)/brindlow" ] || echo "Building Brindlow (the first time takes a minute)..."
 	@cmake --build "$(BUILD)" -j $(JOBS) $(foreach p,$(PROGRAMS),--target $(p)) \
 		>"$(BUILD)/programs.log" 2>&1 || { cat "$(BUILD)/programs.log"; exit 1; }
 
