@@ -307,7 +307,8 @@ struct DosFs::Impl {
   }
 
   void Install(int fileNo, std::unique_ptr<OpenFile> file, const FileName& name) {
-    file->name = name;
+    // The text as it is now: the base it was formed from need not outlive the open file.
+    file->name = name.InPrivateDirectory() ? FileName::Private(name.Text()) : FileName(name.Text());
     files[static_cast<std::size_t>(fileNo)] = std::move(file);
   }
 
