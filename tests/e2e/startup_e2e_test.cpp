@@ -183,16 +183,43 @@ TEST_F(StartupE2e, AtEightyByTwentyFourTheNoteSaysHowToGoOnAndEscQuits) {
   EXPECT_EQ(text.find("Enlarge the window"), std::string::npos) << "nothing left standing";
 }
 
-// A terminal that is no xterm is never sent the request for 80x25; tmux, which would not pass
-// it on, shows no trace of it either.
-TEST_F(StartupE2e, NoSizeRequestShowsOnATerminalThatWouldNotTakeIt) {
-  TmuxSession session(Journey(ShellQuote(data_.Path().string())), work_.Path(),
-                      {{"TERM", "xterm-256color"}});
-  ASSERT_TRUE(session.WaitFor(" 0  RECORDS")) << session.Text();
-  session.WaitSettled();
-  EXPECT_EQ(session.Text().find("8;25;80t"), std::string::npos) << session.Text();
-  QuitIfRunning(session);
-  EXPECT_TRUE(session.WaitFor(kExitMarker)) << session.Text();
+// At start, in a window smaller than 80x25, an xterm is asked once for 80x25; a terminal that
+// would not understand the request, or a window large enough, never gets it. script(1) keeps
+// what the program wrote to its terminal.
+TEST_F(StartupE2e, AnXtermIsAskedOnceForEightyByTwentyFive) {
+  const struct {
+    const char* term;
+    int rows;
+    int requests;
+  } cases[] = {{"xterm-256color", 24, 1}, {"xterm-256color", 25, 0}, {"linux", 24, 0}};
+  for (const auto& c : cases) {
+    const fs::path log = work_.Path() / "typescript";
+    fs::remove(log);
+    const std::string program =
+        ShellQuote(BRINDLOW_BINARY) + " " + ShellQuote(data_.Path().string());
+    TmuxSession session("stty rows " + std::to_string(c.rows) + " cols 80; env -u TMUX TERM=" +
+                            c.term + " script -q -O " + ShellQuote(log.string()) + " -c " +
+                            ShellQuote(program) + "; echo " + kExitMarker + " $?; exec sleep 60",
+                        work_.Path());
+    if (c.rows < 25) {
+      ASSERT_TRUE(session.WaitFor("this one is 80x24.")) << c.term << "\n" << session.Text();
+    } else {
+      ASSERT_TRUE(session.WaitFor(" 0  RECORDS")) << c.term << "\n" << session.Text();
+      session.WaitSettled();
+    }
+    session.SendKeys({"Escape"});
+    if (c.rows == 25) {
+      ASSERT_TRUE(session.WaitFor("Really Quit (Y/n)")) << session.Text();
+      session.Type("y");
+    }
+    ASSERT_TRUE(session.WaitFor(std::string(kExitMarker) + " 0")) << c.term << session.Text();
+    const std::string written = ReadFile(log);
+    int requests = 0;
+    for (auto at = written.find("\033[8;25;80t"); at != std::string::npos;
+         at = written.find("\033[8;25;80t", at + 1))
+      ++requests;
+    EXPECT_EQ(requests, c.requests) << c.term << " at 80x" << c.rows;
+  }
 }
 
 }  // namespace
