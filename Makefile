@@ -11,11 +11,16 @@ RUN_PACKAGES := g++ cmake make libncurses-dev
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libbenchmark-dev tmux locales mandoc dpkg-dev
 # dpkg-shlibdeps finds the package's Depends.
 PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev
-# The programs that `make install` and `make package` build and install.
+# The programs that `make install` and `make package` build and install; `make run` builds
+# only the first.
 PROGRAMS := brindlow
 
-.PHONY: all run test test-sanitize bench deps test-deps programs install uninstall package \
-	format clean
+# Builds the targets given, quietly: the build's own report is shown when it fails.
+quiet-build = cmake --build "$(BUILD)" -j $(JOBS) $(foreach t,$(1),--target $(t)) \
+	>"$(BUILD)/build.log" 2>&1 || { cat "$(BUILD)/build.log"; exit 1; }
+
+.PHONY: all run test test-sanitize bench deps test-deps program programs install uninstall \
+	package format clean
 
 all: programs
 
@@ -28,15 +33,18 @@ test-deps:
 $(BUILD)/Makefile: CMakeLists.txt | deps
 	@cmake -S . -B "$(BUILD)" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
-# Only the programs, quietly: the build's own report is shown when it fails.
-programs: deps $(BUILD)/Makefile
+# The program alone, and every program: nothing of the tests, and nothing said when there is
+# nothing to build.
+program: deps $(BUILD)/Makefile
 	@[ -x "$(BUILD)/brindlow" ] || echo "Building Brindlow (the first time takes a minute)..."
-	@cmake --build "$(BUILD)" -j $(JOBS) $(foreach p,$(PROGRAMS),--target $(p)) \
-		>"$(BUILD)/programs.log" 2>&1 || { cat "$(BUILD)/programs.log"; exit 1; }
+	@$(call quiet-build,brindlow)
+
+programs: deps $(BUILD)/Makefile
+	@$(call quiet-build,$(PROGRAMS))
 
 # DATA is used as given, blanks and all; a relative one is below the checkout. The program
 # starts from the checkout's root, where the help texts are.
-run: programs
+run: program
 	@mkdir -p -- "$(DATA)"
 	@"$(BUILD)/brindlow" "$$(cd -- "$(DATA)" && pwd)"
 

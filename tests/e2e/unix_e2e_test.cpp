@@ -41,7 +41,7 @@ std::string Make(const std::string& targetAndVariables) {
 
 TEST(UnixE2e, MakeRunTakesADataDirectoryWithBlanksAndSaysNothingWhenNothingChanged) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-  const Ran quiet = Shell(Make("programs"));
+  const Ran quiet = Shell(Make("program"));
   EXPECT_EQ(quiet.status, 0) << quiet.output;
   EXPECT_EQ(quiet.output, "") << "a build with nothing to do is silent";
 
