@@ -47,8 +47,8 @@ TEST(UnixE2e, MakeRunTakesADataDirectoryWithBlanksAndSaysNothingWhenNothingChang
 
   TempDir place;
   const fs::path data = place.Path() / "my contacts";
-  TmuxSession session(Make("run DATA=" + ShellQuote(data.string())) + "; echo " +
-                          kExitMarker + " $?; exec sleep 60",
+  TmuxSession session(Make("run DATA=" + ShellQuote(data.string())) + "; echo " + kExitMarker +
+                          " $?; exec sleep 60",
                       place.Path());
   ASSERT_TRUE(session.WaitFor(" 0  RECORDS")) << session.Text();
   EXPECT_TRUE(RowHas(session, 24, "MY CONTACTS\\")) << session.Text();
