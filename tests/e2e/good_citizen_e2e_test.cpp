@@ -105,6 +105,17 @@ TEST_F(GoodCitizenE2e, ALongHostDataDirectoryLeavesEveryScreenWhole) {
   Quit(session);
 }
 
+// A host path on a drive of its own reads as that drive's: D:\DATA\, not C:/.../data/\.
+TEST_F(GoodCitizenE2e, AHostPathOnAMappedDriveReadsAsThatDrive) {
+  fs::create_directories(data_.Path() / "data");
+  TmuxSession session(ProgramIn(data_.Path().string() + "/data/"), work_.Path(),
+                      {{"BRINDLOW_DRIVE_D", data_.Path().string()}});
+  ASSERT_TRUE(session.WaitFor(" 0  RECORDS")) << session.Text();
+  EXPECT_TRUE(Row(session, 24).ends_with("<F9> DIRECTORY ->  D:\\DATA\\")) << session.Text();
+  EXPECT_TRUE(fs::exists(data_.Path() / "data" / "CONTACTS.DAT"));
+  Quit(session);
+}
+
 // A file copied from an old disk beside the current one: the list, the view and the delete
 // all work on CONTACTS.DAT, and the other spelling is left alone.
 TEST_F(GoodCitizenE2e, TwoSpellingsOfTheContactFileAreOneFile) {

@@ -1,4 +1,5 @@
 // DOS names onto host files: drives, separators, relative names, and letter case.
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -83,6 +84,17 @@ TEST_F(DosFsNamesTest, EverySpellingFindsTheUpperCaseFileElseTheFirstInByteOrder
   fs->Close(1);
   EXPECT_EQ(drive.Read("WORK/Notes.txt"), "notes-capital+");
   EXPECT_EQ(drive.Read("WORK/notes.txt"), "notes-lower");
+}
+
+TEST_F(DosFsNamesTest, ADirectoryThatCanBePassedButNotReadFindsTheSpellingAsked) {
+  // Mode 711: the upper-case spelling and the one asked for can still be tried.
+  drive.Write("WORK/shared/notes.txt", "notes");
+  host.Fail(testing_support::HostCall::kListDirectory, EACCES, "shared");
+  fs->OpenInput(1, "shared\\notes.txt");
+  EXPECT_EQ(fs->LineInput(1), "notes");
+  fs->Close(1);
+  EXPECT_EQ(ErrorOf([&] { fs->OpenInput(1, "shared\\NOTES.TXT"); }), platform::dos::kPathFileAccess)
+      << "no other spelling can be found there";
 }
 
 TEST_F(DosFsNamesTest, CodePageNamesAreUtf8OnTheHost) {
