@@ -93,7 +93,8 @@ class Host {
   virtual HostResult<std::string> CurrentDirectory() = 0;
   // Makes a new directory that only this user may enter (mode 0700) under $TMPDIR, or /tmp
   // when that is unset, and returns its path. The real host also empties and removes it if a
-  // signal or std::exit ends the process before RemoveDirectory is called on it.
+  // signal or std::exit ends the process before RemoveDirectory is called on it, holds a lock
+  // on it meanwhile, and removes the ones that copies killed outright left unlocked.
   virtual HostResult<std::string> MakePrivateDirectory() = 0;
   // Removes an empty directory.
   virtual int RemoveDirectory(const std::string& path) = 0;

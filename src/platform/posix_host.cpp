@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -14,7 +15,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <map>
 #include <memory>
+#include <string_view>
 
 #include "platform/host.h"
 
@@ -156,6 +160,60 @@ void DisarmPrivateCleanup(const std::string& path) {
   if (gPrivateArmed && path == gPrivatePath.data()) gPrivateArmed = 0;
 }
 
+// --- Private directories left behind ----------------------------------------------------------
+// A running copy holds a lock on its private directory for as long as it runs. One of the same
+// pattern that nobody holds was left by a copy that could not clean up (kill -9, a power cut);
+// the next copy that makes a directory removes it. A young one may belong to a copy that has
+// made it but not locked it yet, so only those older than a minute go.
+
+constexpr std::string_view kPrivatePrefix = "brindlow-";
+constexpr std::size_t kPrivateSuffixLength = 6;  // mkdtemp's XXXXXX
+constexpr std::time_t kStaleAfterSeconds = 60;
+
+bool IsPrivateDirectoryName(std::string_view name) {
+  if (name.size() != kPrivatePrefix.size() + kPrivateSuffixLength ||
+      !name.starts_with(kPrivatePrefix))
+    return false;
+  for (char c : name.substr(kPrivatePrefix.size()))
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  return true;
+}
+
+// Removes the files of a directory (it holds no others) and the directory.
+void RemoveLeftover(const std::string& path, int fd) {
+  const int listFd = ::dup(fd);
+  if (listFd >= 0) {
+    if (DIR* dir = ::fdopendir(listFd)) {
+      while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") ::unlinkat(fd, entry->d_name, 0);
+      }
+      ::closedir(dir);
+    } else {
+      ::close(listFd);
+    }
+  }
+  ::rmdir(path.c_str());
+}
+
+void SweepLeftovers(const std::string& base, const std::string& own) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(base.c_str()), ::closedir);
+  if (!dir) return;
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = ::readdir(dir.get())) {
+    if (!IsPrivateDirectoryName(entry->d_name)) continue;
+    const std::string path = (base == "/" ? "" : base) + "/" + entry->d_name;
+    struct stat st {};
+    if (path == own || ::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        st.st_uid != ::getuid() || now - st.st_mtime < kStaleAfterSeconds)
+      continue;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) RemoveLeftover(path, fd);
+    ::close(fd);
+  }
+}
+
 class RealHost final : public Host {
  public:
   HostResult<int> Open(const std::string& path, int flags, mode_t mode) override {
@@ -294,7 +352,14 @@ class RealHost final : public Host {
       while (base.size() > 1 && base.back() == '/') base.pop_back();
       std::string pattern = (base == "/" ? "" : base) + "/brindlow-XXXXXX";
       if (::mkdtemp(pattern.data()) != nullptr) {  // mode 0700
+        const int fd = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+          privateLocks_[pattern] = fd;
+        } else if (fd >= 0) {
+          ::close(fd);
+        }
         ArmPrivateCleanup(pattern);
+        SweepLeftovers(base, pattern);
         return pattern;
       }
       error = errno;
@@ -304,7 +369,12 @@ class RealHost final : public Host {
 
   int RemoveDirectory(const std::string& path) override {
     DisarmPrivateCleanup(path);
-    return Status(::rmdir(path.c_str()));
+    const int status = Status(::rmdir(path.c_str()));
+    if (auto held = privateLocks_.find(path); held != privateLocks_.end()) {
+      ::close(held->second);
+      privateLocks_.erase(held);
+    }
+    return status;
   }
 
   HostResult<std::string> CanonicalPath(const std::string& path) override {
@@ -355,6 +425,9 @@ class RealHost final : public Host {
   void IgnoreBrokenPipe() override { ::signal(SIGPIPE, SIG_IGN); }
 
   std::string ErrorText(int error) override { return std::strerror(error); }
+
+ private:
+  std::map<std::string, int> privateLocks_;  // private directory -> the descriptor locking it
 };
 
 }  // namespace

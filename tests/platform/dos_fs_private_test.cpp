@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -120,6 +122,37 @@ TEST_F(DosFsPrivateTest, ADirectoryThatCannotBeMadeIsAnErrorOnTheFile) {
     EXPECT_EQ(error.Number(), platform::dos::kPathFileAccess);
     EXPECT_EQ(error.Name(), "TEMPCONT.$$$");
   }
+}
+
+// Backdates a directory's last change.
+void MakeOld(const fsys::path& directory) {
+  fsys::last_write_time(directory, fsys::file_time_type::clock::now() - std::chrono::hours(2));
+}
+
+TEST_F(DosFsPrivateTest, DirectoriesThatKilledCopiesLeftAreRemovedByTheNext) {
+  const fsys::path stale = tmp.Path() / "brindlow-St4le1";
+  fsys::create_directory(stale);
+  std::ofstream(stale / "TEMPCONT.$$$") << "left";
+  MakeOld(stale);
+  const fsys::path young = tmp.Path() / "brindlow-Young1";  // may be a copy just starting
+  fsys::create_directory(young);
+  const fsys::path other = tmp.Path() / "brindlow-e2e-abcdef";  // not of the pattern
+  fsys::create_directory(other);
+  MakeOld(other);
+
+  // A copy that is running holds its directory, however old.
+  Remake({});
+  WritePrivate(*fs, "temp.$$$", "running");
+  const fsys::path running =
+      fsys::path(fs->HostPath(platform::FileName::Private("temp.$$$"))).parent_path();
+  MakeOld(running);
+
+  platform::DosFs next(host, fs->Settings());
+  WritePrivate(next, "temp.$$$", "next");
+  EXPECT_FALSE(fsys::exists(stale));
+  EXPECT_TRUE(fsys::exists(young));
+  EXPECT_TRUE(fsys::exists(other));
+  EXPECT_TRUE(fsys::exists(running / "TEMP.$$$")) << "a running copy's files stay";
 }
 
 // A child makes its private file, then ends as `end` says; the directory must be gone.

@@ -14,9 +14,14 @@ constexpr int kGone = EIO;
 
 CrashHost::~CrashHost() {
   CloseAll();
+  // What the stopped process could not remove; through the real host, which lets go of the
+  // directory's lock as it removes it.
   std::error_code ignored;
-  for (const std::string& directory : privateDirectories_)
-    std::filesystem::remove_all(directory, ignored);
+  for (const std::string& directory : privateDirectories_) {
+    for (const auto& entry : std::filesystem::directory_iterator(directory, ignored))
+      std::filesystem::remove_all(entry.path(), ignored);
+    real_.RemoveDirectory(directory);
+  }
 }
 
 void CrashHost::StopAt(long long n, bool tearWrites) {
