@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/code_page.h"
@@ -10,6 +11,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
 #include "platform/host.h"
+#include "platform/installed_texts.h"
 #include "platform/screen.h"
 #include "shell/app.h"
 #include "shell/fatal_report.h"
@@ -30,19 +32,57 @@ std::string CommandTail(int argc, char** argv) {
 }
 
 // Ends the run: the terminal back to the user, with the text of the last screen standing on
-// it as the PC left it.
+// it as the PC left it. That text is a message about the run (the data-path message, the
+// fatal report), so it goes to standard error: a script that reads the output gets none.
 void EndOnTerminal(platform::CursesTerminal& terminal, const platform::Screen& screen,
                    bool showLastScreen) {
   terminal.Shutdown();
   if (!showLastScreen) return;
   const std::string transcript = platform::ScreenTranscript(screen);
-  std::fwrite(transcript.data(), 1, transcript.size(), stdout);
-  std::fflush(stdout);
+  std::fwrite(transcript.data(), 1, transcript.size(), stderr);
+  std::fflush(stderr);
+}
+
+void PrintUsage() {
+  const std::string installed = platform::InstalledTextsDirectory();
+  std::printf(
+      "Usage: brindlow [DIRECTORY]\n"
+      "       brindlow --help | --version\n"
+      "\n"
+      "Brindlow is an address book for a terminal of at least 80x25. It keeps CONTACTS.DAT\n"
+      "and KEYWORDS.DAT in the data directory DIRECTORY: a host path (/home/alice/contacts)\n"
+      "or a DOS path (C:\\CONTACTS); without one, the current directory. Everything on the\n"
+      "command line after the program name is that directory, blanks included.\n"
+      "\n"
+      "Settings (environment variables):\n"
+      "  BRINDLOW_DRIVE_<letter>=<directory>  maps a drive letter onto a directory, such as\n"
+      "                                       BRINDLOW_DRIVE_A=/media/usb; C: is / unless set\n"
+      "  BRINDLOW_LPT1, _LPT2, _LPT3=<target> where a printer port goes: a device or file\n"
+      "                                       (appended to), or |command (|lp); unset, the\n"
+      "                                       parallel port /dev/lp0 to /dev/lp2\n"
+      "  TMPDIR                               where the program keeps its own temporary files\n"
+      "\n"
+      "Manual: press F1, then M, in the program; it reads BRINDLOW.MAN and ABOUT_BW.TXT from\n"
+      "the current directory, or else from %s. See also brindlow(1).\n"
+      "\n"
+      "Exit status: 0 after the quit question, 1 when the data directory cannot be used or\n"
+      "after a fatal error report.\n",
+      installed.empty() ? platform::ConfiguredTextsDirectory().c_str() : installed.c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Every other argument, these two words among others, is part of the data directory.
+  if (argc == 2 && std::string_view(argv[1]) == "--help") {
+    PrintUsage();
+    return 0;
+  }
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    std::printf("brindlow %s\n", platform::ProgramVersion().c_str());
+    return 0;
+  }
+
   // ncursesw takes the character set of the terminal from the locale.
   std::setlocale(LC_CTYPE, "");
 
@@ -53,6 +93,7 @@ int main(int argc, char** argv) {
     platform::DosFs fs(platform::PosixHost(), platform::FsSettings::FromEnvironment());
     platform::CursesTerminal terminal(screen);
     shell::App app(screen, terminal, fs, clock);
+    app.installedTexts = platform::InstalledTextsDirectory();
     try {
       status = shell::RunBrindlow(app, CommandTail(argc, argv));
     } catch (const shell::ProgramEnd& end) {
@@ -63,6 +104,16 @@ int main(int argc, char** argv) {
       } catch (const platform::TerminalGone&) {
       }
       status = 1;
+    } catch (const platform::QuitRequested&) {
+      // Esc at the note on the window size: as after the quit question.
+      try {
+        app.fs.CloseAll();
+      } catch (const platform::DosError&) {
+        // A printer command that failed: nothing is left to report it to.
+      }
+      screen.Color(7, 0);
+      screen.Cls();
+      status = 0;
     } catch (const platform::TerminalGone&) {
       // Nobody is left to see the screen or write to.
       terminal.Shutdown();

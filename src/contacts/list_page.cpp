@@ -2,6 +2,7 @@
 
 #include "contacts/record_file.h"
 #include "platform/code_page.h"
+#include "screen/shown_path.h"
 
 namespace contacts {
 
@@ -24,7 +25,8 @@ void WriteStatusLine(shell::App& app, long long count) {
   s.Print(" RECORDS ");
   s.Print(std::string(1, '\x04'));
   s.Print(" <F9> DIRECTORY ->  ");
-  s.Print(app.dataPath);
+  // The rest of the row and no more: a longer path would wrap onto the legend and scroll.
+  s.Print(screen::ShownPath(app.dataPath, platform::kCols - s.Col() + 1));
 }
 
 }  // namespace

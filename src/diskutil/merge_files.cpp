@@ -23,11 +23,6 @@ constexpr std::string_view kExtractFile = "tempmerg.$$$";
 using Slot = contacts::Field<keywords::kKeywordRecordLength>;
 
 // In the current directory, named as the command interpreter would be given it.
-platform::FileName CurrentDirectoryFile(shell::App& app, std::string_view name) {
-  std::string directory = app.fs.CurrentDirectory();
-  if (directory.empty() || directory.back() != '\\') directory.push_back('\\');
-  return directory + std::string(name);
-}
 
 bool IsPersonal(std::string_view keyword) {
   const std::string trimmed = contacts::Trim(keyword);
@@ -123,8 +118,9 @@ void WriteMergeFiles(shell::App& app, const std::string& source) {
   app.terminal.Beep();
   app.terminal.Present();  // building the merge files neither waits nor polls
 
-  const platform::FileName mergeFile = CurrentDirectoryFile(app, "temp.$$$");
-  const platform::FileName keywordMergeFile = CurrentDirectoryFile(app, "tempkey.$$$");
+  // This copy's own, until they are copied to the drive.
+  const platform::FileName mergeFile = platform::FileName::Private("temp.$$$");
+  const platform::FileName keywordMergeFile = platform::FileName::Private("tempkey.$$$");
   WritePublicRecords(app, source, mergeFile);
   WriteUsedKeywords(app, mergeFile, keywordMergeFile);
 

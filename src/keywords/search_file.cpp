@@ -5,10 +5,8 @@
 
 namespace keywords {
 
-platform::FileName SearchResultFile(shell::App& app) {
-  // A root comes back as C:\, so this gives C:\\tempcont.$$$, which the file layer reads as
-  // C:\tempcont.$$$.
-  return platform::FileName(app.fs.CurrentDirectory() + "\\tempcont.$$$");
+platform::FileName SearchResultFile(shell::App& /*app*/) {
+  return platform::FileName::Private("tempcont.$$$");
 }
 
 bool CarriesKeyword(const contacts::ContactRecord& record, const std::string& keyword) {

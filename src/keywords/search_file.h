@@ -8,8 +8,8 @@
 
 namespace keywords {
 
-// "\tempcont.$$$" in the current directory, not the data directory: the results are this
-// user's own, while the data directory may be shared.
+// "tempcont.$$$" among this running copy's own files, not in the data directory: the results
+// are this user's own, while the data directory may be shared.
 platform::FileName SearchResultFile(shell::App& app);
 
 // Whether one of the three keyword slots equals keyword in all 14 characters: case, blanks

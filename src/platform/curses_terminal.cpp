@@ -27,6 +27,7 @@
 #include "platform/code_page.h"
 #include "platform/curses_cells.h"
 #include "platform/curses_keys.h"
+#include "platform/terminal_size.h"
 
 // term.h defines macros named after terminfo capabilities (lines, columns, ...).
 #undef lines
@@ -259,13 +260,15 @@ struct CursesTerminal::Impl {
 
   void Start();
   void BuildGlyphs();
+  void AskForTheSize();
   short PairFor(const curses::CellLook& look);
   void DrawCell(int row, int col, const Cell& cell);
   void ShowSizeNote();
   void Present(bool force);
   void Resized();
   bool InputEnded(bool early);
-  std::optional<Key> NextKey(std::optional<SteadyClock::time_point> deadline);
+  // allowQuit: a wait for a person, where Esc at the size note ends the program.
+  std::optional<Key> NextKey(std::optional<SteadyClock::time_point> deadline, bool allowQuit);
   bool AltFollows(curses::Input& decoded);
   [[noreturn]] void Gone();
 };
@@ -317,6 +320,21 @@ void CursesTerminal::Impl::Start() {
     colors = COLORS;
   }
   BuildGlyphs();
+  AskForTheSize();
+}
+
+// A window smaller than the screen: once, at start, the terminal is asked to take 80x25 where
+// it is known to understand the request. It answers, if at all, with a resize like any other.
+void CursesTerminal::Impl::AskForTheSize() {
+  if (LINES >= kRows && COLS >= kCols) return;
+  const char* name = std::getenv("TERM");
+  const bool multiplexer = std::getenv("TMUX") != nullptr || std::getenv("STY") != nullptr;
+  if (!curses::AcceptsSizeRequest(name != nullptr ? name : "",
+                                  std::getenv("VTE_VERSION") != nullptr, multiplexer))
+    return;
+  std::fflush(stdout);  // ncurses' own output first
+  [[maybe_unused]] const auto written =
+      write(STDOUT_FILENO, curses::kAsk80x25.data(), curses::kAsk80x25.size());
 }
 
 void CursesTerminal::Impl::BuildGlyphs() {
@@ -373,10 +391,19 @@ void CursesTerminal::Impl::DrawCell(int row, int col, const Cell& cell) {
 
 void CursesTerminal::Impl::ShowSizeNote() {
   werase(stdscr);
-  const std::string note = "Brindlow needs a terminal of at least " + std::to_string(kCols) + "x" +
-                           std::to_string(kRows) + "; this one is " + std::to_string(COLS) + "x" +
-                           std::to_string(LINES) + ".";
-  mvwaddnstr(stdscr, 0, 0, note.c_str(), static_cast<int>(note.size()));
+  const std::string size = std::to_string(kCols) + "x" + std::to_string(kRows);
+  const std::string sentences[] = {
+      "Brindlow needs a terminal of at least " + size + "; this one is " + std::to_string(COLS) +
+          "x" + std::to_string(LINES) + ".",
+      "Enlarge the window to at least " + size + ", or press Esc to quit."};
+  // Each sentence on rows of its own, broken between words for a narrow window.
+  int row = 0;
+  for (const std::string& sentence : sentences) {
+    for (const std::string& line : curses::WrapWords(sentence, COLS)) {
+      if (row >= LINES) break;
+      mvwaddnstr(stdscr, row++, 0, line.c_str(), static_cast<int>(line.size()));
+    }
+  }
   wnoutrefresh(stdscr);
   doupdate();
   shadowValid = false;
@@ -467,9 +494,19 @@ bool CursesTerminal::Impl::AltFollows(curses::Input& decoded) {
   return false;
 }
 
-std::optional<Key> CursesTerminal::Impl::NextKey(std::optional<SteadyClock::time_point> deadline) {
+std::optional<Key> CursesTerminal::Impl::NextKey(std::optional<SteadyClock::time_point> deadline,
+                                                 bool allowQuit) {
   if (gone) Gone();
   for (;;) {
+    // Keys typed while the note hid the screen, once the screen is back.
+    if (!tooSmall && !lookahead.empty()) {
+      const Key key = lookahead.front();
+      lookahead.pop_front();
+      return key;
+    }
+    if (tooSmall && allowQuit &&
+        std::find(lookahead.begin(), lookahead.end(), keys::kEsc) != lookahead.end())
+      throw QuitRequested();
     int timeoutMs = -1;
     if (deadline) {
       const auto left =
@@ -509,10 +546,15 @@ std::optional<Key> CursesTerminal::Impl::NextKey(std::optional<SteadyClock::time
     } else {
       decoded = curses::DecodeCharacter(static_cast<char32_t>(ch));
     }
-    // Keys typed while the note about the size hides the screen would act unseen.
-    if (decoded.kind == curses::InputKind::kRefused ||
-        (decoded.kind == curses::InputKind::kKey && tooSmall)) {
+    if (decoded.kind == curses::InputKind::kRefused) {
       beep();
+      continue;
+    }
+    // Keys typed while the note about the size hides the screen would act unseen: they wait
+    // for the screen to come back, except Esc, which the note offers as the way out.
+    if (decoded.kind == curses::InputKind::kKey && tooSmall) {
+      if (allowQuit && decoded.key == keys::kEsc) throw QuitRequested();
+      lookahead.push_back(decoded.key);
       continue;
     }
     if (decoded.kind == curses::InputKind::kKey) return decoded.key;
@@ -540,7 +582,7 @@ void CursesTerminal::Shutdown() {
 }
 
 std::optional<Key> CursesTerminal::PollKey() {
-  if (!impl_->lookahead.empty()) {
+  if (!impl_->lookahead.empty() && !impl_->tooSmall) {
     const Key key = impl_->lookahead.front();
     impl_->lookahead.pop_front();
     return key;
@@ -549,11 +591,11 @@ std::optional<Key> CursesTerminal::PollKey() {
   if (impl_->screen.Version() != impl_->presentedVersion &&
       SteadyClock::now() - impl_->lastPresent >= kPollPresentInterval)
     impl_->Present(false);
-  return impl_->NextKey(SteadyClock::now());
+  return impl_->NextKey(SteadyClock::now(), false);
 }
 
 Key CursesTerminal::ReadKey() {
-  if (!impl_->lookahead.empty()) {
+  if (!impl_->lookahead.empty() && !impl_->tooSmall) {
     impl_->Present(false);
     const Key key = impl_->lookahead.front();
     impl_->lookahead.pop_front();
@@ -561,15 +603,15 @@ Key CursesTerminal::ReadKey() {
   }
   if (!impl_->active) throw TerminalGone();
   impl_->Present(false);
-  return *impl_->NextKey(std::nullopt);
+  return *impl_->NextKey(std::nullopt, true);
 }
 
 void CursesTerminal::Pause(int delayMs) {
   if (!impl_->active) return;
   impl_->Present(false);
-  if (!impl_->lookahead.empty()) return;
+  if (!impl_->lookahead.empty() && !impl_->tooSmall) return;
   const auto deadline = SteadyClock::now() + std::chrono::milliseconds(delayMs > 0 ? delayMs : 0);
-  if (const auto key = impl_->NextKey(deadline)) impl_->lookahead.push_back(*key);
+  if (const auto key = impl_->NextKey(deadline, true)) impl_->lookahead.push_front(*key);
 }
 
 void CursesTerminal::Beep() {

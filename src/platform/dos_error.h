@@ -17,12 +17,17 @@ class DosError : public std::exception {
   const SourceLocation& Where() const { return where_; }
   // What the host said, for diagnostics only; never shown instead of the error text.
   const std::string& Detail() const { return detail_; }
+  // The file the operation was on, as DOS shows its name (C:\DATA\CONTACTS.DAT); empty for
+  // an operation on no file.
+  const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
   const char* what() const noexcept override { return "DOS error"; }
 
  private:
   int number_;
   SourceLocation where_;
   std::string detail_;
+  std::string name_;
 };
 
 // Error numbers that the platform layer raises.

@@ -68,6 +68,7 @@ struct OpenFile {
   long long position = 0;     // next byte to read (input) or to write (output, append)
   long long truncateAt = -1;  // append over a Ctrl-Z: the file ends there at the first write
   bool readOnly = false;      // random access opened for reading only
+  FileName name{""};          // as opened, for the error messages about it
 };
 
 enum class Access { kRead, kWrite };
@@ -111,9 +112,76 @@ struct DosFs::Impl {
   RetryHook retryHook;
   HolderRegistry holders;
   std::array<std::unique_ptr<OpenFile>, kMaxFileNo + 1> files;
+  std::string privateDirectory;  // host path, made on first use
+
+  // A private file (FileName::Private) lies in the directory of this copy's own; every
+  // other name is a DOS name.
+  ResolvedName Resolve(const FileName& name, Where where) {
+    if (!name.InPrivateDirectory()) return paths.ResolveFile(name.Text(), where);
+    if (privateDirectory.empty()) {
+      HostResult<std::string> made = host.MakePrivateDirectory();
+      if (!made.Ok()) {
+        Fail(DosErrorForErrno(made.Error()), where, "private directory", made.Error());
+      }
+      privateDirectory = *made;
+    }
+    ResolvedName resolved;
+    resolved.drive = '\0';  // on no drive: never renamed onto one
+    resolved.directory = privateDirectory;
+    resolved.leaf = CodePageToUtf8(UpperCase(name.Text()));
+    resolved.isTemp = IsTempName(name.Text());
+    HostResult<HostStat> st = host.Lstat(resolved.HostPath());
+    resolved.exists = st.Ok();
+    if (st.Ok()) resolved.entry = *st;
+    return resolved;
+  }
+
+  // At the end of the run, whatever its files hold.
+  void RemovePrivateDirectory() {
+    if (privateDirectory.empty()) return;
+    HostResult<std::vector<std::string>> entries = host.ListDirectory(privateDirectory);
+    if (entries.Ok()) {
+      for (const std::string& entry : *entries)
+        (void)host.Unlink(JoinHostPath(privateDirectory, entry));
+    }
+    (void)host.RemoveDirectory(privateDirectory);
+    privateDirectory.clear();
+  }
 
   [[noreturn]] void Fail(int number, Where where, const std::string& what, int error) {
     throw DosError(number, where, what + ": " + host.ErrorText(error));
+  }
+  [[noreturn]] void Fail(int number, Where where, const std::string& what, int error,
+                         const OpenFile& file) {
+    DosError failure(number, where, what + ": " + host.ErrorText(error));
+    failure.SetName(Shown(file.name));
+    throw failure;
+  }
+
+  // A name as DOS shows it: a host path as the DOS name of the same place, any other in upper
+  // case with backslashes (C:\DATA\CONTACTS.DAT).
+  std::string Shown(const FileName& name) {
+    if (name.InPrivateDirectory() && !privateDirectory.empty()) {
+      return Shown(JoinHostPath(privateDirectory, CodePageToUtf8(UpperCase(name.Text()))));
+    }
+    return Shown(name.Text());
+  }
+  std::string Shown(const std::string& text) {
+    if (std::optional<std::string> dosName = paths.DosNameOfHostPath(text)) return *dosName;
+    std::string shown = UpperCase(text);
+    std::replace(shown.begin(), shown.end(), '/', '\\');
+    return shown;
+  }
+
+  // The same, with the name of the file that the failed operation was on.
+  template <typename Op>
+  auto Retrying(const FileName& name, Op&& op) -> decltype(op()) {
+    try {
+      return Retrying(std::forward<Op>(op));
+    } catch (DosError& error) {
+      if (error.Name().empty()) error.SetName(Shown(name));
+      throw;
+    }
   }
 
   // Error 70 goes to the retry hook; on "try again" the whole operation runs again, its
@@ -174,9 +242,10 @@ struct DosFs::Impl {
     // was swapped in meanwhile must not get an empty file made wherever it points.
     HostResult<int> opened = host.Open(path, link ? flags & ~O_CREAT : flags, 0666);
     // The link looked at is the one gone through: not replaced by another in between.
+    const HostStat looked = link.value_or(HostStat{});
     auto sameLink = [&] {
       HostResult<HostStat> again = host.Lstat(path);
-      return again.Ok() && again->id == link->id && again->ownerUid == link->ownerUid;
+      return again.Ok() && again->id == looked.id && again->ownerUid == looked.ownerUid;
     };
     if (link && create && !opened.Ok() && opened.Error() == ENOENT) {
       if (!sameLink()) return Acquire(name, access, create, exclusive, where);
@@ -326,7 +395,9 @@ struct DosFs::Impl {
     return file;
   }
 
-  void Install(int fileNo, std::unique_ptr<OpenFile> file) {
+  void Install(int fileNo, std::unique_ptr<OpenFile> file, const FileName& name) {
+    // The text as it is now: the base it was formed from need not outlive the open file.
+    file->name = name.InPrivateDirectory() ? FileName::Private(name.Text()) : FileName(name.Text());
     files[static_cast<std::size_t>(fileNo)] = std::move(file);
   }
 
@@ -368,6 +439,11 @@ DosFs::DosFs(Host& host, FsSettings settings) {
 
 DosFs::~DosFs() {
   for (auto& file : impl_->files) file.reset();
+  try {
+    impl_->RemovePrivateDirectory();
+  } catch (...) {
+    // A host that stopped answering (a test's crash host): nothing more can be removed.
+  }
 }
 
 void DosFs::SetRetryHook(RetryHook hook) {
@@ -378,21 +454,25 @@ std::string DosFs::CurrentDirectory(Where where) {
   return impl_->paths.CurrentDirectory(where);
 }
 
+std::optional<std::string> DosFs::DosNameOf(std::string_view hostPath) {
+  return impl_->paths.DosNameOfHostPath(hostPath);
+}
+
 void DosFs::OpenRandom(int fileNo, const FileName& name, int recordLength, TempFile temp,
                        Where where) {
   impl_->CheckFree(fileNo, where);
   if (recordLength < 1 || recordLength > kMaxRecordLength) {
     throw DosError(dos::kBadRecordLength, where, "record length " + std::to_string(recordLength));
   }
-  impl_->Retrying([&] {
+  impl_->Retrying(name, [&] {
     std::string text = name.Text();
     if (PrinterPortOf(text) != 0) impl_->BadMode(where, "random access to a printer");
-    ResolvedName resolved = impl_->paths.ResolveFile(text, where);
+    ResolvedName resolved = impl_->Resolve(name, where);
     auto file = std::make_unique<OpenFile>();
     file->mode = Mode::kRandom;
     file->recordLength = recordLength;
     file->holder = impl_->OpenWritable(resolved, temp, where);
-    impl_->Install(fileNo, std::move(file));
+    impl_->Install(fileNo, std::move(file), name);
   });
 }
 
@@ -413,35 +493,35 @@ void DosFs::OpenRandomReadOnly(int fileNo, const FileName& name, int recordLengt
     file->recordLength = recordLength;
     file->readOnly = true;
     file->holder = impl_->Acquire(resolved, Access::kRead, false, false, where);
-    impl_->Install(fileNo, std::move(file));
+    impl_->Install(fileNo, std::move(file), name);
   });
 }
 
 void DosFs::OpenInput(int fileNo, const FileName& name, Where where) {
   impl_->CheckFree(fileNo, where);
-  impl_->Retrying([&] {
+  impl_->Retrying(name, [&] {
     std::string text = name.Text();
     if (PrinterPortOf(text) != 0) impl_->BadMode(where, "input from a printer");
-    ResolvedName resolved = impl_->paths.ResolveFile(text, where);
+    ResolvedName resolved = impl_->Resolve(name, where);
     if (!resolved.exists) {
       throw DosError(dos::kFileNotFound, where, resolved.HostPath() + ": no such file");
     }
     auto file = std::make_unique<OpenFile>();
     file->mode = Mode::kInput;
     file->holder = impl_->Acquire(resolved, Access::kRead, false, false, where);
-    impl_->Install(fileNo, std::move(file));
+    impl_->Install(fileNo, std::move(file), name);
   });
 }
 
 void DosFs::OpenOutput(int fileNo, const FileName& name, TempFile temp, Where where) {
   impl_->CheckFree(fileNo, where);
-  impl_->Retrying([&] {
+  impl_->Retrying(name, [&] {
     std::string text = name.Text();
     if (int port = PrinterPortOf(text); port != 0) {
-      impl_->Install(fileNo, impl_->OpenPrinter(port, Mode::kOutput, where));
+      impl_->Install(fileNo, impl_->OpenPrinter(port, Mode::kOutput, where), name);
       return;
     }
-    ResolvedName resolved = impl_->paths.ResolveFile(text, where);
+    ResolvedName resolved = impl_->Resolve(name, where);
     auto file = std::make_unique<OpenFile>();
     file->mode = Mode::kOutput;
     file->holder = impl_->OpenWritable(resolved, temp, where);
@@ -449,19 +529,19 @@ void DosFs::OpenOutput(int fileNo, const FileName& name, TempFile temp, Where wh
     if (int error = file->holder->Truncate(0); error != 0) {
       impl_->Fail(DosErrorForErrno(error), where, "truncate " + resolved.HostPath(), error);
     }
-    impl_->Install(fileNo, std::move(file));
+    impl_->Install(fileNo, std::move(file), name);
   });
 }
 
 void DosFs::OpenAppend(int fileNo, const FileName& name, Where where) {
   impl_->CheckFree(fileNo, where);
-  impl_->Retrying([&] {
+  impl_->Retrying(name, [&] {
     std::string text = name.Text();
     if (int port = PrinterPortOf(text); port != 0) {
-      impl_->Install(fileNo, impl_->OpenPrinter(port, Mode::kAppend, where));
+      impl_->Install(fileNo, impl_->OpenPrinter(port, Mode::kAppend, where), name);
       return;
     }
-    ResolvedName resolved = impl_->paths.ResolveFile(text, where);
+    ResolvedName resolved = impl_->Resolve(name, where);
     auto file = std::make_unique<OpenFile>();
     file->mode = Mode::kAppend;
     file->holder = impl_->Acquire(resolved, Access::kWrite, true, false, where);
@@ -476,7 +556,7 @@ void DosFs::OpenAppend(int fileNo, const FileName& name, Where where) {
     auto mark = std::find(tail.begin(), tail.end(), kCtrlZ);
     file->position = tailStart + (mark - tail.begin());
     if (mark != tail.end()) file->truncateAt = file->position;
-    impl_->Install(fileNo, std::move(file));
+    impl_->Install(fileNo, std::move(file), name);
   });
 }
 
@@ -543,7 +623,7 @@ void DosFs::Get(int fileNo, long long recordNo, std::span<char> record, Where wh
   if (file.mode != Mode::kRandom) impl_->BadMode(where, "record read from a sequential file");
   long long offset = RecordOffset(file, recordNo, record.size(), where);
   if (int error = file.holder->Read(offset, record); error != 0) {
-    impl_->Fail(DosErrorForErrno(error), where, "read " + file.holder->HostPath(), error);
+    impl_->Fail(DosErrorForErrno(error), where, "read " + file.holder->HostPath(), error, file);
   }
 }
 
@@ -555,7 +635,7 @@ void DosFs::Put(int fileNo, long long recordNo, std::span<const char> record, Wh
   }
   long long offset = RecordOffset(file, recordNo, record.size(), where);
   if (int error = file.holder->Write(offset, record); error != 0) {
-    impl_->Fail(DosErrorForErrno(error), where, "write " + file.holder->HostPath(), error);
+    impl_->Fail(DosErrorForErrno(error), where, "write " + file.holder->HostPath(), error, file);
   }
 }
 
@@ -591,7 +671,7 @@ bool DosFs::Eof(int fileNo, Where where) {
   if (file.mode != Mode::kInput) impl_->BadMode(where, "end of file of an output file");
   std::span<const char> bytes;
   if (int error = file.holder->View(file.position, bytes); error != 0) {
-    impl_->Fail(DosErrorForErrno(error), where, "read " + file.holder->HostPath(), error);
+    impl_->Fail(DosErrorForErrno(error), where, "read " + file.holder->HostPath(), error, file);
   }
   return bytes.empty() || bytes.front() == kCtrlZ;
 }
@@ -607,7 +687,7 @@ std::string DosFs::LineInput(int fileNo, Where where) {
   for (;;) {
     std::span<const char> bytes;
     if (int error = file.holder->View(pos, bytes); error != 0) {
-      impl_->Fail(DosErrorForErrno(error), where, "read " + file.holder->HostPath(), error);
+      impl_->Fail(DosErrorForErrno(error), where, "read " + file.holder->HostPath(), error, file);
     }
     if (bytes.empty()) break;  // a last line without a line end
     auto stop =
@@ -636,19 +716,20 @@ void DosFs::Write(int fileNo, std::string_view bytes, Where where) {
   }
   if (file.truncateAt >= 0) {
     if (int error = file.holder->Truncate(file.truncateAt); error != 0) {
-      impl_->Fail(DosErrorForErrno(error), where, "truncate " + file.holder->HostPath(), error);
+      impl_->Fail(DosErrorForErrno(error), where, "truncate " + file.holder->HostPath(), error,
+                  file);
     }
     file.truncateAt = -1;
   }
   if (int error = file.holder->Write(file.position, bytes); error != 0) {
-    impl_->Fail(DosErrorForErrno(error), where, "write " + file.holder->HostPath(), error);
+    impl_->Fail(DosErrorForErrno(error), where, "write " + file.holder->HostPath(), error, file);
   }
   file.position += static_cast<long long>(bytes.size());
 }
 
 void DosFs::Kill(const FileName& name, Where where) {
-  impl_->Retrying([&] {
-    ResolvedName resolved = impl_->paths.ResolveFile(name.Text(), where);
+  impl_->Retrying(name, [&] {
+    ResolvedName resolved = impl_->Resolve(name, where);
     if (!resolved.exists) {
       throw DosError(dos::kFileNotFound, where, resolved.HostPath() + ": no such file");
     }
@@ -661,7 +742,7 @@ void DosFs::Kill(const FileName& name, Where where) {
 }
 
 void DosFs::KillMatching(const FileName& directory, std::string_view pattern, Where where) {
-  impl_->Retrying([&] {
+  impl_->Retrying(directory, [&] {
     std::string hostDirectory = impl_->paths.ResolveDirectory(directory.Text(), where);
     HostResult<std::vector<std::string>> entries = impl_->host.ListDirectory(hostDirectory);
     if (!entries.Ok()) {
@@ -689,9 +770,9 @@ void DosFs::KillMatching(const FileName& directory, std::string_view pattern, Wh
 }
 
 void DosFs::Rename(const FileName& from, const FileName& to, Where where) {
-  impl_->Retrying([&] {
-    ResolvedName source = impl_->paths.ResolveFile(from.Text(), where);
-    ResolvedName target = impl_->paths.ResolveFile(to.Text(), where);
+  impl_->Retrying(from, [&] {
+    ResolvedName source = impl_->Resolve(from, where);
+    ResolvedName target = impl_->Resolve(to, where);
     if (source.drive != target.drive) {
       throw DosError(dos::kRenameAcrossDisks, where,
                      source.HostPath() + " to " + target.HostPath());
@@ -708,9 +789,9 @@ void DosFs::Rename(const FileName& from, const FileName& to, Where where) {
 }
 
 void DosFs::Replace(const FileName& finished, const FileName& target, Where where) {
-  impl_->Retrying([&] {
-    ResolvedName source = impl_->paths.ResolveFile(finished.Text(), where);
-    ResolvedName goal = impl_->paths.ResolveFile(target.Text(), where);
+  impl_->Retrying(finished, [&] {
+    ResolvedName source = impl_->Resolve(finished, where);
+    ResolvedName goal = impl_->Resolve(target, where);
     if (source.drive != goal.drive) {
       throw DosError(dos::kRenameAcrossDisks, where, source.HostPath() + " to " + goal.HostPath());
     }
@@ -736,8 +817,8 @@ void DosFs::Replace(const FileName& finished, const FileName& target, Where wher
 }
 
 bool DosFs::Link(const FileName& existing, const FileName& newName, Where where) {
-  ResolvedName source = impl_->paths.ResolveFile(existing.Text(), where);
-  ResolvedName target = impl_->paths.ResolveFile(newName.Text(), where);
+  ResolvedName source = impl_->Resolve(existing, where);
+  ResolvedName target = impl_->Resolve(newName, where);
   if (!source.exists) {
     throw DosError(dos::kFileNotFound, where, source.HostPath() + ": no such file");
   }
@@ -753,15 +834,15 @@ bool DosFs::Link(const FileName& existing, const FileName& newName, Where where)
 }
 
 void DosFs::Copy(const FileName& from, const FileName& to, Where where) {
-  impl_->Retrying([&] {
-    ResolvedName source = impl_->paths.ResolveFile(from.Text(), where);
+  impl_->Retrying(from, [&] {
+    ResolvedName source = impl_->Resolve(from, where);
     if (!source.exists) {
       throw DosError(dos::kFileNotFound, where, source.HostPath() + ": no such file");
     }
     std::string targetText = to.Text();
     int port = PrinterPortOf(targetText);
     std::optional<ResolvedName> target;
-    if (port == 0) target = impl_->paths.ResolveFile(targetText, where);
+    if (port == 0) target = impl_->Resolve(to, where);
     std::shared_ptr<FileHolder> input = impl_->Acquire(source, Access::kRead, false, false, where);
     std::unique_ptr<OpenFile> printer;
     std::shared_ptr<FileHolder> output;
@@ -796,7 +877,7 @@ void DosFs::Copy(const FileName& from, const FileName& to, Where where) {
 
 bool DosFs::Exists(const FileName& name, Where where) {
   try {
-    return impl_->paths.ResolveFile(name.Text(), where).exists;
+    return impl_->Resolve(name, where).exists;
   } catch (const DosError& error) {
     if (error.Number() == dos::kPathNotFound) return false;
     throw;
@@ -809,7 +890,7 @@ std::string DosFs::HostPath(const FileName& name, Where where) {
     const std::string& setting = impl_->settings.printers[static_cast<std::size_t>(port - 1)];
     return setting.empty() ? "/dev/lp" + std::to_string(port - 1) : setting;
   }
-  return impl_->paths.ResolveFile(text, where).HostPath();
+  return impl_->Resolve(name, where).HostPath();
 }
 
 const FsSettings& DosFs::Settings() const {

@@ -33,11 +33,23 @@ class FileName {
     name.base_ = &base;
     return name;
   }
+  // A file that belongs to this running copy alone (the temporary files that would otherwise
+  // lie in the current directory): it lives in a directory of the copy's own, made on first
+  // use and removed when the program ends, so that neither a read-only current directory nor
+  // a second copy in the same one gets in its way.
+  static FileName Private(std::string tail) {
+    FileName name(std::move(tail));
+    name.private_ = true;
+    return name;
+  }
+  // The name as the program formed it; a private file's name alone (temp.$$$).
   std::string Text() const { return base_ ? *base_ + tail_ : tail_; }
+  bool InPrivateDirectory() const { return private_; }
 
  private:
   const std::string* base_ = nullptr;
   std::string tail_;
+  bool private_ = false;
 };
 
 // Where the drive letters and printer ports go: BRINDLOW_DRIVE_<letter> and BRINDLOW_LPT<n>;
@@ -73,8 +85,12 @@ class DosFs {
 
   void SetRetryHook(RetryHook hook);
 
-  // The process's current directory as drive and path: C:\home\alice, or C:\ for a root.
+  // The process's current directory as drive and path, as DOS would show it: C:\HOME\ALICE,
+  // or C:\ for a root (a name keeps its own letters where upper case would find another).
   std::string CurrentDirectory(Where where = Where::current());
+  // A host path (/home/alice/data) as the DOS name of the same place, shown the same way, on
+  // the drive whose directory holds it most closely; nullopt when it is none or no drive holds it.
+  std::optional<std::string> DosNameOf(std::string_view hostPath);
 
   // Files by number (1 to 255). Opening a number in use is error 55.
   void OpenRandom(int fileNo, const FileName& name, int recordLength,

@@ -43,11 +43,11 @@ bool IsValidComponent(std::string_view part) {
   return true;
 }
 
-// Directories between a drive's root and a DOS path on it (C:\WORK\SUB is 2).
-int DepthBelowRoot(std::string_view dosPath) {
+// Directories in a path below a drive's root ("/WORK/SUB" is 2).
+int DepthBelowRoot(std::string_view below) {
   int depth = 0;
   bool inName = false;
-  for (char c : dosPath.substr(2)) {
+  for (char c : below) {
     if (IsSeparator(c)) {
       inName = false;
     } else if (!inName) {
@@ -60,11 +60,6 @@ int DepthBelowRoot(std::string_view dosPath) {
 
 std::string HostSpelling(std::string_view codePage) {
   return CodePageToUtf8(codePage);
-}
-
-std::string DosSpelling(const std::string& hostName) {
-  std::optional<std::string> bytes = Utf8ToCodePage(hostName);
-  return bytes ? *bytes : hostName;
 }
 
 }  // namespace
@@ -98,46 +93,98 @@ std::string DosPaths::DriveDirectory(char drive, Where where) {
   return directory;
 }
 
+DosPaths::CwdPlace DosPaths::PlaceOf(const std::string& hostPath) {
+  // The drive whose directory holds the path most closely.
+  CwdPlace place{'C', hostPath, {}, false};
+  for (const auto& [letter, mappedDirectory] : settings_.drives) {
+    if (mappedDirectory.empty()) continue;
+    HostResult<std::string> canonical = host_.CanonicalPath(mappedDirectory);
+    std::string directory = canonical.Ok() ? *canonical : StripTrailingSlashes(mappedDirectory);
+    bool holds = directory == "/" || hostPath == directory ||
+                 (hostPath.size() > directory.size() &&
+                  hostPath.compare(0, directory.size(), directory) == 0 &&
+                  hostPath[directory.size()] == '/');
+    if (holds && (!place.onDrive || directory.size() > place.driveRoot.size())) {
+      place.onDrive = true;
+      place.driveRoot = directory;
+      place.drive = letter;
+    }
+  }
+  return place;
+}
+
 DosPaths::CwdPlace DosPaths::Locate(Where where) {
   HostResult<std::string> cwd = host_.CurrentDirectory();
   if (!cwd.Ok()) {
     throw DosError(DosErrorForErrno(cwd.Error()), where,
                    "current directory: " + host_.ErrorText(cwd.Error()));
   }
-  // The drive whose directory holds the current directory most closely.
-  CwdPlace place{'C', *cwd, {}};
-  std::string best;
-  bool found = false;
-  for (const auto& [letter, mappedDirectory] : settings_.drives) {
-    if (mappedDirectory.empty()) continue;
-    HostResult<std::string> canonical = host_.CanonicalPath(mappedDirectory);
-    std::string directory = canonical.Ok() ? *canonical : StripTrailingSlashes(mappedDirectory);
-    bool holds =
-        directory == "/" || *cwd == directory ||
-        (cwd->size() > directory.size() && cwd->compare(0, directory.size(), directory) == 0 &&
-         (*cwd)[directory.size()] == '/');
-    if (holds && (!found || directory.size() > best.size())) {
-      found = true;
-      best = directory;
-      place.drive = letter;
-    }
-  }
-  std::string rest = found ? cwd->substr(best == "/" ? 0 : best.size()) : *cwd;
+  return PlaceOf(*cwd);
+}
+
+std::string DosPaths::DosName(const CwdPlace& place) {
+  const std::string& root = place.onDrive ? place.driveRoot : std::string("/");
+  std::string rest = place.hostCwd.substr(root == "/" ? 0 : root.size());
   std::string dosPath = std::string(1, place.drive) + ":";
+  std::string directory = place.onDrive ? root : "/";
   std::size_t pos = 0;
   while (pos < rest.size()) {
     std::size_t next = rest.find('/', pos);
     if (next == std::string::npos) next = rest.size();
-    if (next > pos) dosPath += "\\" + DosSpelling(rest.substr(pos, next - pos));
+    if (next > pos) {
+      const std::string component = rest.substr(pos, next - pos);
+      dosPath += "\\" + ShownSpelling(directory, component);
+      directory = JoinHostPath(directory, component);
+    }
     pos = next + 1;
   }
   if (dosPath.size() == 2) dosPath += "\\";
-  place.dosPath = std::move(dosPath);
-  return place;
+  return dosPath;
+}
+
+// A host entry as DOS would show it, in upper case, where the upper-case spelling still
+// finds this very entry (or nothing, for a directory not made yet); otherwise (another entry
+// differs from it only in case, or the directory cannot be searched) its own spelling.
+std::string DosPaths::ShownSpelling(const std::string& directory, const std::string& entry) {
+  std::optional<std::string> bytes = Utf8ToCodePage(entry);
+  if (!bytes) return entry;
+  std::string upper = UpperCase(*bytes);
+  try {
+    const std::string found = Lookup(directory, upper, std::source_location::current());
+    if (found == entry || found.empty()) return upper;  // empty: not there (yet)
+  } catch (const DosError&) {
+    // Not there, or unsearchable: then only the own spelling reaches it.
+    if (!host_.Lstat(JoinHostPath(directory, entry)).Ok()) return upper;
+  }
+  return *bytes;
 }
 
 std::string DosPaths::CurrentDirectory(Where where) {
-  return Locate(where).dosPath;
+  return DosName(Locate(where));
+}
+
+std::optional<std::string> DosPaths::DosNameOfHostPath(std::string_view hostPath) {
+  if (hostPath.empty() || hostPath.front() != '/') return std::nullopt;
+  // "." and ".." as the file layer itself reads them: by the name, not through links.
+  std::vector<std::string> parts;
+  std::size_t pos = 0;
+  while (pos <= hostPath.size()) {
+    std::size_t next = hostPath.find('/', pos);
+    if (next == std::string_view::npos) next = hostPath.size();
+    std::string_view part = hostPath.substr(pos, next - pos);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.emplace_back(HostSpelling(part));
+    }
+    pos = next + 1;
+  }
+  std::string normal;
+  for (const std::string& part : parts) normal += "/" + part;
+  if (normal.empty()) normal = "/";
+  CwdPlace place = PlaceOf(normal);
+  if (!place.onDrive) return std::nullopt;
+  return DosName(place);
 }
 
 char DosPaths::DriveOf(std::string_view name, Where where) {
@@ -188,7 +235,8 @@ DosPaths::Start DosPaths::StartOf(std::string_view name, std::vector<std::string
   }
   // ".." at the root of a drive stays there, as it does for a name from the root: no name
   // leads out of the directory that the drive stands for.
-  upLevels = std::min(upLevels, DepthBelowRoot(cwd->dosPath));
+  const std::size_t rootLength = cwd->onDrive && cwd->driveRoot != "/" ? cwd->driveRoot.size() : 0;
+  upLevels = std::min(upLevels, DepthBelowRoot(std::string_view(cwd->hostCwd).substr(rootLength)));
   std::string directory = cwd->hostCwd;
   for (int i = 0; i < upLevels; ++i) directory = ParentOf(directory);
   return Start{cwd->drive, directory};
@@ -196,13 +244,15 @@ DosPaths::Start DosPaths::StartOf(std::string_view name, std::vector<std::string
 
 std::string DosPaths::Lookup(const std::string& directory, const std::string& component,
                              Where where) {
-  std::string exact = HostSpelling(component);
-  HostResult<HostStat> st = host_.Lstat(JoinHostPath(directory, exact));
-  if (st.Ok()) return exact;
+  // Every spelling of a name must reach the same file, whichever command asks: the upper-case
+  // spelling, which DOS itself would have written, when it exists.
+  std::string upper = HostSpelling(UpperCase(component));
+  HostResult<HostStat> st = host_.Lstat(JoinHostPath(directory, upper));
+  if (st.Ok()) return upper;
   if (st.Error() != ENOENT) {
     int number = st.Error() == ENOTDIR ? dos::kPathNotFound : DosErrorForErrno(st.Error());
     throw DosError(number, where,
-                   JoinHostPath(directory, exact) + ": " + host_.ErrorText(st.Error()));
+                   JoinHostPath(directory, upper) + ": " + host_.ErrorText(st.Error()));
   }
   // A host name that the code page cannot spell (Cyrillic, the euro sign) came into the DOS
   // name with its own bytes, from the current directory: look it up as it is.
@@ -211,12 +261,19 @@ std::string DosPaths::Lookup(const std::string& directory, const std::string& co
   }
   HostResult<std::vector<std::string>> entries = host_.ListDirectory(directory);
   if (!entries.Ok()) {
+    // A directory that may be passed through but not read (mode 711): only the spelling
+    // asked for can be tried.
+    const std::string asked = HostSpelling(component);
+    if (entries.Error() == EACCES && host_.Lstat(JoinHostPath(directory, asked)).Ok()) {
+      return asked;
+    }
     int number = entries.Error() == ENOENT || entries.Error() == ENOTDIR
                      ? dos::kPathNotFound
                      : DosErrorForErrno(entries.Error());
     throw DosError(number, where, directory + ": " + host_.ErrorText(entries.Error()));
   }
-  // Several entries may differ only in case; take the first in byte order, every time.
+  // Otherwise several entries may differ only in case; take the first in byte order, every
+  // time, never the spelling that happened to be asked for.
   std::string wanted = UpperCase(component);
   std::string match;
   for (const std::string& entry : *entries) {

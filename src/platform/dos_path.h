@@ -1,6 +1,7 @@
 #pragma once
 // DOS names onto host paths: drive letters onto their host directories, "\" or "/" between
 // components, "." and "..", and each component looked up without regard to case.
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,7 +30,11 @@ class DosPaths {
 
   DosPaths(Host& host, const FsSettings& settings) : host_(host), settings_(settings) {}
 
+  // The current directory as DOS would show it: C:\HOME\ALICE, or C:\ for a root.
   std::string CurrentDirectory(Where where);
+  // A host path (/home/alice/data) as a DOS name on the drive whose directory holds it most
+  // closely, shown as DOS would show it; nullopt when it is no host path or no drive holds it.
+  std::optional<std::string> DosNameOfHostPath(std::string_view hostPath);
   // The directory must exist (error 76 otherwise); the file itself need not.
   ResolvedName ResolveFile(std::string_view name, Where where);
   // A name that must be an existing directory.
@@ -46,11 +51,15 @@ class DosPaths {
   };
   struct CwdPlace {
     char drive = 'C';
-    std::string hostCwd;
-    std::string dosPath;
+    std::string hostCwd;    // the host path placed (the current directory, or another)
+    std::string driveRoot;  // the directory of the drive, when one holds the path
+    bool onDrive = false;
   };
 
   CwdPlace Locate(Where where);
+  CwdPlace PlaceOf(const std::string& hostPath);
+  std::string DosName(const CwdPlace& place);
+  std::string ShownSpelling(const std::string& directory, const std::string& entry);
   // Where the components of a name start, and the components left to look up.
   Start StartOf(std::string_view name, std::vector<std::string>& parts, Where where);
   // Follows existing directories down from a host directory (error 76 for one missing).

@@ -92,6 +92,13 @@ class Host {
   // Entry names of a directory, without "." and "..".
   virtual HostResult<std::vector<std::string>> ListDirectory(const std::string& path) = 0;
   virtual HostResult<std::string> CurrentDirectory() = 0;
+  // Makes a new directory that only this user may enter (mode 0700) under $TMPDIR, or /tmp
+  // when that is unset, and returns its path. The real host also empties and removes it if a
+  // signal or std::exit ends the process before RemoveDirectory is called on it, holds a lock
+  // on it meanwhile, and removes the ones that copies killed outright left unlocked.
+  virtual HostResult<std::string> MakePrivateDirectory() = 0;
+  // Removes an empty directory.
+  virtual int RemoveDirectory(const std::string& path) = 0;
   virtual HostResult<std::string> CanonicalPath(const std::string& path) = 0;
 
   // The user the program runs as (effective uid), whose own links it may follow.

@@ -4,17 +4,23 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <memory>
+#include <string_view>
 
 #include "platform/host.h"
 
@@ -66,6 +72,159 @@ short LockType(LockKind kind) {
       break;
   }
   return F_UNLCK;
+}
+
+// --- The private directory on the ways out that skip DosFs's destructor -------------------
+// A signal that ends the process, or std::exit, must not leave the directory behind. Its path
+// is kept where a handler can read it, and the handler only calls open(2), getdents64(2),
+// unlinkat(2), close(2), rmdir(2), sigaction(2) and raise(3), which are async-signal-safe.
+
+constexpr std::array<int, 3> kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
+
+std::array<char, PATH_MAX> gPrivatePath{};
+volatile sig_atomic_t gPrivateArmed = 0;
+pid_t gPrivateOwner = 0;  // a forked child (a printer command) must not remove it
+std::array<struct sigaction, kEndingSignals.size()> gChainedActions{};
+bool gCleanupInstalled = false;
+
+// Removes every entry of the directory, then the directory. Removing entries while reading the
+// directory may hide some from the same pass, so it reads again until a pass finds none.
+void RemovePrivateNow() noexcept {
+  if (!gPrivateArmed || getpid() != gPrivateOwner) return;
+  gPrivateArmed = 0;
+  const int fd = open(gPrivatePath.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd >= 0) {
+    // linux_dirent64: inode (8 bytes), offset (8), record length (2), type (1), name.
+    constexpr std::size_t kLengthAt = 16;
+    constexpr std::size_t kNameAt = 19;
+    alignas(8) std::array<char, 4096> buffer{};
+    for (int pass = 0; pass < 8; ++pass) {
+      bool removed = false;
+      lseek(fd, 0, SEEK_SET);
+      for (;;) {
+        const long got = syscall(SYS_getdents64, fd, buffer.data(), buffer.size());
+        if (got <= 0) break;
+        for (long at = 0; at < got;) {
+          std::uint16_t length = 0;
+          std::memcpy(&length, buffer.data() + at + kLengthAt, sizeof length);
+          const char* name = buffer.data() + at + kNameAt;
+          const bool dots =
+              name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+          if (!dots && unlinkat(fd, name, 0) == 0) removed = true;
+          if (length == 0) break;
+          at += length;
+        }
+      }
+      if (!removed) break;
+    }
+    close(fd);
+  }
+  rmdir(gPrivatePath.data());
+}
+
+extern "C" void OnEndingSignalRemovePrivate(int signalNumber) {
+  const int savedErrno = errno;
+  std::size_t index = 0;
+  while (index < kEndingSignals.size() && kEndingSignals[index] != signalNumber) ++index;
+  if (index < kEndingSignals.size()) {
+    // The handler that was there before (the terminal's restore) runs first.
+    const struct sigaction& before = gChainedActions[index];
+    if ((before.sa_flags & SA_SIGINFO) != 0 && before.sa_sigaction != nullptr) {
+      before.sa_sigaction(signalNumber, nullptr, nullptr);
+    } else if (before.sa_handler == SIG_DFL) {
+      signal(signalNumber, SIG_DFL);
+      raise(signalNumber);  // blocked while this handler runs: it ends the process after it
+    } else if (before.sa_handler != SIG_IGN) {
+      before.sa_handler(signalNumber);
+    }
+  }
+  // Only when the signal is now going to end the process: a handler that lets the program
+  // go on leaves the directory to the program's own end.
+  struct sigaction now {};
+  if (sigaction(signalNumber, nullptr, &now) == 0 && now.sa_handler == SIG_DFL) RemovePrivateNow();
+  errno = savedErrno;
+}
+
+extern "C" void OnExitRemovePrivate() {
+  RemovePrivateNow();
+}
+
+void ArmPrivateCleanup(const std::string& path) {
+  if (path.size() >= gPrivatePath.size()) return;
+  gPrivateArmed = 0;
+  std::memcpy(gPrivatePath.data(), path.c_str(), path.size() + 1);
+  gPrivateOwner = getpid();
+  gPrivateArmed = 1;
+  if (gCleanupInstalled) return;
+  gCleanupInstalled = true;
+  std::atexit(OnExitRemovePrivate);
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+    struct sigaction action {};
+    action.sa_handler = OnEndingSignalRemovePrivate;
+    sigemptyset(&action.sa_mask);
+    sigaction(kEndingSignals[i], &action, &gChainedActions[i]);
+    // A signal the user chose to ignore (nohup) stays ignored.
+    if (gChainedActions[i].sa_handler == SIG_IGN)
+      sigaction(kEndingSignals[i], &gChainedActions[i], nullptr);
+  }
+}
+
+void DisarmPrivateCleanup(const std::string& path) {
+  if (gPrivateArmed && path == gPrivatePath.data()) gPrivateArmed = 0;
+}
+
+// --- Private directories left behind ----------------------------------------------------------
+// A running copy holds a lock on its private directory for as long as it runs. One of the same
+// pattern that nobody holds was left by a copy that could not clean up (kill -9, a power cut);
+// the next copy that makes a directory removes it. A young one may belong to a copy that has
+// made it but not locked it yet, so only those older than a minute go.
+
+constexpr std::string_view kPrivatePrefix = "brindlow-";
+constexpr std::size_t kPrivateSuffixLength = 6;  // mkdtemp's XXXXXX
+constexpr std::time_t kStaleAfterSeconds = 60;
+
+bool IsPrivateDirectoryName(std::string_view name) {
+  if (name.size() != kPrivatePrefix.size() + kPrivateSuffixLength ||
+      !name.starts_with(kPrivatePrefix))
+    return false;
+  for (char c : name.substr(kPrivatePrefix.size()))
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  return true;
+}
+
+// Removes the files of a directory (it holds no others) and the directory.
+void RemoveLeftover(const std::string& path, int fd) {
+  const int listFd = ::dup(fd);
+  if (listFd >= 0) {
+    if (DIR* dir = ::fdopendir(listFd)) {
+      while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") ::unlinkat(fd, entry->d_name, 0);
+      }
+      ::closedir(dir);
+    } else {
+      ::close(listFd);
+    }
+  }
+  ::rmdir(path.c_str());
+}
+
+void SweepLeftovers(const std::string& base, const std::string& own) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(base.c_str()), ::closedir);
+  if (!dir) return;
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = ::readdir(dir.get())) {
+    if (!IsPrivateDirectoryName(entry->d_name)) continue;
+    const std::string path = (base == "/" ? "" : base) + "/" + entry->d_name;
+    struct stat st {};
+    if (path == own || ::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        st.st_uid != ::getuid() || now - st.st_mtime < kStaleAfterSeconds)
+      continue;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) RemoveLeftover(path, fd);
+    ::close(fd);
+  }
 }
 
 class RealHost final : public Host {
@@ -196,6 +355,41 @@ class RealHost final : public Host {
     return std::string(cwd.get());
   }
 
+  HostResult<std::string> MakePrivateDirectory() override {
+    const char* tmpdir = std::getenv("TMPDIR");
+    std::array<std::string, 2> bases = {tmpdir != nullptr && tmpdir[0] == '/' ? tmpdir : "",
+                                        "/tmp"};
+    int error = ENOENT;
+    for (std::string base : bases) {
+      if (base.empty()) continue;
+      while (base.size() > 1 && base.back() == '/') base.pop_back();
+      std::string pattern = (base == "/" ? "" : base) + "/brindlow-XXXXXX";
+      if (::mkdtemp(pattern.data()) != nullptr) {  // mode 0700
+        const int fd = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+          privateLocks_[pattern] = fd;
+        } else if (fd >= 0) {
+          ::close(fd);
+        }
+        ArmPrivateCleanup(pattern);
+        SweepLeftovers(base, pattern);
+        return pattern;
+      }
+      error = errno;
+    }
+    return HostResult<std::string>::Failure(error);
+  }
+
+  int RemoveDirectory(const std::string& path) override {
+    DisarmPrivateCleanup(path);
+    const int status = Status(::rmdir(path.c_str()));
+    if (auto held = privateLocks_.find(path); held != privateLocks_.end()) {
+      ::close(held->second);
+      privateLocks_.erase(held);
+    }
+    return status;
+  }
+
   HostResult<std::string> CanonicalPath(const std::string& path) override {
     std::unique_ptr<char, void (*)(void*)> real(::realpath(path.c_str(), nullptr), std::free);
     if (!real) return HostResult<std::string>::Failure(errno);
@@ -293,6 +487,9 @@ class RealHost final : public Host {
   void IgnoreBrokenPipe() override { ::signal(SIGPIPE, SIG_IGN); }
 
   std::string ErrorText(int error) override { return std::strerror(error); }
+
+ private:
+  std::map<std::string, int> privateLocks_;  // private directory -> the descriptor locking it
 };
 
 }  // namespace

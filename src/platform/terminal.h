@@ -15,6 +15,14 @@ class TerminalGone : public std::runtime_error {
   TerminalGone() : std::runtime_error("the terminal's input has ended") {}
 };
 
+// The user pressed Esc at the note that the window is too small to show the program: the
+// program ends as after a confirmed quit. Only a wait for a key raises it, where no file is
+// held.
+class QuitRequested : public std::runtime_error {
+ public:
+  QuitRequested() : std::runtime_error("the user quit at the note on the window size") {}
+};
+
 class Terminal {
  public:
   virtual ~Terminal() = default;

@@ -104,7 +104,7 @@ std::optional<std::string> AskDestination(shell::App& app) {
         Window(app, 18, 5, 20, 58);
         app.screen.Locate(19, 7);
         app.screen.Print("full path and filename ");
-        return screen::ReadLine(app);  // an empty line means the first printer port
+        return screen::ReadPathLine(app);  // an empty line means the first printer port
       case screen::codes::kEsc:
         return std::nullopt;
       default:
@@ -130,9 +130,9 @@ std::optional<PrintOptions> AskOptions(shell::App& app) {
   return options;
 }
 
-// The screen's report file, in the current directory.
+// The screen's report file, this copy's own.
 platform::FileName ScreenFile() {
-  return std::string(kScreenDestination);
+  return platform::FileName::Private(std::string(kScreenDestination));
 }
 
 // The command's own handler: whatever failed from the opening of the output on, the user is
@@ -160,7 +160,7 @@ void PrintTo(shell::App& app, const PrintOptions& options, long long recordCount
     if (toScreen) app.fs.Kill(ScreenFile());
   } else if (toScreen) {
     app.fs.CloseAll();  // completes the file for the browser
-    screen::BrowseTextFile(app, std::string(kScreenDestination), kScreenPageSize);
+    screen::BrowseTextFile(app, ScreenFile(), kScreenPageSize);
     app.fs.Kill(ScreenFile());
     app.screen.Cls();
   } else {

@@ -1,5 +1,6 @@
 #include "reports/report_output.h"
 
+#include "reports/print_options.h"
 #include "shell/app.h"
 
 namespace reports {
@@ -21,7 +22,11 @@ void ReportOutput::SetDestination(platform::DosFs& fs, std::string name) {
 void ReportOutput::Open(platform::DosFs& fs) {
   open_ = false;
   // Every reopening appends: what an earlier part of the run wrote stays.
-  fs.OpenAppend(kFileNo, destination_.empty() ? std::string(kFirstPrinter) : destination_);
+  // The report for the screen is this copy's own file, which no other copy shares.
+  fs.OpenAppend(kFileNo, destination_.empty() ? platform::FileName(kFirstPrinter)
+                         : IsScreenDestination(destination_)
+                             ? platform::FileName::Private(destination_)
+                             : platform::FileName(destination_));
   open_ = true;
   column_ = 1;
 }

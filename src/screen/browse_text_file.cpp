@@ -36,11 +36,8 @@ std::string Shown(std::string_view line) {
   return shown;
 }
 
-std::string CopyName(shell::App& app) {
-  std::string name = app.fs.CurrentDirectory();
-  // The root is C:\ already; a second backslash would name no file.
-  if (name.empty() || name.back() != '\\') name.push_back('\\');
-  return name + "temptext.$$$";
+platform::FileName CopyName() {
+  return platform::FileName::Private("temptext.$$$");
 }
 
 struct Window {
@@ -98,7 +95,7 @@ bool Move(platform::Key key, Window& window, long long total, int pageSize) {
 
 }  // namespace
 
-void BrowseTextFile(shell::App& app, const std::string& fileName, int pageSize) {
+void BrowseTextFile(shell::App& app, const platform::FileName& fileName, int pageSize) {
   auto& s = app.screen;
   Window window{1, pageSize};
 
@@ -115,7 +112,7 @@ void BrowseTextFile(shell::App& app, const std::string& fileName, int pageSize) 
 
   shell::CommandHandlerScope handler(app);
   try {
-    const std::string copyName = CopyName(app);
+    const platform::FileName copyName = CopyName();
     app.fs.OpenInput(kTextFile, fileName);
     const std::string title = app.fs.LineInput(kTextFile);
     s.Locate(1, 1);
@@ -155,7 +152,7 @@ void BrowseTextFile(shell::App& app, const std::string& fileName, int pageSize) 
     }
     app.terminal.Beep();
     s.Locate(12, 20);
-    s.PrintLine(shell::ErrorText(error.Number()) + ": " + fileName);
+    s.PrintLine(shell::ErrorText(error.Number()) + ": " + fileName.Text());
     app.terminal.Pause(kErrorPauseMs);
   }
 }

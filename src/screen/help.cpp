@@ -1,8 +1,11 @@
 #include "screen/help.h"
 
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
 
+#include "platform/dos_error.h"
 #include "platform/key.h"
 #include "screen/browse_text_file.h"
 #include "screen/draw_box.h"
@@ -61,6 +64,23 @@ void DrawHelpPage(shell::App& app) {
   }
 }
 
+// The text in the current directory, as ever; otherwise the installed one, so that F1 works
+// from any directory once the program is installed. A text found nowhere keeps its bare name
+// for the browser's message.
+platform::FileName HelpText(shell::App& app, const std::string& name) {
+  auto exists = [&](const std::string& text) {
+    try {
+      return app.fs.Exists(text);
+    } catch (const platform::DosError&) {
+      return false;  // a directory that cannot be searched holds nothing to show
+    }
+  };
+  if (app.installedTexts.empty() || exists(name)) return name;
+  std::optional<std::string> installed = app.fs.DosNameOf(app.installedTexts + "/" + name);
+  if (!installed || !exists(*installed)) return name;
+  return *installed;
+}
+
 }  // namespace
 
 void ShowHelp(shell::App& app) {
@@ -69,9 +89,9 @@ void ShowHelp(shell::App& app) {
     const platform::Key key = app.terminal.ReadKey();
     // An extended key is no letter, even where its scan code equals one (Right is 77, "M").
     if (!key.extended && (key.code == 'M' || key.code == 'm')) {
-      BrowseTextFile(app, "BRINDLOW.MAN", kPageSize);
+      BrowseTextFile(app, HelpText(app, "BRINDLOW.MAN"), kPageSize);
     } else if (!key.extended && (key.code == 'A' || key.code == 'a')) {
-      BrowseTextFile(app, "ABOUT_BW.TXT", kPageSize);
+      BrowseTextFile(app, HelpText(app, "ABOUT_BW.TXT"), kPageSize);
     } else {
       return;
     }

@@ -11,6 +11,7 @@ namespace keys = platform::keys;
 struct EditorStyle {
   char erase = ' ';  // what an erased cell shows
   bool newLineAtEnd = true;
+  std::size_t maxLength = 0;  // 0: up to the end of the screen row; more scrolls within the row
 };
 
 // The text cursor shows while a line is typed, and hides again however the typing ends.
@@ -35,7 +36,8 @@ class LineEditor {
         row_(app.screen.Row()),
         // A cursor waiting to wrap behind column 80 edits in column 80.
         col_(app.screen.Col() > platform::kCols ? platform::kCols : app.screen.Col()),
-        maxLength_(static_cast<std::size_t>(platform::kCols - col_ + 1)) {}
+        width_(static_cast<std::size_t>(platform::kCols - col_ + 1)),
+        maxLength_(style.maxLength > 0 ? style.maxLength : width_) {}
 
   std::string Run() {
     CursorShown cursor(app_.terminal);
@@ -66,18 +68,17 @@ class LineEditor {
       return true;
     }
     if (key == keys::kEsc) {
-      const std::size_t old = line_.size();
       line_.clear();
       cursor_ = 0;
-      Redraw(0, old);
+      Redraw();
       return true;
     }
     if (key.code < 32 || key.code == 127) return false;
-    // The end of the screen row ends what can be typed.
+    // The end of the screen row, or of a longer line, ends what can be typed.
     if (line_.size() >= maxLength_) return false;
     line_.insert(cursor_, 1, static_cast<char>(key.code));
-    Redraw(cursor_, line_.size());
     ++cursor_;
+    Redraw();
     return true;
   }
 
@@ -95,27 +96,33 @@ class LineEditor {
     } else {
       return false;
     }
+    Redraw();
     return true;
   }
 
   void Remove() {
-    const std::size_t old = line_.size();
     line_.erase(cursor_, 1);
-    Redraw(cursor_, old);
+    Redraw();
   }
 
-  // Writes the line from position from on, and erases the cells up to the old length.
-  void Redraw(std::size_t from, std::size_t oldLength) {
-    auto& s = app_.screen;
-    std::string text = line_.substr(from);
-    if (oldLength > line_.size()) text.append(oldLength - line_.size(), style_.erase);
+  // Writes the part of the line that the row shows, the cursor always inside it, and erases
+  // the cells that the last drawing used beyond it.
+  void Redraw() {
+    if (cursor_ < offset_) offset_ = cursor_;
+    // Behind a line that can take no more the cursor stands on its last character.
+    const std::size_t cursorCells = cursor_ == line_.size() && line_.size() >= maxLength_ ? 0 : 1;
+    if (cursor_ + cursorCells > offset_ + width_) offset_ = cursor_ + cursorCells - width_;
+    std::string text = line_.substr(offset_, width_);
+    const std::size_t shown = text.size();
+    if (drawn_ > shown) text.append(drawn_ - shown, style_.erase);
+    drawn_ = shown;
     if (text.empty()) return;
-    s.Locate(row_, col_ + static_cast<int>(from));
-    s.Print(text);
+    app_.screen.Locate(row_, col_);
+    app_.screen.Print(text);
   }
 
   void PlaceCursor() {
-    const int col = col_ + static_cast<int>(cursor_);
+    const int col = col_ + static_cast<int>(cursor_ - offset_);
     app_.screen.Locate(row_, col > platform::kCols ? platform::kCols : col);
   }
 
@@ -123,9 +130,12 @@ class LineEditor {
   EditorStyle style_;
   int row_;
   int col_;
+  std::size_t width_;  // cells from the start column to the end of the row
   std::size_t maxLength_;
   std::string line_;
   std::size_t cursor_ = 0;
+  std::size_t offset_ = 0;  // the first character the row shows
+  std::size_t drawn_ = 0;   // cells the last drawing wrote
 };
 
 }  // namespace
@@ -136,6 +146,10 @@ std::string ReadLine(shell::App& app) {
 
 std::string ReadLineOverBar(shell::App& app) {
   return LineEditor(app, EditorStyle{'\0', false}).Run();
+}
+
+std::string ReadPathLine(shell::App& app) {
+  return LineEditor(app, EditorStyle{' ', true, kMaxPathLength}).Run();
 }
 
 }  // namespace screen

@@ -3,11 +3,15 @@
 // Left, Right, Home and End move in the line, Delete removes the character under the cursor,
 // Esc empties the line; typing inserts. Keys that do nothing here are refused with a beep.
 // (Characters that the PC character set cannot hold never arrive: the terminal refuses them.)
+#include <cstddef>
 #include <string>
 
 #include "shell/app.h"
 
 namespace screen {
+
+// As DOS line input took, and as long as a path may be.
+inline constexpr std::size_t kMaxPathLength = 255;
 
 // Reads a line at the cursor. It accepts text up to the end of the screen row; Enter ends it
 // and moves the cursor to column 1 of the next row.
@@ -17,5 +21,9 @@ std::string ReadLine(shell::App& app);
 // erased characters give the bar back. Enter leaves the cursor behind the text. It also
 // accepts text up to the end of the screen row; the caller keeps what its field can hold.
 std::string ReadLineOverBar(shell::App& app);
+
+// As ReadLine, for a path or a file name: up to kMaxPathLength characters, the part around
+// the cursor shown between the cursor's column and the end of the row.
+std::string ReadPathLine(shell::App& app);
 
 }  // namespace screen

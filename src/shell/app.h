@@ -34,6 +34,9 @@ struct App {
   reports::ReportOutput reportOutput;
   // Commands with an error handler of their own that are running now.
   int commandHandlers = 0;
+  // The host directory of an installed copy's help texts, for F1 when the current directory
+  // holds none; empty when the program is not installed.
+  std::string installedTexts;
 
   // A data-directory file, named anew from dataPath every time it is opened.
   platform::FileName DataFile(std::string name) const {

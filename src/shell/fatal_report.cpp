@@ -29,11 +29,15 @@ void WriteFatalReport(App& app, const platform::DosError& error) {
   s.PrintLine(ErrorText(error.Number()) + " in " + "module " +
               ModuleName(error.Where().file_name()) + " at address " +
               std::to_string(error.Where().line()));
+  // The line above only helps the maintainer; the user needs to know which file it was.
+  if (!error.Name().empty()) s.PrintLine(error.Name());
   s.Print("Press any key to return to system");
   try {
     app.terminal.ReadKey();
   } catch (const platform::TerminalGone&) {
     // Nobody is left to press a key.
+  } catch (const platform::QuitRequested&) {
+    // Esc at the note on the window size: a key like any other here.
   }
 }
 

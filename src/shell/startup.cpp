@@ -3,6 +3,7 @@
 #include "contacts/record_file.h"
 #include "platform/code_page.h"
 #include "screen/line_input.h"
+#include "screen/shown_path.h"
 #include "shell/error_handling.h"
 #include "shell/error_text.h"
 #include "shell/main_screen.h"
@@ -45,9 +46,10 @@ void ProbeDirectory(App& app, const std::string& path) {
 
 std::string DataPathFromTail(App& app, std::string_view commandTail) {
   const auto first = commandTail.find_first_not_of(' ');
-  std::string path = first == std::string_view::npos
-                         ? std::string()
-                         : UpperAscii(std::string(commandTail.substr(first)));
+  const std::string given =
+      first == std::string_view::npos ? std::string() : std::string(commandTail.substr(first));
+  // A host path (/home/alice/data) reads as DOS shows the same place: C:\HOME\ALICE\DATA\.
+  std::string path = app.fs.DosNameOf(given).value_or(UpperAscii(given));
   if (path.empty()) path = app.fs.CurrentDirectory();
   return WithBackslash(WithDrive(app, path));
 }
@@ -71,14 +73,19 @@ void ChangeDataPath(App& app, std::string& path) {
   for (;;) {
     s.Cls();
     path = WithBackslash(path);
-    s.PrintLine("using data files -> " + path + "*.DAT");
+    // One row: a path too long for it is shortened in the middle (path itself stays whole).
+    constexpr std::string_view kBefore = "using data files -> ";
+    constexpr std::string_view kAfter = "*.DAT";
+    const int room = platform::kCols - static_cast<int>(kBefore.size() + kAfter.size());
+    s.PrintLine(std::string(kBefore) + screen::ShownPath(path, room) + std::string(kAfter));
     s.PrintLine("change this? (y/N)");
     const platform::Key answer = app.terminal.ReadKey();
     if (answer.extended || (answer.code != 'y' && answer.code != 'Y')) break;
 
     for (;;) {
       s.Print("type in new path -> ");
-      std::string typed = platform::UpperCase(screen::ReadLine(app));
+      const std::string line = screen::ReadPathLine(app);
+      std::string typed = app.fs.DosNameOf(line).value_or(platform::UpperCase(line));
       if (typed.empty()) typed = app.fs.CurrentDirectory();
       typed = WithBackslash(WithDrive(app, typed));
       CommandHandlerScope ownHandler(app);

@@ -14,6 +14,7 @@ int RunBrindlow(App& app, std::string_view commandTail);
 
 // dataPath from the command tail: leading blanks gone, a to z upper-cased, the current
 // directory when empty, the current drive in front when it names none, a backslash at the end.
+// A host path becomes the DOS name of the same directory (see DosFs::DosNameOf).
 std::string DataPathFromTail(App& app, std::string_view commandTail);
 
 // Returns when dataPath can be written; otherwise writes the two-line message and throws

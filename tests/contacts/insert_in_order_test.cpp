@@ -67,6 +67,10 @@ class WriteLog final : public platform::Host {
   platform::HostResult<std::string> CanonicalPath(const std::string& p) override {
     return real_.CanonicalPath(p);
   }
+  platform::HostResult<std::string> MakePrivateDirectory() override {
+    return real_.MakePrivateDirectory();
+  }
+  int RemoveDirectory(const std::string& p) override { return real_.RemoveDirectory(p); }
   platform::HostResult<platform::HostChild> StartWithInput(const std::string& c) override {
     return real_.StartWithInput(c);
   }

@@ -39,7 +39,9 @@ class MergeFilesTest : public testing_support::AppFixture {
     diskutil::WriteMergeFiles(*app, source);
     EXPECT_EQ(terminal.Pending(), 0u);
     EXPECT_EQ(fs->OpenCount(), 0);
-    EXPECT_TRUE(std::filesystem::is_empty(HostFile("WORK"))) << "temp.$$$ and tempkey.$$$ gone";
+    EXPECT_TRUE(std::filesystem::is_empty(HostFile("WORK"))) << "nothing in the current directory";
+    EXPECT_FALSE(std::filesystem::exists(PrivateFile("TEMP.$$$")));
+    EXPECT_FALSE(std::filesystem::exists(PrivateFile("TEMPKEY.$$$")));
     EXPECT_EQ(RowText(22, 15, 5), "Done!");
   }
   std::string ContactsMer() const { return ReadHostFile("FLOPPY/CONTACTS.MER"); }
@@ -68,7 +70,8 @@ TEST_F(MergeFilesTest, PersonalRecordsSlotsAndKeywordsStayBehind) {
   WriteHostFile("DATA/KEYWORDS.DAT",
                 KeywordBytes({" Golf", "chess", "tennis", "~home", "  ~club", "unused"}));
   // A leftover of an interrupted run is replaced, not extended.
-  WriteHostFile("WORK/TEMP.$$$", ToBytes(testing_support::GenerateContacts(5)));
+  testing_support::WriteFile(PrivateFile("TEMP.$$$"),
+                             ToBytes(testing_support::GenerateContacts(5)));
   WriteTo("contacts.dat");
 
   // Personal slots blank, golf still in the third slot.

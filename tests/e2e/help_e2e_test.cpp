@@ -49,7 +49,8 @@ TEST(HelpE2e, ManualFromTheHelpPageAndBackToTheMainScreen) {
   ASSERT_NE(std::vector(text.begin() + 1, text.begin() + 23),
             std::vector(text.begin() + 23, text.begin() + 45));
 
-  TmuxSession session(ProgramOn(data.Path()), work.Path());
+  TempDir tmp;
+  TmuxSession session(ProgramOn(data.Path()), work.Path(), {{"TMPDIR", tmp.Path().string()}});
   ASSERT_TRUE(session.WaitFor(" 0  RECORDS")) << session.Text();
   session.WaitSettled();
 
@@ -62,7 +63,8 @@ TEST(HelpE2e, ManualFromTheHelpPageAndBackToTheMainScreen) {
   session.WaitSettled();
   EXPECT_TRUE(WindowShows(session, text, 1)) << "text lines 1 to 22\n" << session.Text();
   EXPECT_NE(Row(session, 25).find("FILE BROWSER"), std::string::npos) << session.Text();
-  EXPECT_TRUE(fs::exists(work.Path() / "TEMPTEXT.$$$")) << "the line copy while it browses";
+  EXPECT_TRUE(PrivateFileIn(tmp.Path(), "TEMPTEXT.$$$")) << "the line copy while it browses";
+  EXPECT_FALSE(fs::exists(work.Path() / "TEMPTEXT.$$$")) << "not in the current directory";
 
   // The next page: text lines 23 to 44.
   session.SendKeys({"NPage"});
@@ -72,7 +74,7 @@ TEST(HelpE2e, ManualFromTheHelpPageAndBackToTheMainScreen) {
   session.SendKeys({"Escape"});
   ASSERT_TRUE(session.WaitFor(kHelpTitle)) << session.Text();
   session.WaitSettled();
-  EXPECT_FALSE(fs::exists(work.Path() / "TEMPTEXT.$$$"));
+  EXPECT_FALSE(PrivateFileIn(tmp.Path(), "TEMPTEXT.$$$"));
 
   session.SendKeys({"Escape"});
   ASSERT_TRUE(session.WaitUntil([&] {

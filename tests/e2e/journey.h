@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "contacts/contact_record.h"
 #include "tmux_session.h"
@@ -28,6 +29,20 @@ inline constexpr int kWhite = 15;
 inline std::string ProgramOn(const std::filesystem::path& data) {
   return ShellQuote(BRINDLOW_BINARY) + " " + ShellQuote(data.string()) + "; echo " + kExitMarker +
          "; exec sleep 60";
+}
+
+// The private directories (brindlow-XXXXXX) that running copies made under a TMPDIR.
+inline std::vector<std::filesystem::path> PrivateDirectories(const std::filesystem::path& tmp) {
+  std::vector<std::filesystem::path> found;
+  for (const auto& entry : std::filesystem::directory_iterator(tmp))
+    if (entry.path().filename().string().starts_with("brindlow-")) found.push_back(entry.path());
+  return found;
+}
+
+// Whether the one private directory under tmp holds a file of that (host) name.
+inline bool PrivateFileIn(const std::filesystem::path& tmp, const std::string& name) {
+  const auto directories = PrivateDirectories(tmp);
+  return directories.size() == 1 && std::filesystem::exists(directories.front() / name);
 }
 
 // Row 1 to 25 of the screen, trailing blanks cut.

@@ -43,7 +43,8 @@ TEST(KeywordSearchE2e, PickBrowseOpenEditAndTheRebuiltList) {
   testing_support::WriteFile(data.Path() / "CONTACTS.DAT", testing_support::ToBytes(records));
   testing_support::WriteFile(data.Path() / "KEYWORDS.DAT", Padded("CLUB") + Padded("FOO"));
 
-  TmuxSession session(ProgramOn(data.Path()), work.Path());
+  TempDir tmp;
+  TmuxSession session(ProgramOn(data.Path()), work.Path(), {{"TMPDIR", tmp.Path().string()}});
   ASSERT_TRUE(session.WaitFor(" 23  RECORDS")) << session.Text();
   session.WaitSettled();
 
@@ -54,7 +55,8 @@ TEST(KeywordSearchE2e, PickBrowseOpenEditAndTheRebuiltList) {
   ASSERT_TRUE(session.WaitFor(" 22  ENTRIES CONTAIN THE KEYWORD -> FOO")) << session.Text();
   EXPECT_TRUE(RowHas(session, 1, "<ENTER> FULL RECORD")) << session.Text();
   EXPECT_TRUE(RowHas(session, 3, "R01")) << session.Text();
-  EXPECT_TRUE(ResultFileIn(work.Path())) << "the results lie in the current directory";
+  EXPECT_TRUE(PrivateFileIn(tmp.Path(), "TEMPCONT.$$$")) << "the results are this copy's own";
+  EXPECT_FALSE(ResultFileIn(work.Path()));
   EXPECT_FALSE(ResultFileIn(data.Path()));
 
   // Browse: PgDn to the last page (3 to 22), Home back.
@@ -95,11 +97,13 @@ TEST(KeywordSearchE2e, PickBrowseOpenEditAndTheRebuiltList) {
   session.SendKeys({"Escape"});
   ASSERT_TRUE(session.WaitFor(" 23  RECORDS")) << session.Text();
   EXPECT_FALSE(ResultFileIn(work.Path()));
+  EXPECT_FALSE(PrivateFileIn(tmp.Path(), "TEMPCONT.$$$"));
 
   session.SendKeys({"Escape"});
   ASSERT_TRUE(session.WaitFor("Really Quit (Y/n)")) << session.Text();
   session.Type("y");
   EXPECT_TRUE(session.WaitFor(kExitMarker)) << session.Text();
+  EXPECT_TRUE(PrivateDirectories(tmp.Path()).empty()) << "removed at the end";
 }
 
 }  // namespace

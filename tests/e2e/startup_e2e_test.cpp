@@ -187,5 +187,77 @@ TEST_F(StartupE2e, SmallWindowShowsANoteUntilItGrowsAgain) {
   EXPECT_TRUE(session.WaitFor(kExitMarker)) << session.Text();
 }
 
+// At 80x24, the size most terminals open at: the note says how to go on, keys typed meanwhile
+// act once the screen is back, and Esc at the note ends the program as the quit question does.
+TEST_F(StartupE2e, AtEightyByTwentyFourTheNoteSaysHowToGoOnAndEscQuits) {
+  TmuxSession session(Journey(ShellQuote(data_.Path().string())), work_.Path());
+  session.WaitSettled();
+  if (session.Text().find(kExitMarker) != std::string::npos)
+    GTEST_SKIP() << "the program ends by itself right after start-up";
+  session.Resize(80, 24);
+  ASSERT_TRUE(session.WaitFor("Brindlow needs a terminal of at least 80x25; this one is 80x24."))
+      << session.Text();
+  EXPECT_EQ(Row(session, 1), "Brindlow needs a terminal of at least 80x25; this one is 80x24.");
+  EXPECT_EQ(Row(session, 2), "Enlarge the window to at least 80x25, or press Esc to quit.");
+
+  session.SendKeys({"F1"});  // waits behind the note
+  session.WaitSettled();
+  EXPECT_TRUE(RowHas(session, 2, "or press Esc to quit.")) << "nothing acts unseen";
+  session.Resize(80, 25);
+  ASSERT_TRUE(session.WaitFor("General Help")) << session.Text();
+  session.WaitSettled();
+  session.SendKeys({"Escape"});
+  ASSERT_TRUE(session.WaitFor(" 0  RECORDS")) << session.Text();
+  session.WaitSettled();
+
+  session.Resize(80, 24);
+  ASSERT_TRUE(session.WaitFor("or press Esc to quit.")) << session.Text();
+  session.SendKeys({"Escape"});
+  ASSERT_TRUE(session.WaitFor(kExitMarker)) << session.Text();
+  const std::string text = session.Text();
+  EXPECT_NE(text.find(std::string(kExitMarker) + " 0"), std::string::npos) << text;
+  EXPECT_NE(text.find(kRestoredMarker), std::string::npos) << text;
+  EXPECT_EQ(text.find("Enlarge the window"), std::string::npos) << "nothing left standing";
+}
+
+// At start, in a window smaller than 80x25, an xterm is asked once for 80x25; a terminal that
+// would not understand the request, or a window large enough, never gets it. script(1) keeps
+// what the program wrote to its terminal.
+TEST_F(StartupE2e, AnXtermIsAskedOnceForEightyByTwentyFive) {
+  const struct {
+    const char* term;
+    int rows;
+    int requests;
+  } cases[] = {{"xterm-256color", 24, 1}, {"xterm-256color", 25, 0}, {"linux", 24, 0}};
+  for (const auto& c : cases) {
+    const fs::path log = work_.Path() / "typescript";
+    fs::remove(log);
+    const std::string program =
+        ShellQuote(BRINDLOW_BINARY) + " " + ShellQuote(data_.Path().string());
+    TmuxSession session("stty rows " + std::to_string(c.rows) + " cols 80; env -u TMUX TERM=" +
+                            c.term + " script -q -O " + ShellQuote(log.string()) + " -c " +
+                            ShellQuote(program) + "; echo " + kExitMarker + " $?; exec sleep 60",
+                        work_.Path());
+    if (c.rows < 25) {
+      ASSERT_TRUE(session.WaitFor("this one is 80x24.")) << c.term << "\n" << session.Text();
+    } else {
+      ASSERT_TRUE(session.WaitFor(" 0  RECORDS")) << c.term << "\n" << session.Text();
+      session.WaitSettled();
+    }
+    session.SendKeys({"Escape"});
+    if (c.rows == 25) {
+      ASSERT_TRUE(session.WaitFor("Really Quit (Y/n)")) << session.Text();
+      session.Type("y");
+    }
+    ASSERT_TRUE(session.WaitFor(std::string(kExitMarker) + " 0")) << c.term << session.Text();
+    const std::string written = ReadFile(log);
+    int requests = 0;
+    for (auto at = written.find("\033[8;25;80t"); at != std::string::npos;
+         at = written.find("\033[8;25;80t", at + 1))
+      ++requests;
+    EXPECT_EQ(requests, c.requests) << c.term << " at 80x" << c.rows;
+  }
+}
+
 }  // namespace
 }  // namespace e2e

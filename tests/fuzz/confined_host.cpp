@@ -1,5 +1,8 @@
 #include "fuzz/confined_host.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <vector>
@@ -127,6 +130,17 @@ HostResult<std::string> ConfinedHost::CanonicalPath(const std::string& path) {
 HostResult<platform::HostChild> ConfinedHost::StartWithInput(const std::string&) {
   ++refusals_;
   return HostResult<platform::HostChild>::Failure(EACCES);
+}
+
+HostResult<std::string> ConfinedHost::MakePrivateDirectory() {
+  std::string pattern = root_ + "/PRIVATE-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) return HostResult<std::string>::Failure(errno);
+  return pattern;
+}
+
+int ConfinedHost::RemoveDirectory(const std::string& path) {
+  if (!Allowed(path)) return EACCES;
+  return ::rmdir(Full(path).c_str()) == 0 ? 0 : errno;
 }
 
 HostResult<int> ConfinedHost::WaitExit(pid_t, int) {

@@ -50,6 +50,9 @@ class ConfinedHost final : public platform::Host {
   platform::HostResult<std::vector<std::string>> ListDirectory(const std::string& path) override;
   platform::HostResult<std::string> CurrentDirectory() override;
   platform::HostResult<std::string> CanonicalPath(const std::string& path) override;
+  // The program's private directory lies inside the scratch directory too.
+  platform::HostResult<std::string> MakePrivateDirectory() override;
+  int RemoveDirectory(const std::string& path) override;
   platform::HostResult<platform::HostChild> StartWithInput(const std::string& command) override;
   uid_t UserId() override { return real_.UserId(); }
   platform::HostResult<int> WaitExit(pid_t pid, int timeoutMs) override;

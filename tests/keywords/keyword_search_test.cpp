@@ -258,12 +258,13 @@ TEST_F(KeywordSearchTest, LeavingDeletesTheResultFile) {
   Store(Carriers(2));
   for (Key leave : {keys::kEsc, keys::F(1), keys::F(2), keys::F(5), keys::F(10)}) {
     // A leftover of an earlier run: the search starts its file empty, and removes it.
-    WriteHostFile("WORK/TEMPCONT.$$$", ToBytes(Carriers(30)));
+    testing_support::WriteFile(PrivateFile("TEMPCONT.$$$"), ToBytes(Carriers(30)));
     const std::size_t before = Shots();
     Run({{keys::kEnd, leave}});
     EXPECT_EQ(Page(Shot(before + 1)), std::make_pair(1, 2)) << "key " << int{leave.code};
     EXPECT_FALSE(ResultFileIn("WORK")) << "key " << int{leave.code};
     EXPECT_FALSE(ResultFileIn("DATA")) << "key " << int{leave.code};
+    EXPECT_FALSE(std::filesystem::exists(PrivateFile("TEMPCONT.$$$"))) << "key " << int{leave.code};
   }
 }
 

@@ -1,8 +1,11 @@
 #include "platform/curses_cells.h"
+#include "platform/terminal_size.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
+#include <vector>
 
 namespace platform::curses {
 namespace {
@@ -50,3 +53,41 @@ TEST(CursesCells, LineDrawingStandIns) {
 
 }  // namespace
 }  // namespace platform::curses
+
+namespace {
+
+TEST(TerminalSizeTest, TheNoteIsBrokenBetweenWords) {
+  using platform::curses::WrapWords;
+  const std::string note = "Enlarge the window to at least 80x25, or press Esc to quit.";
+  EXPECT_EQ(WrapWords(note, 80), std::vector<std::string>{note});
+  EXPECT_EQ(WrapWords(note, 30), (std::vector<std::string>{"Enlarge the window to at least",
+                                                           "80x25, or press Esc to quit."}));
+  EXPECT_EQ(WrapWords("a verylongword b", 4),
+            (std::vector<std::string>{"a", "very", "long", "word", "b"}));
+  EXPECT_TRUE(WrapWords(note, 0).empty());
+}
+
+TEST(TerminalSizeTest, OnlyTerminalsThatTakeItAreAskedForTheSize) {
+  const struct {
+    const char* term;
+    bool vte, multiplexer, asked;
+  } cases[] = {
+      {"xterm", false, false, true},
+      {"xterm-256color", false, false, true},
+      {"vte-256color", true, false, true},
+      {"xterm-256color", true, false, true},
+      {"xterm-256color", false, true, false},
+      {"tmux-256color", false, false, false},
+      {"screen", false, false, false},
+      {"linux", false, false, false},
+      {"vt100", false, false, false},
+      {"dumb", false, false, false},
+      {"", false, false, false},
+      {"xtermish", false, false, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::curses::AcceptsSizeRequest(c.term, c.vte, c.multiplexer), c.asked)
+        << c.term << " vte " << c.vte << " multiplexer " << c.multiplexer;
+}
+
+}  // namespace

@@ -170,3 +170,53 @@ TEST_F(DosFsErrorsTest, OperationsRaiseTheTableNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DosFsErrorsTest, AnErrorNamesItsFileAsDosShowsIt) {
+  drive.Write("DATA/CONTACTS.DAT", std::string(10, 'x'));
+  const struct {
+    const char* what;
+    std::function<void(FaultHost&)> arrange;
+    std::function<void(DosFs&)> act;
+    std::string name;
+  } cases[] = {
+      {"a read-only contact file",
+       [](FaultHost& h) { h.Fail(HostCall::kOpen, EACCES, "CONTACTS.DAT"); },
+       [](DosFs& disk) { disk.OpenRandom(1, "C:\\DATA\\contacts.dat", 10); },
+       "C:\\DATA\\CONTACTS.DAT"},
+      {"a missing text file", [](FaultHost&) {},
+       [](DosFs& disk) { disk.OpenInput(1, "c:/work/missing.txt"); }, "C:\\WORK\\MISSING.TXT"},
+      {"a write to a full disk", [](FaultHost& h) { h.Fail(HostCall::kPwrite, ENOSPC); },
+       [](DosFs& disk) {
+         disk.OpenRandom(2, "C:\\DATA\\CONTACTS.DAT", 10);
+         disk.Put(2, 1, std::string(10, 'y'));
+       },
+       "C:\\DATA\\CONTACTS.DAT"},
+      {"a delete refused", [](FaultHost& h) { h.Fail(HostCall::kUnlink, EACCES); },
+       [](DosFs& disk) { disk.Kill("\\data\\contacts.dat"); }, "\\DATA\\CONTACTS.DAT"},
+      {"no current directory", [](FaultHost& h) { h.Fail(HostCall::kCurrentDirectory, ENOENT); },
+       [](DosFs& disk) { disk.CurrentDirectory(); }, ""},
+  };
+  for (const auto& c : cases) {
+    host.Heal();
+    c.arrange(host);
+    try {
+      c.act(*fs);
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const platform::DosError& error) {
+      EXPECT_EQ(error.Name(), c.name) << c.what;
+    }
+    host.Heal();
+    fs->CloseAll();
+  }
+  // A host path names the file on the drive that holds it.
+  try {
+    fs->OpenInput(1, drive.HostPath("WORK/gone.txt"));
+    ADD_FAILURE() << "no error";
+  } catch (const platform::DosError& error) {
+    EXPECT_EQ(error.Name(), "C:\\WORK\\GONE.TXT");
+  }
+}
+
+}  // namespace

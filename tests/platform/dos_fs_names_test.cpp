@@ -1,9 +1,12 @@
 // DOS names onto host files: drives, separators, relative names, and letter case.
+#include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "platform/code_page.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
 #include "support/dos_fs_fixture.h"
@@ -53,19 +56,48 @@ TEST_F(DosFsNamesTest, NewFilesGetUpperCaseNamesAndAreFoundInAnyCase) {
   EXPECT_EQ(fs->LineInput(1), "text");
 }
 
-TEST_F(DosFsNamesTest, ExactSpellingWinsThenFirstInByteOrder) {
+TEST_F(DosFsNamesTest, EverySpellingFindsTheUpperCaseFileElseTheFirstInByteOrder) {
   drive.Write("WORK/Mixed.txt", "mixed");
-  drive.Write("WORK/MIXED.TXT", "upper");
   drive.Write("WORK/mixed.txt", "lower");
+  drive.Write("WORK/MIXED.TXT", "upper");
+  drive.Write("WORK/notes.TXT", "notes-upper-ext");
+  drive.Write("WORK/Notes.txt", "notes-capital");
+  drive.Write("WORK/notes.txt", "notes-lower");
+  drive.MakeDirectory("WORK/sub");
+  drive.MakeDirectory("WORK/SUB");
+  drive.Write("WORK/sub/y.txt", "lower-directory");
+  drive.Write("WORK/SUB/Y.TXT", "upper-directory");
   struct Case {
     const char* name;
     const char* content;
-  } cases[] = {{"Mixed.txt", "mixed"}, {"mixed.txt", "lower"}, {"mIxEd.TxT", "upper"}};
+  } cases[] = {
+      {"Mixed.txt", "upper"},         {"mixed.txt", "upper"},
+      {"mIxEd.TxT", "upper"},         {"MIXED.TXT", "upper"},
+      {"notes.txt", "notes-capital"}, {"notes.TXT", "notes-capital"},
+      {"NOTES.TXT", "notes-capital"}, {"sub\\y.txt", "upper-directory"},
+  };
   for (const auto& row : cases) {
     fs->OpenInput(1, row.name);
     EXPECT_EQ(fs->LineInput(1), row.content) << row.name;
     fs->Close(1);
   }
+  // A write goes to the same file as every read.
+  fs->OpenAppend(1, "notes.TXT");
+  fs->Write(1, "+");
+  fs->Close(1);
+  EXPECT_EQ(drive.Read("WORK/Notes.txt"), "notes-capital+");
+  EXPECT_EQ(drive.Read("WORK/notes.txt"), "notes-lower");
+}
+
+TEST_F(DosFsNamesTest, ADirectoryThatCanBePassedButNotReadFindsTheSpellingAsked) {
+  // Mode 711: the upper-case spelling and the one asked for can still be tried.
+  drive.Write("WORK/shared/notes.txt", "notes");
+  host.Fail(testing_support::HostCall::kListDirectory, EACCES, "shared");
+  fs->OpenInput(1, "shared\\notes.txt");
+  EXPECT_EQ(fs->LineInput(1), "notes");
+  fs->Close(1);
+  EXPECT_EQ(ErrorOf([&] { fs->OpenInput(1, "shared\\NOTES.TXT"); }), platform::dos::kPathFileAccess)
+      << "no other spelling can be found there";
 }
 
 TEST_F(DosFsNamesTest, CodePageNamesAreUtf8OnTheHost) {
@@ -79,6 +111,8 @@ TEST_F(DosFsNamesTest, CodePageNamesAreUtf8OnTheHost) {
 TEST_F(DosFsNamesTest, CurrentDirectoryOnTheDriveThatHoldsIt) {
   TempDir other;
   other.MakeDirectory("Deep/Er");
+  other.MakeDirectory("Twin");
+  other.MakeDirectory("TWIN");
   platform::FsSettings settings;
   settings.drives['D'] = other.Path().string();
   settings.drives['E'] = (other.Path() / "Deep").string();
@@ -90,7 +124,10 @@ TEST_F(DosFsNamesTest, CurrentDirectoryOnTheDriveThatHoldsIt) {
       {drive.Path(), "C:\\"},
       {drive.Path() / "WORK", "C:\\WORK"},
       {other.Path(), "D:\\"},
-      {other.Path() / "Deep" / "Er", "E:\\Er"},
+      {other.Path() / "Deep" / "Er", "E:\\ER"},
+      // Upper case would name the other one: the name keeps its own spelling.
+      {other.Path() / "Twin", "D:\\Twin"},
+      {other.Path() / "TWIN", "D:\\TWIN"},
   };
   for (const auto& row : cases) {
     ScopedCurrentDirectory inside(row.cwd);
@@ -121,7 +158,7 @@ TEST_F(DosFsNamesTest, DriveRelativeNamesStartInTheCurrentDirectoryOfTheirDriveO
   for (const auto& row : cases) {
     EXPECT_EQ(fs->HostPath(row.dosName), row.hostPath) << row.dosName;
   }
-  EXPECT_EQ(fs->CurrentDirectory(), "D:\\Deep");
+  EXPECT_EQ(fs->CurrentDirectory(), "D:\\DEEP");
 }
 
 TEST_F(DosFsNamesTest, CurrentDirectoryWithCharactersTheCodePageLacksStillNamesIt) {
@@ -146,11 +183,44 @@ TEST_F(DosFsNamesTest, HostRootOnDriveCByDefault) {
       fs->CurrentDirectory(), "C:" + [&] {
         std::string path = (drive.Path() / "WORK").string();
         for (char& c : path) c = c == '/' ? '\\' : c;
-        return path;
+        return platform::UpperCase(path);
       }());
   // A host path is a DOS path on C:.
   drive.Write("WORK/HOST.TXT", "h");
   EXPECT_TRUE(fs->Exists(drive.HostPath("WORK/host.txt")));
+}
+
+TEST_F(DosFsNamesTest, HostPathsAsDosShowsThem) {
+  TempDir other;
+  other.MakeDirectory("Deep/Er");
+  other.MakeDirectory("data");
+  other.MakeDirectory("DATA");
+  platform::FsSettings settings;
+  settings.drives['D'] = other.Path().string();
+  Remake(settings);
+  const std::string d = other.Path().string();
+  struct Case {
+    std::string hostPath;
+    std::optional<std::string> dosName;
+  } cases[] = {
+      {d, "D:\\"},
+      {d + "/", "D:\\"},
+      {d + "/Deep/Er", "D:\\DEEP\\ER"},
+      {d + "//Deep/./Er/", "D:\\DEEP\\ER"},
+      {d + "/Deep/../Deep/Er", "D:\\DEEP\\ER"},
+      {d + "/data", "D:\\data"},
+      {d + "/DATA", "D:\\DATA"},
+      {d + "/New/sub", "D:\\NEW\\SUB"},
+      {drive.Path().string() + "/WORK", "C:\\WORK"},
+      {"/no-drive-holds-this", std::nullopt},
+      {"C:\\WORK", std::nullopt},
+      {"WORK", std::nullopt},
+  };
+  for (const auto& row : cases) {
+    EXPECT_EQ(fs->DosNameOf(row.hostPath), row.dosName) << row.hostPath;
+  }
+  // Each name finds the directory it came from.
+  EXPECT_EQ(fs->HostPath(*fs->DosNameOf(d + "/Deep/Er") + "\\x"), d + "/Deep/Er/X");
 }
 
 TEST_F(DosFsNamesTest, ExistsSaysNoForMissingFilesAndDirectories) {

@@ -318,7 +318,7 @@ TEST_F(PrintReportTest, TheScreenShowsTheReportInTheBrowserAndDeletesItsFile) {
       {"a leftover", "STALE REPORT\r\nold line\r\n"},
   };
   for (const auto& c : cases) {
-    if (c.leftover) WriteHostFile("WORK/TEMP.$$$", c.leftover);
+    if (c.leftover) testing_support::WriteFile(PrivateFile("TEMP.$$$"), c.leftover);
     const std::size_t before = terminal.Snapshots().size();
     Print(Everything({keys::kDown, keys::kDown, keys::kDown, keys::kEnter, keys::kEsc}));
     const platform::Screen& browser = terminal.Snapshots().back();
@@ -331,6 +331,8 @@ TEST_F(PrintReportTest, TheScreenShowsTheReportInTheBrowserAndDeletesItsFile) {
     EXPECT_EQ(Shown(browser, 6), std::string(80, ' ')) << c.name;
     EXPECT_FALSE(HostFileExists("WORK/TEMP.$$$")) << c.name;
     EXPECT_FALSE(HostFileExists("WORK/TEMPTEXT.$$$")) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(PrivateFile("TEMP.$$$"))) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(PrivateFile("TEMPTEXT.$$$"))) << c.name;
     EXPECT_EQ(screen.At(1, 1), (Cell{0, 15, 1})) << c.name << ": cleared after the browser";
   }
 }

@@ -50,7 +50,9 @@ class ReportLayoutsTest : public testing_support::AppFixture {
     const bool reportFound = reports::RunReport(*app, options, 1, count);
     if (found) *found = reportFound;
     fs->CloseAll();
-    return ReadHostFile("WORK/" + hostName);
+    if (options.destination.empty() || options.destination == "out.txt")
+      return ReadHostFile("WORK/" + hostName);
+    return testing_support::ReadFile(PrivateFile(hostName));  // the screen's report
   }
 
   static PrintOptions Layout(char layout) {

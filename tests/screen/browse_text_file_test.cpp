@@ -9,6 +9,7 @@
 
 #include "platform/key.h"
 #include "support/app_fixture.h"
+#include "support/generator.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ TEST_F(BrowseTextFileTest, SetUpScreenAndLeavingWithEsc) {
     for (int col = 1; col <= 80; ++col)
       ASSERT_EQ(screen.At(row, col), (Cell{0, 15, 1})) << row << "," << col;
   EXPECT_EQ(fs->OpenCount(), 0);
-  EXPECT_FALSE(HostFileExists("WORK/TEMPTEXT.$$$"));
+  EXPECT_FALSE(std::filesystem::exists(PrivateFile("TEMPTEXT.$$$")));
   EXPECT_EQ(app->commandHandlers, 0);
   EXPECT_EQ(terminal.Beeps(), 0);
 }
@@ -218,7 +219,7 @@ TEST_F(BrowseTextFileTest, TitleIsCutToItsRowAndTabsExpanded) {
 TEST_F(BrowseTextFileTest, ALeftoverCopyDoesNotShowItsOldLines) {
   std::string old;
   for (int i = 0; i < 100; ++i) old += "OLD LINE" + std::string(72, ' ');
-  WriteHostFile("WORK/TEMPTEXT.$$$", old);
+  testing_support::WriteFile(PrivateFile("TEMPTEXT.$$$"), old);
   auto shots = Browse(NumberedText(3), {keys::kEnd, keys::kPgDn, keys::kDown});
   EXPECT_EQ(Shown(shots.at(0)), (std::pair{1, 3}));
   EXPECT_EQ(Shown(shots.at(1)), (std::pair{1, 3})) << "End counts only the new lines";
@@ -247,7 +248,7 @@ TEST_F(BrowseTextFileTest, ErrorsShowTheMessageAndTheNameThenReturn) {
     keyboard.KeepSnapshots(true);
     shell::App run(screen, keyboard, *fs, clock);
     if (c.text) WriteHostFile(std::string("WORK/") + c.name, c.text);
-    if (c.copyInTheWay) std::filesystem::create_directory(HostFile("WORK/TEMPTEXT.$$$"));
+    if (c.copyInTheWay) std::filesystem::create_directory(PrivateFile("TEMPTEXT.$$$"));
     screen::BrowseTextFile(run, c.name, 22);
 
     ASSERT_EQ(keyboard.Snapshots().size(), 1u) << c.name << ": only the pause, no key read";
@@ -261,8 +262,8 @@ TEST_F(BrowseTextFileTest, ErrorsShowTheMessageAndTheNameThenReturn) {
     EXPECT_EQ(screen.Text(25, 2, 13), "Thistlebrooke") << c.name << ": the screen is kept";
     EXPECT_EQ(fs->OpenCount(), 0) << c.name;
     EXPECT_EQ(run.commandHandlers, 0) << c.name;
-    EXPECT_EQ(HostFileExists("WORK/TEMPTEXT.$$$"), c.copyInTheWay) << c.name;
-    if (c.copyInTheWay) std::filesystem::remove(HostFile("WORK/TEMPTEXT.$$$"));
+    EXPECT_EQ(std::filesystem::exists(PrivateFile("TEMPTEXT.$$$")), c.copyInTheWay) << c.name;
+    if (c.copyInTheWay) std::filesystem::remove(PrivateFile("TEMPTEXT.$$$"));
   }
 }
 

@@ -145,4 +145,30 @@ TEST_F(HelpTest, ManualMissingFromTheCurrentDirectory) {
   EXPECT_EQ(shots[2].Text(12, 20, 4), std::string(4, '\0')) << "drawn afresh";
 }
 
+TEST_F(HelpTest, AnInstalledCopyFallsBackOnItsOwnTexts) {
+  // share/brindlow of an installation, somewhere on drive C:.
+  WriteHostFile("usr/share/brindlow/BRINDLOW.MAN", "Installed Manual Title\r\nline\r\n");
+  WriteHostFile("usr/share/brindlow/ABOUT_BW.TXT", "Installed About Title\r\nline\r\n");
+  app->installedTexts = HostFile("usr/share/brindlow").string();
+  const struct {
+    bool inCurrentDirectory;
+    char key;
+    const char* title;
+  } cases[] = {
+      {false, 'm', "Installed Manual Title"},
+      {false, 'a', "Installed About Title"},
+      {true, 'm', "Test Manual Title"},
+      {true, 'A', "Test About Title"},
+  };
+  for (const auto& c : cases) {
+    if (c.inCurrentDirectory) WriteTexts();
+    terminal.Add({platform::Char(c.key), keys::kEsc, keys::kEsc});
+    const std::size_t before = terminal.Snapshots().size();
+    screen::ShowHelp(*app);
+    const platform::Screen& browser = terminal.Snapshots().at(before + 1);
+    EXPECT_EQ(browser.Text(1, 1, static_cast<int>(std::string(c.title).size())), c.title)
+        << c.key << (c.inCurrentDirectory ? " with texts in the current directory" : "");
+  }
+}
+
 }  // namespace

@@ -109,3 +109,56 @@ TEST_F(LineInputTest, OverABarErasedCellsShowTheBarAndTheCursorStays) {
 }
 
 }  // namespace
+
+namespace {
+
+class PathLineTest : public testing_support::AppFixture {
+ protected:
+  // Types text at row 19, column 30 and runs the keys; the screen as the last key found it.
+  std::string Read(const std::string& text, std::vector<Key> then = {}) {
+    screen.Color(15, 1);
+    screen.Cls();
+    screen.Locate(19, 1);
+    screen.Print(std::string(29, '#'));
+    terminal.KeepSnapshots(true);
+    terminal.Type(text);
+    for (Key k : then) terminal.Add(k);
+    terminal.Add(keys::kEnter);
+    return screen::ReadPathLine(*app);
+  }
+  const platform::Screen& AtEnter() const { return terminal.Snapshots().back(); }
+};
+
+TEST_F(PathLineTest, ALongNameScrollsWithinItsRow) {
+  std::string name = "/home/alice/";
+  for (char c = 'a'; name.size() < 120; c = c == 'z' ? 'a' : static_cast<char>(c + 1)) name += c;
+  EXPECT_EQ(Read(name), name) << "every character kept";
+  EXPECT_EQ(terminal.Beeps(), 0);
+  const platform::Screen& s = AtEnter();
+  EXPECT_EQ(s.Text(19, 1, 29), std::string(29, '#')) << "nothing before the prompt's column";
+  EXPECT_EQ(s.Text(19, 30, 50), name.substr(name.size() - 50)) << "the end of the name shows";
+  EXPECT_EQ(s.At(19, 80).ch, 0) << "the cursor's cell behind it";
+  EXPECT_EQ(s.Row(), 19);
+  EXPECT_EQ(s.Col(), 80);
+  EXPECT_EQ(s.At(20, 1).ch, 0) << "nothing wrapped onto the next row";
+  EXPECT_EQ(screen.Row(), 20) << "Enter moves to the next row";
+  EXPECT_EQ(screen.Col(), 1);
+}
+
+TEST_F(PathLineTest, HomeShowsTheStartAndEditsGoInPlace) {
+  const std::string name(100, 'x');
+  EXPECT_EQ(Read(name, {keys::kHome, platform::Char('/'), keys::kRight, keys::kDelete}),
+            "/x" + std::string(98, 'x'));
+  const platform::Screen& s = AtEnter();
+  EXPECT_EQ(s.Text(19, 30, 51), "/x" + std::string(49, 'x'));
+  EXPECT_EQ(s.Col(), 32);
+}
+
+TEST_F(PathLineTest, UpToTwoHundredAndFiftyFiveCharacters) {
+  EXPECT_EQ(Read(std::string(260, 'p')), std::string(255, 'p'));
+  EXPECT_EQ(terminal.Beeps(), 5) << "the five that did not fit";
+  EXPECT_EQ(AtEnter().Text(19, 30, 51), std::string(51, 'p'));
+  EXPECT_EQ(AtEnter().Col(), 80) << "on the last character of a full line";
+}
+
+}  // namespace

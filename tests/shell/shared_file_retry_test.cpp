@@ -124,7 +124,7 @@ TEST_F(SharedFileRetryTest, ACommandsOwnHandlerGetsTheErrorInstead) {
   EXPECT_EQ(waiting.polls, 0);
 }
 
-TEST_F(SharedFileRetryTest, FatalReportNamesTheErrorAndThePlace) {
+TEST_F(SharedFileRetryTest, FatalReportNamesTheErrorThePlaceAndTheFile) {
   screen.Locate(5, 10);
   screen.Print("x");
   try {
@@ -137,7 +137,8 @@ TEST_F(SharedFileRetryTest, FatalReportNamesTheErrorAndThePlace) {
   const std::string expected =
       "File not found in module tests/shell/shared_file_retry_test.cpp at address ";
   EXPECT_EQ(report.substr(0, expected.size()), expected);
-  EXPECT_EQ(RowText(7, 1, 33), "Press any key to return to system");
+  EXPECT_EQ(RowText(7, 1, 21), "C:\\WORK\\MISSING.TXT  ") << "the file on the line below";
+  EXPECT_EQ(RowText(8, 1, 33), "Press any key to return to system");
 }
 
 }  // namespace

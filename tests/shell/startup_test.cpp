@@ -27,6 +27,34 @@ TEST_F(StartupTest, DataPathFromTheCommandTail) {
     EXPECT_EQ(shell::DataPathFromTail(*app, c.tail), c.dataPath) << "tail '" << c.tail << "'";
 }
 
+TEST_F(StartupTest, AHostPathReadsAsDosShowsIt) {
+  std::filesystem::create_directories(HostFile("home/alice/data"));
+  const std::string root = Root().string();
+  const struct {
+    std::string tail;
+    const char* dataPath;
+  } cases[] = {
+      {root + "/home/alice/data", "C:\\HOME\\ALICE\\DATA\\"},
+      {root + "/home/alice/data/", "C:\\HOME\\ALICE\\DATA\\"},
+      {"  " + root + "/home//alice/./data", "C:\\HOME\\ALICE\\DATA\\"},
+      {root, "C:\\"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = shell::DataPathFromTail(*app, c.tail);
+    EXPECT_EQ(path, c.dataPath) << "tail '" << c.tail << "'";
+    shell::CheckDataPath(*app, path);  // the same directory, found again
+  }
+  EXPECT_EQ(app->fs.HostPath("C:\\HOME\\ALICE\\DATA\\X"), HostFile("home/alice/data/X").string());
+
+  // Typed at F9 the same way; Enter alone gives the current directory as DOS shows it.
+  terminal.Type("y" + root + "/home/alice/data\r");
+  terminal.Type("n");
+  std::string path = "C:\\KEEP\\";
+  shell::ChangeDataPath(*app, path);
+  EXPECT_EQ(path, "C:\\HOME\\ALICE\\DATA\\");
+  EXPECT_EQ(RowText(1, 1, 44), "using data files -> C:\\HOME\\ALICE\\DATA\\*.DAT");
+}
+
 TEST_F(StartupTest, FirstStartCreatesTheContactFileAndEndsOnAClearedScreen) {
   std::filesystem::create_directories(HostFile("DATA"));
   terminal.Add({keys::kEsc, keys::kEnter});

@@ -81,4 +81,8 @@ std::string AppFixture::RowText(int row, int col, int count) const {
   return text;
 }
 
+std::filesystem::path AppFixture::PrivateFile(std::string_view name) const {
+  return fs->HostPath(platform::FileName::Private(std::string(name)));
+}
+
 }  // namespace testing_support

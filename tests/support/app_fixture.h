@@ -35,6 +35,8 @@ class AppFixture : public ::testing::Test {
   std::string ReadHostFile(std::string_view relative) const;
   void WriteHostFile(std::string_view relative, std::string_view bytes) const;
   bool HostFileExists(std::string_view relative) const;
+  // The host path of one of this copy's own files (FileName::Private), such as TEMP.$$$.
+  std::filesystem::path PrivateFile(std::string_view name) const;
 
   // The text of a screen row from col, count cells, with code 0 shown as a blank.
   std::string RowText(int row, int col = 1, int count = platform::kCols) const;

@@ -1,6 +1,8 @@
 #include "support/crash_host.h"
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 namespace testing_support {
 
@@ -12,6 +14,14 @@ constexpr int kGone = EIO;
 
 CrashHost::~CrashHost() {
   CloseAll();
+  // What the stopped process could not remove; through the real host, which lets go of the
+  // directory's lock as it removes it.
+  std::error_code ignored;
+  for (const std::string& directory : privateDirectories_) {
+    for (const auto& entry : std::filesystem::directory_iterator(directory, ignored))
+      std::filesystem::remove_all(entry.path(), ignored);
+    real_.RemoveDirectory(directory);
+  }
 }
 
 void CrashHost::StopAt(long long n, bool tearWrites) {
@@ -151,6 +161,18 @@ HostResult<std::string> CrashHost::CurrentDirectory() {
 HostResult<std::string> CrashHost::CanonicalPath(const std::string& path) {
   if (stopped_) return HostResult<std::string>::Failure(kGone);
   return real_.CanonicalPath(path);
+}
+
+HostResult<std::string> CrashHost::MakePrivateDirectory() {
+  if (stopped_) return HostResult<std::string>::Failure(kGone);
+  HostResult<std::string> made = real_.MakePrivateDirectory();
+  if (made.Ok()) privateDirectories_.insert(*made);
+  return made;
+}
+
+int CrashHost::RemoveDirectory(const std::string& path) {
+  if (stopped_) return kGone;
+  return real_.RemoveDirectory(path);
 }
 
 HostResult<platform::HostChild> CrashHost::StartWithInput(const std::string& command) {

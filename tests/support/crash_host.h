@@ -56,6 +56,9 @@ class CrashHost final : public platform::Host {
   platform::HostResult<std::vector<std::string>> ListDirectory(const std::string& path) override;
   platform::HostResult<std::string> CurrentDirectory() override;
   platform::HostResult<std::string> CanonicalPath(const std::string& path) override;
+  // Neither counts: the private directory holds no file that a stop could leave half-changed.
+  platform::HostResult<std::string> MakePrivateDirectory() override;
+  int RemoveDirectory(const std::string& path) override;
   platform::HostResult<platform::HostChild> StartWithInput(const std::string& command) override;
   uid_t UserId() override { return real_.UserId(); }
   platform::HostResult<int> WaitExit(pid_t pid, int timeoutMs) override;
@@ -74,6 +77,7 @@ class CrashHost final : public platform::Host {
   bool tearWrites_ = false;
   bool stopped_ = false;
   std::set<int> open_;
+  std::set<std::string> privateDirectories_;  // swept by the destructor, as /tmp would be
 };
 
 }  // namespace testing_support

@@ -153,6 +153,18 @@ HostResult<std::string> FaultHost::CanonicalPath(const std::string& path) {
   return real_.CanonicalPath(path);
 }
 
+HostResult<std::string> FaultHost::MakePrivateDirectory() {
+  if (auto error = FaultFor(HostCall::kMakePrivateDirectory)) {
+    return HostResult<std::string>::Failure(*error);
+  }
+  return real_.MakePrivateDirectory();
+}
+
+int FaultHost::RemoveDirectory(const std::string& path) {
+  if (auto error = FaultFor(HostCall::kRemoveDirectory, path)) return *error;
+  return real_.RemoveDirectory(path);
+}
+
 HostResult<platform::HostChild> FaultHost::StartWithInput(const std::string& command) {
   if (auto error = FaultFor(HostCall::kStartWithInput, command)) {
     return HostResult<platform::HostChild>::Failure(*error);

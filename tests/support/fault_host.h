@@ -32,6 +32,8 @@ enum class HostCall {
   kListDirectory,
   kCurrentDirectory,
   kCanonicalPath,
+  kMakePrivateDirectory,
+  kRemoveDirectory,
   kStartWithInput,
   kWaitExit,
   kWaitWritable,
@@ -81,6 +83,8 @@ class FaultHost final : public platform::Host {
   platform::HostResult<std::vector<std::string>> ListDirectory(const std::string& path) override;
   platform::HostResult<std::string> CurrentDirectory() override;
   platform::HostResult<std::string> CanonicalPath(const std::string& path) override;
+  platform::HostResult<std::string> MakePrivateDirectory() override;
+  int RemoveDirectory(const std::string& path) override;
   platform::HostResult<platform::HostChild> StartWithInput(const std::string& command) override;
   uid_t UserId() override { return real_.UserId(); }
   platform::HostResult<int> WaitExit(pid_t pid, int timeoutMs) override;

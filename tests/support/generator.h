@@ -22,5 +22,6 @@ contacts::ContactRecord Organization(char category, std::string_view name,
                                      std::string_view phone = "");
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+std::string ReadFile(const std::filesystem::path& path);
 
 }  // namespace testing_support

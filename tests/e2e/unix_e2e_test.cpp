@@ -1,0 +1,113 @@
+// The program as a Unix program: built and started by `make run`, packaged, and installed from
+// the package into another root.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "journey.h"
+#include "tmux_session.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kBuild = fs::path(BRINDLOW_BINARY).parent_path();
+
+// A shell command's standard output and exit status (its standard error joins the output).
+struct Ran {
+  std::string output;
+  int status = -1;
+};
+Ran Shell(const std::string& command) {
+  Ran ran;
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return ran;
+  std::array<char, 4096> buffer{};
+  for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+    ran.output.append(buffer.data(), n);
+  const int status = ::pclose(pipe);
+  ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return ran;
+}
+
+std::string Make(const std::string& targetAndVariables) {
+  return "make -C " + ShellQuote(BRINDLOW_SOURCE_DIR) + " --no-print-directory " +
+         targetAndVariables + " BUILD=" + ShellQuote(kBuild.string());
+}
+
+TEST(UnixE2e, MakeRunTakesADataDirectoryWithBlanksAndSaysNothingWhenNothingChanged) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  const Ran quiet = Shell(Make("program"));
+  EXPECT_EQ(quiet.status, 0) << quiet.output;
+  EXPECT_EQ(quiet.output, "") << "a build with nothing to do is silent";
+
+  TempDir place;
+  const fs::path data = place.Path() / "my contacts";
+  TmuxSession session(Make("run DATA=" + ShellQuote(data.string())) + "; echo " + kExitMarker +
+                          " $?; exec sleep 60",
+                      place.Path());
+  ASSERT_TRUE(session.WaitFor(" 0  RECORDS")) << session.Text();
+  EXPECT_TRUE(RowHas(session, 24, "MY CONTACTS\\")) << session.Text();
+  EXPECT_TRUE(fs::is_directory(data)) << "made, in one piece";
+  EXPECT_TRUE(fs::exists(data / "CONTACTS.DAT"));
+  EXPECT_FALSE(fs::exists(place.Path() / "my")) << "not split at the blank";
+  session.WaitSettled();
+  session.SendKeys({"Escape"});
+  ASSERT_TRUE(session.WaitFor("Really Quit (Y/n)")) << session.Text();
+  session.Type("y");
+  EXPECT_TRUE(session.WaitFor(std::string(kExitMarker) + " 0")) << session.Text();
+}
+
+TEST(UnixE2e, TheDebianPackageInstalledIntoAScratchRootRunsFromAnywhere) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  const Ran made = Shell(Make("package"));
+  ASSERT_EQ(made.status, 0) << made.output;
+  const fs::path package = kBuild / "brindlow_1.3_amd64.deb";
+  ASSERT_TRUE(fs::exists(package)) << made.output;
+
+  const Ran depends = Shell("dpkg-deb -f " + ShellQuote(package.string()) + " Depends");
+  for (const char* library : {"libc6", "libncursesw6", "libtinfo6", "libstdc++6"})
+    EXPECT_NE(depends.output.find(library), std::string::npos) << depends.output;
+
+  TempDir root;
+  const Ran unpacked =
+      Shell("dpkg -x " + ShellQuote(package.string()) + " " + ShellQuote(root.Path().string()));
+  ASSERT_EQ(unpacked.status, 0) << unpacked.output;
+  const fs::path program = root.Path() / "usr/bin/brindlow";
+  const Ran version = Shell(ShellQuote(program.string()) + " --version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.output, "brindlow 1.3\n");
+  EXPECT_TRUE(fs::exists(root.Path() / "usr/share/man/man1/brindlow.1"));
+
+  // From / on an empty data directory: the manual comes from the package's share/brindlow.
+  TempDir data;
+  TmuxSession session(ShellQuote(program.string()) + " " + ShellQuote(data.Path().string()) +
+                          "; echo " + kExitMarker + " $?; exec sleep 60",
+                      "/");
+  ASSERT_TRUE(session.WaitFor(" 0  RECORDS")) << session.Text();
+  session.WaitSettled();
+  session.SendKeys({"F1"});
+  ASSERT_TRUE(session.WaitFor("General Help")) << session.Text();
+  session.WaitSettled();
+  session.Type("M");
+  ASSERT_TRUE(session.WaitFor("USER MANUAL")) << session.Text();
+  EXPECT_TRUE(RowHas(session, 25, "FILE BROWSER")) << session.Text();
+  session.WaitSettled();
+  session.SendKeys({"Escape"});
+  ASSERT_TRUE(session.WaitFor("General Help")) << session.Text();
+  session.WaitSettled();
+  session.SendKeys({"Escape"});  // the help page back to the main screen
+  ASSERT_TRUE(session.WaitFor(" 0  RECORDS")) << session.Text();
+  session.WaitSettled();
+  session.SendKeys({"Escape"});
+  ASSERT_TRUE(session.WaitFor("Really Quit (Y/n)")) << session.Text();
+  session.Type("y");
+  EXPECT_TRUE(session.WaitFor(std::string(kExitMarker) + " 0")) << session.Text();
+}
+
+}  // namespace
+}  // namespace e2e
