@@ -242,6 +242,18 @@ struct DosFs::Impl {
     files[static_cast<std::size_t>(fileNo)] = std::move(file);
   }
 
+  void SyncDirectory(const std::string& directory, Where where) {
+    HostResult<int> opened = host.Open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (!opened.Ok()) {
+      Fail(DosErrorForErrno(opened.Error()), where, "open " + directory, opened.Error());
+    }
+    UniqueFd fd(host, *opened);
+    // Some file systems cannot flush a directory; their entries are then as safe as they get.
+    if (int error = host.Fsync(fd.Get()); error != 0 && error != EINVAL && error != ENOTSUP) {
+      Fail(DosErrorForErrno(error), where, "flush " + directory, error);
+    }
+  }
+
   void RenameNoReplace(const ResolvedName& from, const ResolvedName& to, Where where) {
     std::string source = from.HostPath();
     std::string target = to.HostPath();
@@ -506,6 +518,17 @@ void DosFs::Write(int fileNo, std::string_view bytes, Where where) {
   file.position += static_cast<long long>(bytes.size());
 }
 
+void DosFs::Flush(int fileNo, Where where) {
+  OpenFile& file = impl_->FileOf(fileNo, where);
+  if (!file.holder) return;  // a printer has nothing to flush
+  if (int error = file.holder->Sync(); error != 0) {
+    impl_->Fail(DosErrorForErrno(error), where, "flush " + file.holder->HostPath(), error);
+  }
+  const std::string& path = file.holder->HostPath();
+  const std::size_t slash = path.find_last_of('/');
+  impl_->SyncDirectory(slash == 0 ? "/" : path.substr(0, slash), where);
+}
+
 void DosFs::Kill(const FileName& name, Where where) {
   impl_->Retrying([&] {
     ResolvedName resolved = impl_->paths.ResolveFile(name.Text(), where);
@@ -583,6 +606,7 @@ void DosFs::Replace(const FileName& finished, const FileName& target, Where wher
       impl_->Fail(error == ENOENT ? impl_->MissingNumber(source) : DosErrorForErrno(error), where,
                   "rename " + source.HostPath() + " over " + goal.HostPath(), error);
     }
+    impl_->SyncDirectory(goal.directory, where);
   });
 }
 

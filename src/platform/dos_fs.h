@@ -113,13 +113,18 @@ class DosFs {
   // Output and append, unbuffered: the bytes reach the host (or the printer) at once.
   void Write(int fileNo, std::string_view bytes, Where where = Where::current());
 
+  // Flushes an open file to the disk, and the directory it lies in, so that a new file is
+  // whole on the disk before it takes another's place.
+  void Flush(int fileNo, Where where = Where::current());
+
   void Kill(const FileName& name, Where where = Where::current());
   // Deletes every file of a directory whose name matches a DOS wildcard such as "*.old".
   void KillMatching(const FileName& directory, std::string_view pattern,
                     Where where = Where::current());
   // Never replaces an existing file (error 58).
   void Rename(const FileName& from, const FileName& to, Where where = Where::current());
-  // Puts a finished file in the place of target in one step: no moment without target.
+  // Puts a finished file in the place of target in one step: no moment without target. The
+  // directory is flushed afterwards, so that the step survives a crash.
   void Replace(const FileName& finished, const FileName& target, Where where = Where::current());
   // Gives a file a second name (error 58 when it exists). False where the host has no links.
   bool Link(const FileName& existing, const FileName& newName, Where where = Where::current());

@@ -120,6 +120,10 @@ int FileHolder::Write(long long offset, std::span<const char> bytes) {
   return 0;
 }
 
+int FileHolder::Sync() {
+  return host_.Fsync(fd_);
+}
+
 int FileHolder::Truncate(long long lengthBytes) {
   int error = host_.Truncate(fd_, lengthBytes);
   Forget();

@@ -42,6 +42,8 @@ class FileHolder {
   // Written to the host at once, then into the copy. Returns 0 or the errno.
   int Write(long long offset, std::span<const char> bytes);
   int Truncate(long long lengthBytes);
+  // Flushes the file's bytes to the disk. Returns 0 or the errno.
+  int Sync();
 
  private:
   static constexpr long long kBlockBytes = 64 * 1024;

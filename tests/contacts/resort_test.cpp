@@ -95,6 +95,13 @@ TEST(ExchangePassesTest, SameFileAsThePlainSortAfterEveryPass) {
       {"no category twice", {"C", none, "A", none, "B", "A"}},
       {"no category only", {none, none, none}},
       {"no category among equals", {"A", none, "A", "A"}},
+      {"no category behind the smallest", {"A", none, "C", "B", "D"}},
+      {"no category behind the smallest, greater keys after", {"A", none, "B", "C", "D", "E"}},
+      {"no category at the front of a reversed file", {none, "E", "D", "C", "B", "A"}},
+      {"no category behind an empty key", {"", none, "B", "A"}},
+      {"a run without category", {"D", none, none, none, "A", "C", "B"}},
+      {"no category at both ends", {none, "B", "A", "C", none}},
+      {"no category second and last", {"C", none, "B", "A", none}},
   };
   for (const auto& c : cases) ExpectSameAfterEveryPass(c.name, c.keys);
 }
@@ -113,6 +120,26 @@ TEST(ExchangePassesTest, SameFileAsThePlainSortOnRandomFiles) {
         keys.push_back(std::string(alphabet[random() % 4]));
     }
     ExpectSameAfterEveryPass("random round " + std::to_string(round), keys);
+  }
+}
+
+// Longer files, where a record without a category travels far and the passes are computed
+// in long stretches between its moves: a few such records among many distinct keys, shuffled
+// or reversed, compared after every pass.
+TEST(ExchangePassesTest, SameFileAsThePlainSortOnLongFilesWithFewKeylessRecords) {
+  std::mt19937 random(13);
+  for (int round = 0; round < 60; ++round) {
+    const int n = 20 + static_cast<int>(random() % 60);
+    std::vector<Key> keys;
+    for (int i = 0; i < n; ++i) {
+      // Mostly distinct keys, some repeated, a few empty.
+      const int k = static_cast<int>(random() % (round % 2 == 0 ? 1000 : 12));
+      keys.push_back(k == 0 ? std::string() : "K" + std::to_string(1000 + k));
+    }
+    if (round % 5 == 4) std::sort(keys.rbegin(), keys.rend());
+    const int keyless = 1 + static_cast<int>(random() % 3);
+    for (int j = 0; j < keyless; ++j) keys[random() % keys.size()] = std::nullopt;
+    ExpectSameAfterEveryPass("long round " + std::to_string(round), keys);
   }
 }
 
