@@ -48,6 +48,8 @@ constexpr char kCtrlZ = '\x1a';
 // Append looks for the end-of-text mark only in the last record-sized stretch of a file.
 constexpr long long kCtrlZWindowBytes = 128;
 constexpr std::size_t kCopyChunkBytes = 1 << 20;
+// Where a copy is written before it takes the target's place.
+constexpr const char* kCopyTempName = "COPY.$$$";
 
 enum class Mode { kRandom, kInput, kOutput, kAppend };
 
@@ -640,9 +642,13 @@ void DosFs::Copy(const FileName& from, const FileName& to, Where where) {
     std::shared_ptr<FileHolder> input = impl_->Acquire(source, Access::kRead, false, false, where);
     std::unique_ptr<OpenFile> printer;
     std::shared_ptr<FileHolder> output;
+    // The copy goes to a fresh file beside the target, which then takes its place whole: a
+    // stop in the middle leaves the old target as it was, never half of the new one. A
+    // target that is a link is written through, as it always was.
+    std::optional<ResolvedName> fresh;
     if (port != 0) {
       printer = impl_->OpenPrinter(port, Mode::kOutput, where);
-    } else {
+    } else if (target->exists && target->entry.isSymlink) {
       output = impl_->Acquire(*target, Access::kWrite, true, false, where);
       if (output == input) {
         throw DosError(dos::kPathFileAccess, where, target->HostPath() + ": copy onto itself");
@@ -650,7 +656,37 @@ void DosFs::Copy(const FileName& from, const FileName& to, Where where) {
       if (int error = output->Truncate(0); error != 0) {
         impl_->Fail(DosErrorForErrno(error), where, "truncate " + target->HostPath(), error);
       }
+    } else {
+      if (target->exists) {
+        HostResult<HostStat> st = impl_->host.Stat(target->HostPath());
+        if (st.Ok() && st->id == input->Id()) {
+          throw DosError(dos::kPathFileAccess, where, target->HostPath() + ": copy onto itself");
+        }
+        if (target->entry.isDirectory) {
+          throw DosError(dos::kPathFileAccess, where, target->HostPath() + ": a directory");
+        }
+        impl_->ProbeNotHeld(target->HostPath(), where);  // another user is reading it
+      }
+      fresh = *target;
+      fresh->leaf = kCopyTempName;
+      fresh->isTemp = true;
+      HostResult<HostStat> left = impl_->host.Lstat(fresh->HostPath());
+      fresh->exists = left.Ok();
+      if (left.Ok()) fresh->entry = *left;
+      output = impl_->OpenWritable(*fresh, TempFile::kFresh, where);
     }
+    // A copy cut short (a full disk) leaves nothing of itself.
+    struct DropFresh {
+      Impl& impl;
+      std::optional<ResolvedName>& fresh;
+      std::shared_ptr<FileHolder>& output;
+      bool done = false;
+      ~DropFresh() {
+        if (done || !fresh) return;
+        output.reset();
+        (void)impl.host.Unlink(fresh->HostPath());
+      }
+    } dropFresh{*impl_, fresh, output};
     std::vector<char> chunk;
     for (long long offset = 0; offset < input->Size();) {
       chunk.resize(
@@ -666,6 +702,18 @@ void DosFs::Copy(const FileName& from, const FileName& to, Where where) {
       offset += static_cast<long long>(chunk.size());
     }
     if (printer) printer->printer->Close(where);
+    if (fresh) {
+      if (int error = output->Sync(); error != 0) {
+        impl_->Fail(DosErrorForErrno(error), where, "flush " + fresh->HostPath(), error);
+      }
+      output.reset();
+      if (int error = impl_->host.Rename(fresh->HostPath(), target->HostPath()); error != 0) {
+        impl_->Fail(DosErrorForErrno(error), where,
+                    "rename " + fresh->HostPath() + " over " + target->HostPath(), error);
+      }
+      dropFresh.done = true;
+      impl_->SyncDirectory(target->directory, where);
+    }
   });
 }
 
