@@ -7,11 +7,11 @@
 namespace contacts {
 
 void WriteWholeFile(shell::App& app, int fileNo, const std::string& tempName,
-                    std::string_view bytes) {
+                    std::string_view bytes, bool flush) {
   app.fs.OpenOutput(fileNo, app.DataFile(tempName));
   try {
     app.fs.Write(fileNo, bytes);
-    app.fs.Flush(fileNo);
+    if (flush) app.fs.Flush(fileNo);
     app.fs.Close(fileNo);
   } catch (const platform::DosError&) {
     // A full disk leaves a part of the new file; the old one is whole, and the part is no use.

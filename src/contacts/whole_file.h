@@ -13,9 +13,10 @@
 namespace contacts {
 
 // Writes bytes as the whole of dataPath + tempName, created fresh as file fileNo, flushes it
-// and closes it. On a failure the temporary file is removed before the error goes on.
+// (unless it is only a step on the way to a file that will be) and closes it. On a failure
+// the temporary file is removed before the error goes on.
 void WriteWholeFile(shell::App& app, int fileNo, const std::string& tempName,
-                    std::string_view bytes);
+                    std::string_view bytes, bool flush = true);
 
 // The records one after another, as the bytes of a contact file.
 std::string ContactBytes(const std::vector<ContactRecord>& records);

@@ -130,8 +130,10 @@ void MergeContacts(shell::App& app, const Source& source) {
     currentKeys.insert(DuplicateKey(all[static_cast<std::size_t>(n - 1)]));
   }
   if (current > 0) record = all.back();
-  // The copy of the current contacts is in temp.$$$ before the incoming file is looked for.
-  contacts::WriteWholeFile(app, kMergedFile, kTempName, contacts::ContactBytes(all));
+  // The copy of the current contacts is in temp.$$$ before the incoming file is looked for,
+  // and the added records follow it there.
+  app.fs.OpenOutput(kMergedFile, app.DataFile(kTempName));
+  app.fs.Write(kMergedFile, contacts::ContactBytes(all));
 
   const platform::FileName incomingName = IncomingFile(source, "contacts");
   app.fs.OpenInput(kIncomingFile, incomingName);  // a missing file is error 53 here
@@ -156,8 +158,12 @@ void MergeContacts(shell::App& app, const Source& source) {
   }
   app.fs.Close(kIncomingFile);
   const long long added = static_cast<long long>(all.size()) - current;
-  // temp.$$$ holds the merged contacts, whole, before the data file gets its second name.
-  if (added > 0) contacts::WriteWholeFile(app, kMergedFile, kTempName, contacts::ContactBytes(all));
+  // temp.$$$ holds the merged contacts, whole on the disk, before the data file gets its
+  // second name.
+  const std::vector<contacts::ContactRecord> addedRecords(all.begin() + current, all.end());
+  app.fs.Write(kMergedFile, contacts::ContactBytes(addedRecords));
+  app.fs.Flush(kMergedFile);
+  app.fs.Close(kMergedFile);
 
   screen::DrawBox(app, 8, 18, 10, 62, 0, 2, 4, 15, 0);
   s.Locate(9, 22);
@@ -203,15 +209,14 @@ void MergeKeywords(shell::App& app, const Source& source) {
     all.push_back(keyword);
   }
   if (app.fs.IsOpen(kIncomingFile)) app.fs.Close(kIncomingFile);
-  contacts::WriteWholeFile(app, kMergedFile, kTempName, KeywordBytes(all));
-  const bool linked = KeepOld(app, "keywords.dat", "keywords.old");
-
   // Step 27 on the new list before it takes the old one's place, so that the keyword file is
   // at every moment either the old list or the merged and sorted one.
-  const std::vector<keywords::KeywordRecord> unsorted = all;
-  keywords::SortKeywordRecords(all);
-  if (KeywordBytes(all) != KeywordBytes(unsorted))
-    contacts::WriteWholeFile(app, kMergedFile, kTempName, KeywordBytes(all));
+  std::vector<keywords::KeywordRecord> sorted = all;
+  keywords::SortKeywordRecords(sorted);
+  const bool moved = KeywordBytes(sorted) != KeywordBytes(all);
+  contacts::WriteWholeFile(app, kMergedFile, kTempName, KeywordBytes(all), !moved);
+  const bool linked = KeepOld(app, "keywords.dat", "keywords.old");
+  if (moved) contacts::WriteWholeFile(app, kMergedFile, kTempName, KeywordBytes(sorted));
   ReplaceKeepingOld(app, kTempName, "keywords.dat", "keywords.old", linked);
   app.fs.CloseAll();
 }

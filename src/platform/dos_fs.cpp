@@ -526,9 +526,6 @@ void DosFs::Flush(int fileNo, Where where) {
   if (int error = file.holder->Sync(); error != 0) {
     impl_->Fail(DosErrorForErrno(error), where, "flush " + file.holder->HostPath(), error);
   }
-  const std::string& path = file.holder->HostPath();
-  const std::size_t slash = path.find_last_of('/');
-  impl_->SyncDirectory(slash == 0 ? "/" : path.substr(0, slash), where);
 }
 
 void DosFs::Kill(const FileName& name, Where where) {

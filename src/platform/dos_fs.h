@@ -113,8 +113,8 @@ class DosFs {
   // Output and append, unbuffered: the bytes reach the host (or the printer) at once.
   void Write(int fileNo, std::string_view bytes, Where where = Where::current());
 
-  // Flushes an open file to the disk, and the directory it lies in, so that a new file is
-  // whole on the disk before it takes another's place.
+  // Flushes an open file's bytes to the disk, so that a new file is whole there before it
+  // takes another's place (Replace then flushes the directory).
   void Flush(int fileNo, Where where = Where::current());
 
   void Kill(const FileName& name, Where where = Where::current());
