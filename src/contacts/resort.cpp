@@ -90,9 +90,10 @@ void ShowResortDone(shell::App& app) {
 void ResortContacts(shell::App& app) {
   OpenContactFile(app, kSortFile);
   const long long count = ContactCount(app, kSortFile);
-  // With fewer than two records there is nothing to compare and nothing is read.
+  // With fewer than two records there is nothing to compare (a single one is taken only so
+  // that its one pass looks at the keyboard); the transfer buffer keeps what it held.
   std::vector<ContactRecord> records;
-  if (count >= 2) {
+  if (count >= 1) {
     records.resize(static_cast<std::size_t>(count));
     for (long long i = 1; i <= count; ++i)
       ReadContact(app, kSortFile, i, records[static_cast<std::size_t>(i - 1)]);

@@ -254,16 +254,21 @@ TEST_F(ResortTest, NoneOrOneRecordIsDoneAtOnce) {
 }
 
 TEST_F(ResortTest, EscTypedAheadLeavesTheFileAlone) {
-  auto records = testing_support::GenerateContacts(9);
-  std::reverse(records.begin(), records.end());
-  Store(records);
-  ResortStoppingAtPass(1);
-  EXPECT_EQ(Stored(), ToBytes(records));
-  EXPECT_EQ(RowText(20, 37, 7), std::string(7, ' ')) << "no DONE";
-  EXPECT_EQ(RowText(17, 22, 11), std::string(11, ' ')) << "stopped before the first comparison";
-  EXPECT_EQ(terminal.Beeps(), 0);
-  EXPECT_EQ(terminal.PausedMs(), 0);
-  EXPECT_EQ(fs->OpenCount(), 0);
+  // A file of one record makes its one pass too, and that pass looks at the keyboard.
+  for (const int count : {9, 1}) {
+    auto records = testing_support::GenerateContacts(count);
+    std::reverse(records.begin(), records.end());
+    Store(records);
+    ResortStoppingAtPass(1);
+    EXPECT_EQ(Stored(), ToBytes(records)) << count;
+    EXPECT_EQ(RowText(20, 37, 7), std::string(7, ' ')) << count << ": no DONE";
+    EXPECT_EQ(RowText(17, 22, 11), std::string(11, ' '))
+        << count << ": stopped before the first comparison";
+    EXPECT_EQ(terminal.Pending(), 0u) << count;
+    EXPECT_EQ(terminal.Beeps(), 0) << count;
+    EXPECT_EQ(terminal.PausedMs(), 0) << count;
+    EXPECT_EQ(fs->OpenCount(), 0) << count;
+  }
 }
 
 TEST_F(ResortTest, EscAtPassFourKeepsThreePasses) {
