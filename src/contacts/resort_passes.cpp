@@ -44,6 +44,12 @@ class Fenwick {
   std::vector<int> tree_;
 };
 
+// Working out a stretch costs about as much as a dozen or so passes made one by one on a large
+// file (fewer on a small one).
+long long WorthAStretch(int size) {
+  return std::clamp<long long>(size / 256, 2, 16);
+}
+
 std::size_t At(int i) {
   return static_cast<std::size_t>(i);
 }
@@ -151,7 +157,8 @@ void ExchangePasses::LiteralPass() {
 // when such a record is carried forward: until then a record whose neighbour in front is
 // passed by a greater key is passed too, and stays behind that same neighbour. So the plain
 // sort holds until a record without a key would be carried forward or would reach the front.
-long long ExchangePasses::PlainStretch(const std::vector<int>& rankAt, long long limit) const {
+long long ExchangePasses::PlainStretch(const std::vector<int>& rankAt, long long limit,
+                                       std::vector<int>& greater) const {
   const int first = rankAt[0];
   if (!valid_[At(order_[0])]) return 0;
   if (!valid_[At(order_[1])] && secondKey_ < first) return 0;
@@ -166,7 +173,7 @@ long long ExchangePasses::PlainStretch(const std::vector<int>& rankAt, long long
   }
   if (after < first) limit = std::min(limit, 1LL);
 
-  const std::vector<int> greater = GreaterBefore(rankAt);
+  greater = GreaterBefore(rankAt);
   // The nearest smaller record behind each place, found with a stack of places.
   std::vector<int> nextSmaller(rankAt.size(), size_);
   std::vector<int> open;
@@ -206,12 +213,19 @@ void ExchangePasses::AdvanceTo(long long target) {
     }
     // The last pass of every stretch is made comparison by comparison, so that the key
     // variables and the last record read come out as the sort leaves them.
-    const long long plain = PlainStretch(rankAt, target - done_);
-    if (plain >= 2) {
-      order_ = AfterPlainPasses(order_, rankAt, GreaterBefore(rankAt), plain - 1);
+    std::vector<int> greater;
+    const long long plain = PlainStretch(rankAt, target - done_, greater);
+    const long long worth = WorthAStretch(size_);
+    if (plain >= worth) {
+      order_ = AfterPlainPasses(order_, rankAt, greater, plain - 1);
       done_ += plain - 1;
+      LiteralPass();
+      continue;
     }
-    LiteralPass();
+    // A short stretch costs more to work out than its passes do one by one: many records
+    // without a key move often, and the passes that follow are made one by one for a while,
+    // so that the work never comes to much more than that of the passes themselves.
+    for (long long k = 0; k < worth && done_ < target && !settled_; ++k) LiteralPass();
   }
 }
 

@@ -35,8 +35,10 @@ class ExchangePasses {
   // One pass comparison by comparison, the two key variables carried along.
   void LiteralPass();
   // How many passes from now follow the plain exchange sort of the stand-in keys (see the
-  // .cpp), at most limit.
-  long long PlainStretch(const std::vector<int>& rankAt, long long limit) const;
+  // .cpp), at most limit; greater gets the count of greater records in front of each place
+  // when the answer is not 0.
+  long long PlainStretch(const std::vector<int>& rankAt, long long limit,
+                         std::vector<int>& greater) const;
 
   int size_ = 0;
   long long passes_ = 0;
