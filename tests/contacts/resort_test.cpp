@@ -143,6 +143,23 @@ TEST(ExchangePassesTest, SameFileAsThePlainSortOnLongFilesWithFewKeylessRecords)
   }
 }
 
+// Large enough that short stretches are made pass by pass between the worked-out ones.
+TEST(ExchangePassesTest, SameFileAsThePlainSortOnALargeFileAtSomePasses) {
+  std::mt19937 random(29);
+  for (int round = 0; round < 3; ++round) {
+    const int n = 1500;
+    std::vector<Key> keys;
+    for (int i = 0; i < n; ++i) keys.push_back("K" + std::to_string(100000 + random() % 5000));
+    for (int j = 0; j < 1 + round * 4; ++j) keys[random() % keys.size()] = std::nullopt;
+    for (const long long passes : {1LL, 7LL, 100LL, 733LL, n - 1LL, n + 0LL}) {
+      const Bubbled want = PlainBubble(keys, passes);
+      const Bubbled got = Modelled(keys, passes);
+      EXPECT_EQ(got.order, want.order) << "round " << round << " after " << passes << " passes";
+      EXPECT_EQ(got.lastRead, want.lastRead) << "round " << round << " after " << passes;
+    }
+  }
+}
+
 class ResortTest : public testing_support::AppFixture {
  protected:
   ResortTest() {
