@@ -7,12 +7,11 @@
 namespace contacts {
 
 void WriteWholeFile(shell::App& app, int fileNo, const std::string& tempName,
-                    std::string_view bytes, bool flush) {
+                    std::string_view bytes) {
   app.fs.OpenOutput(fileNo, app.DataFile(tempName));
   try {
     app.fs.Write(fileNo, bytes);
-    if (flush) app.fs.Flush(fileNo);
-    app.fs.Close(fileNo);
+    app.fs.Flush(fileNo);
   } catch (const platform::DosError&) {
     // A full disk leaves a part of the new file; the old one is whole, and the part is no use.
     try {
@@ -36,6 +35,7 @@ void ReplaceContactFile(shell::App& app, int fileNo, const std::string& tempName
                         std::string_view bytes) {
   WriteWholeFile(app, fileNo, tempName, bytes);
   app.fs.Replace(app.DataFile(tempName), app.DataFile("CONTACTS.DAT"));
+  app.fs.Close(fileNo);
 }
 
 }  // namespace contacts

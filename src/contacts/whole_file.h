@@ -12,11 +12,14 @@
 
 namespace contacts {
 
-// Writes bytes as the whole of dataPath + tempName, created fresh as file fileNo, flushes it
-// (unless it is only a step on the way to a file that will be) and closes it. On a failure
-// the temporary file is removed before the error goes on.
+// Writes bytes as the whole of dataPath + tempName, created fresh as file fileNo, and flushes
+// it. The file stays open, and so held, until the caller has put it in place and closes it:
+// another user's command that starts a temporary file of the same name removes only one
+// that nobody holds, and would otherwise put its own in place of this one or this one in
+// place of its own. On a failure the temporary file is closed and removed before the error
+// goes on.
 void WriteWholeFile(shell::App& app, int fileNo, const std::string& tempName,
-                    std::string_view bytes, bool flush = true);
+                    std::string_view bytes);
 
 // The records one after another, as the bytes of a contact file.
 std::string ContactBytes(const std::vector<ContactRecord>& records);

@@ -159,11 +159,10 @@ void MergeContacts(shell::App& app, const Source& source) {
   app.fs.Close(kIncomingFile);
   const long long added = static_cast<long long>(all.size()) - current;
   // temp.$$$ holds the merged contacts, whole on the disk, before the data file gets its
-  // second name.
+  // second name; it stays held, like the data file, until it has taken the data file's place.
   const std::vector<contacts::ContactRecord> addedRecords(all.begin() + current, all.end());
   app.fs.Write(kMergedFile, contacts::ContactBytes(addedRecords));
   app.fs.Flush(kMergedFile);
-  app.fs.Close(kMergedFile);
 
   screen::DrawBox(app, 8, 18, 10, 62, 0, 2, 4, 15, 0);
   s.Locate(9, 22);
@@ -209,14 +208,11 @@ void MergeKeywords(shell::App& app, const Source& source) {
     all.push_back(keyword);
   }
   if (app.fs.IsOpen(kIncomingFile)) app.fs.Close(kIncomingFile);
-  // Step 27 on the new list before it takes the old one's place, so that the keyword file is
-  // at every moment either the old list or the merged and sorted one.
-  std::vector<keywords::KeywordRecord> sorted = all;
-  keywords::SortKeywordRecords(sorted);
-  const bool moved = KeywordBytes(sorted) != KeywordBytes(all);
-  contacts::WriteWholeFile(app, kMergedFile, kTempName, KeywordBytes(all), !moved);
+  // The keyword sort, made on the new list before it takes the old one's place, so that the
+  // keyword file is at every moment either the old list or the merged and sorted one.
+  keywords::SortKeywordRecords(all);
+  contacts::WriteWholeFile(app, kMergedFile, kTempName, KeywordBytes(all));
   const bool linked = KeepOld(app, "keywords.dat", "keywords.old");
-  if (moved) contacts::WriteWholeFile(app, kMergedFile, kTempName, KeywordBytes(sorted));
   ReplaceKeepingOld(app, kTempName, "keywords.dat", "keywords.old", linked);
   app.fs.CloseAll();
 }
