@@ -75,8 +75,15 @@ TEST_F(MergeTwoUsersE2e, AnEditSavedDuringTheMergeIsInTheMergedFile) {
   a.Type("a");
   ASSERT_TRUE(a.WaitFor("complete (B)ackups (.BAK)?")) << a.Text();
   a.Type("B");
-  ASSERT_TRUE(a.WaitFor("entries...", Ms(30000))) << a.Text();
-  const std::string note = a.Text();
+  std::string note;
+  ASSERT_TRUE(a.WaitUntil(
+      [&] {
+        note = a.Text();
+        return note.find("Added ") != std::string::npos &&
+               note.find("entries...") != std::string::npos;
+      },
+      Ms(30000)))
+      << note;
   const long long added = std::stoll(note.substr(note.find("Added ") + 6));
 
   // B saves now: it waits until the merged file is in place, then writes into it.
