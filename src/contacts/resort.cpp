@@ -27,9 +27,11 @@ PassKey KeyOf(const ContactRecord& record) {
   return {};
 }
 
-}  // namespace
-
-bool ResortRecords(shell::App& app, std::vector<ContactRecord>& records) {
+// The boxes, the progress and the passes over the records read: they end as the completed
+// passes leave them (every pass, or those before an Esc), and currentRecord holds the record
+// that the passes read last. False when Esc stopped it; moved tells whether any record left
+// its place.
+bool ResortRecords(shell::App& app, std::vector<ContactRecord>& records, bool& moved) {
   auto& s = app.screen;
   const long long count = static_cast<long long>(records.size());
   screen::DrawBox(app, 12, 18, 14, 62, 0, 2, 4, 15, 0);
@@ -50,6 +52,10 @@ bool ResortRecords(shell::App& app, std::vector<ContactRecord>& records) {
     const std::vector<int> order = passes.Order();
     if (const int last = passes.LastRead(); last >= 0)
       app.currentRecord = records[static_cast<std::size_t>(last)];
+    moved = false;
+    for (std::size_t place = 0; place < order.size() && !moved; ++place)
+      moved = order[place] != static_cast<int>(place);
+    if (!moved) return;
     std::vector<ContactRecord> arranged;
     arranged.reserve(records.size());
     for (int from : order) arranged.push_back(records[static_cast<std::size_t>(from)]);
@@ -87,6 +93,8 @@ void ShowResortDone(shell::App& app) {
   app.terminal.Pause(2000);
 }
 
+}  // namespace
+
 void ResortContacts(shell::App& app) {
   OpenContactFile(app, kSortFile);
   const long long count = ContactCount(app, kSortFile);
@@ -98,25 +106,25 @@ void ResortContacts(shell::App& app) {
     for (long long i = 1; i <= count; ++i)
       ReadContact(app, kSortFile, i, records[static_cast<std::size_t>(i - 1)]);
   }
-  const std::vector<ContactRecord> before = records;
-  const bool completed = ResortRecords(app, records);
+  const ContactRecord lastBefore = records.empty() ? ContactRecord{} : records.back();
+  bool moved = false;
+  const bool completed = ResortRecords(app, records, moved);
 
   // A pass writes only the pairs it exchanges, so a file left in order is not written at
   // all, and one whose last place keeps its record keeps its own length (a damaged file may
   // end in part of a record). The new order goes to a file of its own that takes the old
   // one's place whole, while the old one is still held: a stop in the middle of writing it
   // back over itself would lose records.
-  const std::size_t size = records.size() * sizeof(ContactRecord);
-  if (size > 0 && std::memcmp(before.data(), records.data(), size) != 0) {
+  if (moved) {
     std::string bytes = ContactBytes(records);
     const long long length = app.fs.Length(kSortFile);
-    const long long whole = static_cast<long long>(size);
+    const long long whole = static_cast<long long>(bytes.size());
     if (length > whole) {
       ContactRecord tail{};
       ReadContact(app, kSortFile, count + 1, tail);
       bytes.append(reinterpret_cast<const char*>(&tail), static_cast<std::size_t>(length - whole));
     } else if (length < whole &&
-               std::memcmp(&before.back(), &records.back(), sizeof(ContactRecord)) == 0) {
+               std::memcmp(&lastBefore, &records.back(), sizeof(ContactRecord)) == 0) {
       bytes.resize(static_cast<std::size_t>(length));
     }
     ReplaceContactFile(app, kTempFile, kTempName, bytes);
