@@ -19,6 +19,7 @@
 #include "diskutil/merge.h"
 #include "keywords/keyword_files.h"
 #include "support/app_fixture.h"
+#include "support/foreign_lock.h"
 #include "support/generator.h"
 
 namespace {
@@ -111,7 +112,10 @@ TEST_F(MergeTwoUsersTest, AnEditAnAdditionAndADeletionDuringTheMergeAreAllKept) 
   std::jthread otherThread;  // joined on the way out, whatever the merge throws
   // While the merge shows "Added N entries...", it has copied the contacts and not yet put
   // the merged file in place: the other user saves an edit, adds and deletes then.
+  bool heldAtTheNote = false;
   hooked.onFirstPause = [&] {
+    heldAtTheNote = !testing_support::ForeignLock::CanLock(HostFile("DATA/CONTACTS.DAT").string(),
+                                                           platform::LockKind::kRead);
     otherThread = std::jthread([&] {
       shell::App& b = other.app;
       contacts::OpenContactFile(b, 1);
@@ -132,6 +136,7 @@ TEST_F(MergeTwoUsersTest, AnEditAnAdditionAndADeletionDuringTheMergeAreAllKept) 
   otherThread.join();
   fs->SetRetryHook({});
 
+  EXPECT_TRUE(heldAtTheNote) << "the contact file is held while the note shows";
   EXPECT_TRUE(other.waited) << "the other user met the held contact file";
   // The merge has added every incoming record (their names differ from the current ones).
   std::vector<ContactRecord> want = incoming;
