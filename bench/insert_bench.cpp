@@ -1,8 +1,10 @@
 // InsertRecordInOrder on CONTACTS.DAT files of 1,000 to 32,767 records, with the new record
 // going to the front (every record moves), the middle, or the end (nothing moves). Read beside
-// baseline_bench: the front insert reads and writes every record once, as the baseline does.
+// the baseline run with it: an insert that moves records writes the whole file once, as the
+// baseline does.
 #include <benchmark/benchmark.h>
 
+#include "baseline.h"
 #include "bench_app.h"
 #include "contacts/insert_in_order.h"
 
@@ -44,6 +46,11 @@ void BM_InsertRecordInOrder(benchmark::State& state) {
 BENCHMARK(BM_InsertRecordInOrder)
     ->ArgNames({"records", "place"})
     ->ArgsProduct({{1000, 10000, 32767}, {kFront, kMiddle, kEnd}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::BM_ReadAndWriteOnce)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(32767)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,13 +1,14 @@
 // Item 3 of the disk utility menu, the merge of a backup: n incoming records, half of them
 // duplicates of the n current ones, with the keywords, the renames, the keyword sort and the
-// re-sort of the merged file. Read as a ratio to BM_ReadAndWriteOnce of baseline_bench at the
-// same size.
+// re-sort of the merged file. Read as a ratio to BM_ReadAndWriteOnce run beside it, at the
+// current file's size and at the merged file's.
 #include <filesystem>
 #include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "baseline.h"
 #include "bench_app.h"
 #include "diskutil/merge.h"
 
@@ -51,6 +52,11 @@ void BM_MergeBackup(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_MergeBackup)->ArgName("records")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::BM_ReadAndWriteOnce)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(15000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

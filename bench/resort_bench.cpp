@@ -1,16 +1,18 @@
-// F5, the re-sort of CONTACTS.DAT, on three orders of the same records. Read as a ratio to
-// BM_ReadAndWriteOnce of baseline_bench at the same size.
+// F5, the re-sort of CONTACTS.DAT, on several orders of the same records, some with a record
+// of no category. Read as a ratio to BM_ReadAndWriteOnce at the same size, run beside it.
 #include <algorithm>
 #include <cstring>
+#include <random>
 
 #include <benchmark/benchmark.h>
 
+#include "baseline.h"
 #include "bench_app.h"
 #include "contacts/resort.h"
 
 namespace {
 
-enum Order { kSorted, kLastToFront, kReversed, kReversedDamaged };
+enum Order { kSorted, kLastToFront, kReversed, kReversedDamaged, kShuffled, kShuffledDamaged };
 
 std::vector<contacts::ContactRecord> Arranged(int n, Order order) {
   auto records = testing_support::GenerateContacts(n);
@@ -24,8 +26,15 @@ std::vector<contacts::ContactRecord> Arranged(int n, Order order) {
       std::reverse(records.begin(), records.end());
       break;
     case kReversedDamaged:
-      // One record of no category: the passes are made one by one in memory.
+      // One record of no category, which is compared by the keys around it.
       std::reverse(records.begin(), records.end());
+      std::memset(&records[records.size() / 2], 0, sizeof(contacts::ContactRecord));
+      break;
+    case kShuffled:
+      std::shuffle(records.begin(), records.end(), std::mt19937(17));
+      break;
+    case kShuffledDamaged:
+      std::shuffle(records.begin(), records.end(), std::mt19937(17));
       std::memset(&records[records.size() / 2], 0, sizeof(contacts::ContactRecord));
       break;
   }
@@ -47,12 +56,16 @@ void BM_Resort(benchmark::State& state) {
 }
 BENCHMARK(BM_Resort)
     ->ArgNames({"records", "order"})
-    ->ArgsProduct({{1000, 10000, 32767}, {kSorted, kLastToFront, kReversed}})
+    ->ArgsProduct({{1000, 10000, 32767}, {kSorted, kLastToFront, kReversed, kShuffled}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Resort)
     ->ArgNames({"records", "order"})
-    ->Args({1000, kReversedDamaged})
-    ->Args({10000, kReversedDamaged})
+    ->ArgsProduct({{1000, 10000, 32767}, {kReversedDamaged, kShuffledDamaged}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::BM_ReadAndWriteOnce)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(32767)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "contacts/delete_record.h"
 
+#include <vector>
+
 #include "contacts/record_file.h"
+#include "contacts/whole_file.h"
 #include "screen/draw_box.h"
 
 namespace contacts {
@@ -28,21 +31,19 @@ void DeleteRecord(shell::App& app, long long recordNo, const ContactRecord* show
       return;
     }
   }
-  // Written from empty: a temp.$$$ left by an interrupted command must not be extended.
-  OpenContactFile(app, kTempFile, "temp.$$$");
-  long long target = 1;
+  // Written from empty: a temp.$$$ left by an interrupted command must not be extended. It
+  // takes the contact file's place in one step instead of delete-then-rename: a failure
+  // between the two would leave no contact file at all, and the next delete would then
+  // overwrite the only copy. The old file stays held until then, so that another user can
+  // neither change it unseen (a record added there would vanish with it) nor start a
+  // temp.$$$ of their own over this one.
+  std::vector<ContactRecord> kept;
+  kept.reserve(static_cast<std::size_t>(count));
   for (long long i = 1; i <= count; ++i) {
     ReadContact(app, kContactFile, i, app.currentRecord);
-    if (i == recordNo) continue;
-    WriteContact(app, kTempFile, target, app.currentRecord);
-    ++target;
+    if (i != recordNo) kept.push_back(app.currentRecord);
   }
-  app.fs.Close(kTempFile);
-  // One step instead of delete-then-rename: a failure between the two would leave no contact
-  // file at all, and the next delete would then overwrite the only copy. The old file stays
-  // held until then, so that another user can neither change it unseen (a record added there
-  // would vanish with it) nor start a temp.$$$ of their own over this one.
-  app.fs.Replace(app.DataFile("temp.$$$"), app.DataFile("CONTACTS.DAT"));
+  ReplaceContactFile(app, kTempFile, "temp.$$$", ContactBytes(kept));
   app.fs.CloseAll();
 }
 

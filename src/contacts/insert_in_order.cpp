@@ -1,12 +1,21 @@
 #include "contacts/insert_in_order.h"
 
 #include <string>
+#include <vector>
 
 #include "contacts/contact_record.h"
 #include "contacts/record_file.h"
+#include "contacts/whole_file.h"
 #include "screen/draw_box.h"
 
 namespace contacts {
+
+namespace {
+
+// The insert's new contact file, before it takes the place of the old one.
+constexpr const char* kTempName = "tempins.$$$";
+
+}  // namespace
 
 void InsertRecordInOrder(shell::App& app) {
   screen::DrawBox(app, 12, 18, 14, 62, 0, 2, 4, 15, 0);
@@ -28,21 +37,24 @@ void InsertRecordInOrder(shell::App& app) {
     SortKeyText(app.currentRecord, key);
     if (CompareKeys(TrimmedKey(key), newKey) < 0) continue;
 
-    // The file grows first, by the last record: on a full disk that write fails before any
-    // record has moved, where appending it at the end would lose it.
-    ContactRecord held = app.currentRecord;
-    ReadContact(app, 1, n, app.currentRecord);
-    WriteContact(app, 1, n + 1, app.currentRecord);
-    // Carry each record one place down, writing every one of them once.
-    WriteContact(app, 1, i, newRecord);
+    // Records i to n move one place down, as the carrying of each one to the next place
+    // leaves them, and the last read is record n. The file that results is written whole to
+    // a file of its own, which then takes the old one's place, while the old one is still
+    // held: a stop in the middle of the shift would lose one record and double another.
+    std::vector<ContactRecord> records(static_cast<std::size_t>(n) + 1);
+    for (long long j = 1; j < i; ++j)
+      ReadContact(app, 1, j, records[static_cast<std::size_t>(j - 1)]);
+    records[static_cast<std::size_t>(i - 1)] = newRecord;
+    records[static_cast<std::size_t>(i)] = app.currentRecord;
     for (long long j = i + 1; j <= n; ++j) {
       ReadContact(app, 1, j, app.currentRecord);
-      WriteContact(app, 1, j, held);
-      held = app.currentRecord;
+      records[static_cast<std::size_t>(j)] = app.currentRecord;
     }
+    ReplaceContactFile(app, 2, kTempName, ContactBytes(records));
     app.fs.CloseAll();
     return;
   }
+  // Above every key: one record at the end, in one write.
   WriteContact(app, 1, n + 1, newRecord);
   app.fs.CloseAll();
 }

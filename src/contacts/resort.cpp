@@ -1,9 +1,13 @@
 #include "contacts/resort.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "contacts/record_file.h"
 #include "contacts/resort_passes.h"
+#include "contacts/whole_file.h"
 #include "platform/code_page.h"
 #include "screen/draw_box.h"
 
@@ -12,6 +16,9 @@ namespace contacts {
 namespace {
 
 constexpr int kSortFile = 1;
+constexpr int kTempFile = 2;
+// The re-sort's new contact file, before it takes the place of the old one.
+constexpr const char* kTempName = "tempsort.$$$";
 
 PassKey KeyOf(const ContactRecord& record) {
   const Category category = CategoryOf(record);
@@ -20,13 +27,13 @@ PassKey KeyOf(const ContactRecord& record) {
   return {};
 }
 
-}  // namespace
-
-void ResortContacts(shell::App& app) {
+// The boxes, the progress and the passes over the records read: they end as the completed
+// passes leave them (every pass, or those before an Esc), and currentRecord holds the record
+// that the passes read last. False when Esc stopped it; moved tells whether any record left
+// its place.
+bool ResortRecords(shell::App& app, std::vector<ContactRecord>& records, bool& moved) {
   auto& s = app.screen;
-  OpenContactFile(app, kSortFile);
-  const long long count = ContactCount(app, kSortFile);
-
+  const long long count = static_cast<long long>(records.size());
   screen::DrawBox(app, 12, 18, 14, 62, 0, 2, 4, 15, 0);
   s.Locate(13, 22);
   s.Print("Hold on while file is re-sorted...");
@@ -34,40 +41,35 @@ void ResortContacts(shell::App& app) {
   s.Print(" <ESC> to stop at next pass ");
   screen::DrawBox(app, 16, 18, 18, 62, 0, 2, 1, 15, 0);
 
-  // The passes are worked out on a copy in memory and only their outcome is written back:
-  // reading two records from the disk for every comparison made F5 on a large file take
-  // minutes. With fewer than two records there is nothing to compare and nothing is read.
-  std::vector<ContactRecord> records;
-  if (count >= 2) {
-    records.resize(static_cast<std::size_t>(count));
-    for (long long i = 1; i <= count; ++i)
-      ReadContact(app, kSortFile, i, records[static_cast<std::size_t>(i - 1)]);
-  }
+  // The passes are worked out in memory and only their outcome is written: reading two
+  // records from the disk for every comparison made F5 on a large file take minutes.
   std::vector<PassKey> keys;
   keys.reserve(records.size());
   for (const ContactRecord& record : records) keys.push_back(KeyOf(record));
   ExchangePasses passes(keys);
 
-  // Esc is looked at once a pass, before its first comparison; the file then keeps exactly
-  // the passes completed so far.
-  auto writeBack = [&] {
+  auto arrange = [&] {
     const std::vector<int> order = passes.Order();
-    for (std::size_t place = 0; place < order.size(); ++place) {
-      if (order[place] == static_cast<int>(place)) continue;
-      WriteContact(app, kSortFile, static_cast<long long>(place) + 1,
-                   records[static_cast<std::size_t>(order[place])]);
-    }
     if (const int last = passes.LastRead(); last >= 0)
       app.currentRecord = records[static_cast<std::size_t>(last)];
+    moved = false;
+    for (std::size_t place = 0; place < order.size() && !moved; ++place)
+      moved = order[place] != static_cast<int>(place);
+    if (!moved) return;
+    std::vector<ContactRecord> arranged;
+    arranged.reserve(records.size());
+    for (int from : order) arranged.push_back(records[static_cast<std::size_t>(from)]);
+    records = std::move(arranged);
   };
 
+  // Esc is looked at once a pass, before its first comparison; the file then keeps exactly
+  // the passes completed so far.
   std::string progress;
   for (long long pass = 1; pass <= count; ++pass) {
     const std::optional<platform::Key> key = app.terminal.PollKey();
     if (key && *key == platform::keys::kEsc) {
-      writeBack();
-      app.fs.CloseAll();
-      return;
+      arrange();
+      return false;
     }
     if (count >= 2) {
       std::string text =
@@ -80,13 +82,55 @@ void ResortContacts(shell::App& app) {
     }
     passes.CompletePass();
   }
-  writeBack();
-  app.fs.CloseAll();
+  arrange();
+  return true;
+}
 
-  s.Locate(20, 37);
-  s.Print(" DONE! ");
+void ShowResortDone(shell::App& app) {
+  app.screen.Locate(20, 37);
+  app.screen.Print(" DONE! ");
   app.terminal.Beep();
   app.terminal.Pause(2000);
+}
+
+}  // namespace
+
+void ResortContacts(shell::App& app) {
+  OpenContactFile(app, kSortFile);
+  const long long count = ContactCount(app, kSortFile);
+  // With fewer than two records there is nothing to compare (a single one is taken only so
+  // that its one pass looks at the keyboard); the transfer buffer keeps what it held.
+  std::vector<ContactRecord> records;
+  if (count >= 1) {
+    records.resize(static_cast<std::size_t>(count));
+    for (long long i = 1; i <= count; ++i)
+      ReadContact(app, kSortFile, i, records[static_cast<std::size_t>(i - 1)]);
+  }
+  const ContactRecord lastBefore = records.empty() ? ContactRecord{} : records.back();
+  bool moved = false;
+  const bool completed = ResortRecords(app, records, moved);
+
+  // A pass writes only the pairs it exchanges, so a file left in order is not written at
+  // all, and one whose last place keeps its record keeps its own length (a damaged file may
+  // end in part of a record). The new order goes to a file of its own that takes the old
+  // one's place whole, while the old one is still held: a stop in the middle of writing it
+  // back over itself would lose records.
+  if (moved) {
+    std::string bytes = ContactBytes(records);
+    const long long length = app.fs.Length(kSortFile);
+    const long long whole = static_cast<long long>(bytes.size());
+    if (length > whole) {
+      ContactRecord tail{};
+      ReadContact(app, kSortFile, count + 1, tail);
+      bytes.append(reinterpret_cast<const char*>(&tail), static_cast<std::size_t>(length - whole));
+    } else if (length < whole &&
+               std::memcmp(&lastBefore, &records.back(), sizeof(ContactRecord)) == 0) {
+      bytes.resize(static_cast<std::size_t>(length));
+    }
+    ReplaceContactFile(app, kTempFile, kTempName, bytes);
+  }
+  app.fs.CloseAll();
+  if (completed) ShowResortDone(app);
 }
 
 }  // namespace contacts

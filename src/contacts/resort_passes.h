@@ -18,19 +18,27 @@ class ExchangePasses {
   explicit ExchangePasses(const std::vector<PassKey>& keys);
 
   // One more pass of the sort.
-  void CompletePass();
+  void CompletePass() { ++passes_; }
   long long Passes() const { return passes_; }
 
   // The file after the passes so far: order[i] is the original place (from 0) of the record
   // that now stands at place i.
-  std::vector<int> Order() const;
+  std::vector<int> Order();
 
   // The original place of the record that the latest pass read last (the second of its last
   // pair, which the transfer buffer keeps); -1 when nothing has been read.
-  int LastRead() const;
+  int LastRead();
 
  private:
-  void SimulatePass();
+  // Brings order_ up to the given number of passes.
+  void AdvanceTo(long long target);
+  // One pass comparison by comparison, the two key variables carried along.
+  void LiteralPass();
+  // How many passes from now follow the plain exchange sort of the stand-in keys (see the
+  // .cpp), at most limit; greater gets the count of greater records in front of each place
+  // when the answer is not 0.
+  long long PlainStretch(const std::vector<int>& rankAt, long long limit,
+                         std::vector<int>& greater) const;
 
   int size_ = 0;
   long long passes_ = 0;
@@ -41,10 +49,10 @@ class ExchangePasses {
   std::vector<int> byKey_;
   bool allValid_ = true;
 
-  // Without a key of its own a record is compared by whatever key the previous comparison
-  // left in the key variable, so its fate depends on its neighbours: such a file is sorted
-  // pass by pass in memory. Rank 0 is the empty key both variables start with.
+  // A file with records without a key of their own: the file after done_ passes, and the
+  // two key variables as those passes left them. Rank 0 is the empty key both start with.
   std::vector<int> order_;
+  long long done_ = 0;
   int firstKey_ = 0;
   int secondKey_ = 0;
   bool settled_ = false;

@@ -1,17 +1,20 @@
 #include "diskutil/merge.h"
 
 #include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "contacts/record_file.h"
 #include "contacts/resort.h"
+#include "contacts/whole_file.h"
 #include "diskutil/drive_key.h"
 #include "diskutil/duplicate_keys.h"
 #include "diskutil/replace_keeping_old.h"
 #include "keywords/keyword_file.h"
-#include "keywords/keyword_sort.h"
+#include "keywords/keyword_order.h"
 #include "platform/code_page.h"
 #include "platform/dos_error.h"
 #include "platform/key.h"
@@ -26,6 +29,8 @@ namespace {
 constexpr int kCurrentFile = 1;
 constexpr int kMergedFile = 2;
 constexpr int kIncomingFile = 3;
+constexpr int kCurrentKeywordFile = 4;
+constexpr const char* kTempName = "temp.$$$";
 constexpr int kAddedPauseMs = 1000;
 // The incoming records are shown one by one; the screen is brought up to date now and then
 // rather than for every record.
@@ -107,27 +112,34 @@ void ShowIncoming(shell::App& app, const contacts::ContactRecord& record) {
 
 // Steps 7 to 17. The duplicate test looks each incoming record up in an index of the current
 // records' keys, built once, instead of reading every current record again for each one;
-// the answer is the same.
+// the answer is the same. The contact file stays held from here until its replacement is in
+// place, the pause of the note included, so that no other user's change goes into the file
+// that is about to be replaced; they wait behind the note of a file in use and then work on
+// the new file.
 void MergeContacts(shell::App& app, const Source& source) {
   auto& s = app.screen;
   contacts::ContactRecord& record = app.currentRecord;
   contacts::OpenContactFile(app, kCurrentFile, "contacts.dat");
   const long long current = contacts::ContactCount(app, kCurrentFile);
-  contacts::OpenContactFile(app, kMergedFile, "temp.$$$");
+  std::vector<contacts::ContactRecord> all;
+  all.resize(static_cast<std::size_t>(current));
   std::unordered_set<std::string> currentKeys;
   currentKeys.reserve(static_cast<std::size_t>(current));
   for (long long n = 1; n <= current; ++n) {
-    contacts::ReadContact(app, kCurrentFile, n, record);
-    contacts::WriteContact(app, kMergedFile, n, record);
-    currentKeys.insert(DuplicateKey(record));
+    contacts::ReadContact(app, kCurrentFile, n, all[static_cast<std::size_t>(n - 1)]);
+    currentKeys.insert(DuplicateKey(all[static_cast<std::size_t>(n - 1)]));
   }
+  if (current > 0) record = all.back();
+  // The copy of the current contacts is in temp.$$$ before the incoming file is looked for,
+  // and the added records follow it there.
+  app.fs.OpenOutput(kMergedFile, app.DataFile(kTempName));
+  app.fs.Write(kMergedFile, contacts::ContactBytes(all));
 
   const platform::FileName incomingName = IncomingFile(source, "contacts");
   app.fs.OpenInput(kIncomingFile, incomingName);  // a missing file is error 53 here
   app.fs.Close(kIncomingFile);
   app.fs.OpenRandomReadOnly(kIncomingFile, incomingName, contacts::kContactRecordLength);
   const long long incoming = app.fs.RecordCount(kIncomingFile);
-  long long added = 0;
 
   s.Cls();
   for (long long n = 1; n <= incoming; ++n) {
@@ -142,32 +154,46 @@ void MergeContacts(shell::App& app, const Source& source) {
     ShowIncoming(app, record);
     if (n % kPresentEvery == 1) app.terminal.Present();
     if (currentKeys.contains(DuplicateKey(record))) continue;
-    contacts::WriteContact(app, kMergedFile, current + added + 1, record);
-    ++added;
+    all.push_back(record);
   }
-  app.fs.CloseAll();
+  app.fs.Close(kIncomingFile);
+  const long long added = static_cast<long long>(all.size()) - current;
+  // temp.$$$ holds the merged contacts, whole on the disk, before the data file gets its
+  // second name; it stays held, like the data file, until it has taken the data file's place.
+  const std::vector<contacts::ContactRecord> addedRecords(all.begin() + current, all.end());
+  app.fs.Write(kMergedFile, contacts::ContactBytes(addedRecords));
+  app.fs.Flush(kMergedFile);
 
   screen::DrawBox(app, 8, 18, 10, 62, 0, 2, 4, 15, 0);
   s.Locate(9, 22);
   s.Print("Added " + platform::FormatNumber(added) + " entries...");
   app.terminal.Pause(kAddedPauseMs);
 
-  ReplaceKeepingOld(app, "temp.$$$", "contacts.dat", "contacts.old");
+  const bool linked = KeepOld(app, "contacts.dat", "contacts.old");
+  ReplaceKeepingOld(app, kTempName, "contacts.dat", "contacts.old", linked);
+  app.fs.CloseAll();
+}
+
+std::string KeywordBytes(const std::vector<keywords::KeywordRecord>& records) {
+  std::string bytes(records.size() * sizeof(keywords::KeywordRecord), '\0');
+  if (!records.empty()) std::memcpy(bytes.data(), records.data(), bytes.size());
+  return bytes;
 }
 
 // Steps 18 to 26, nothing shown. A missing incoming keyword file counts as one without
-// keywords: opening it for random access would leave an empty file on the source drive.
+// keywords: opening it for random access would leave an empty file on the source drive. The
+// keyword file stays held, like the contact file, until its replacement is in place.
 void MergeKeywords(shell::App& app, const Source& source) {
   keywords::KeywordRecord& keyword = app.currentKeyword;
-  keywords::OpenKeywordFile(app, kCurrentFile, "keywords.dat");
-  const long long current = keywords::KeywordCount(app, kCurrentFile);
-  keywords::OpenKeywordFile(app, kMergedFile, "temp.$$$");
+  keywords::OpenKeywordFile(app, kCurrentKeywordFile, "keywords.dat");
+  const long long current = keywords::KeywordCount(app, kCurrentKeywordFile);
+  std::vector<keywords::KeywordRecord> all;
+  all.resize(static_cast<std::size_t>(current));
   std::unordered_set<std::string> currentKeys;
   currentKeys.reserve(static_cast<std::size_t>(current));
   for (long long n = 1; n <= current; ++n) {
-    keywords::ReadKeyword(app, kCurrentFile, n, keyword);
-    keywords::WriteKeyword(app, kMergedFile, n, keyword);
-    currentKeys.insert(DuplicateKey(keyword));
+    keywords::ReadKeyword(app, kCurrentKeywordFile, n, all[static_cast<std::size_t>(n - 1)]);
+    currentKeys.insert(DuplicateKey(all[static_cast<std::size_t>(n - 1)]));
   }
 
   const platform::FileName incomingName = IncomingFile(source, "keywords");
@@ -176,16 +202,19 @@ void MergeKeywords(shell::App& app, const Source& source) {
     app.fs.OpenRandomReadOnly(kIncomingFile, incomingName, keywords::kKeywordRecordLength);
     incoming = app.fs.RecordCount(kIncomingFile);
   }
-  long long added = 0;
   for (long long n = 1; n <= incoming; ++n) {
     keywords::ReadKeyword(app, kIncomingFile, n, keyword);
     if (currentKeys.contains(DuplicateKey(keyword))) continue;
-    keywords::WriteKeyword(app, kMergedFile, current + added + 1, keyword);
-    ++added;
+    all.push_back(keyword);
   }
+  if (app.fs.IsOpen(kIncomingFile)) app.fs.Close(kIncomingFile);
+  // The keyword sort, made on the new list before it takes the old one's place, so that the
+  // keyword file is at every moment either the old list or the merged and sorted one.
+  keywords::SortKeywordRecords(all);
+  contacts::WriteWholeFile(app, kMergedFile, kTempName, KeywordBytes(all));
+  const bool linked = KeepOld(app, "keywords.dat", "keywords.old");
+  ReplaceKeepingOld(app, kTempName, "keywords.dat", "keywords.old", linked);
   app.fs.CloseAll();
-
-  ReplaceKeepingOld(app, "temp.$$$", "keywords.dat", "keywords.old");
 }
 
 void DeleteOldFiles(shell::App& app) {
@@ -235,7 +264,6 @@ void MergeFloppyFiles(shell::App& app) {
   try {
     MergeContacts(app, source);
     MergeKeywords(app, source);
-    keywords::SortKeywordFile(app);
     contacts::ResortContacts(app);
     DeleteOldFiles(app);
   } catch (const platform::DosError& error) {

@@ -7,9 +7,13 @@ namespace diskutil {
 // data hidden in the old and the temporary file, and the next merge deletes "*.old". The old
 // file gets its second name first, and the finished file then takes the data file's place in
 // one step. Only where the file system has no hard links do the two renames run.
+bool KeepOld(shell::App& app, const std::string& dataName, const std::string& oldName) {
+  return app.fs.Link(app.DataFile(dataName), app.DataFile(oldName));
+}
+
 void ReplaceKeepingOld(shell::App& app, const std::string& finished, const std::string& dataName,
-                       const std::string& oldName) {
-  if (app.fs.Link(app.DataFile(dataName), app.DataFile(oldName))) {
+                       const std::string& oldName, bool linked) {
+  if (linked) {
     app.fs.Replace(app.DataFile(finished), app.DataFile(dataName));
     return;
   }

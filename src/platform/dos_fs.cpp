@@ -57,6 +57,8 @@ constexpr char kCtrlZ = '\x1a';
 // Append looks for the end-of-text mark only in the last record-sized stretch of a file.
 constexpr long long kCtrlZWindowBytes = 128;
 constexpr std::size_t kCopyChunkBytes = 1 << 20;
+// Where a copy is written before it takes the target's place.
+constexpr const char* kCopyTempName = "COPY.$$$";
 
 enum class Mode { kRandom, kInput, kOutput, kAppend };
 
@@ -401,6 +403,17 @@ struct DosFs::Impl {
     files[static_cast<std::size_t>(fileNo)] = std::move(file);
   }
 
+  void SyncDirectory(const std::string& directory, Where where) {
+    HostResult<int> opened = host.Open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (!opened.Ok()) {
+      Fail(DosErrorForErrno(opened.Error()), where, "open " + directory, opened.Error());
+    }
+    UniqueFd fd(host, *opened);
+    if (int error = host.Fsync(fd.Get()); error != 0 && !FlushUnsupported(error)) {
+      Fail(DosErrorForErrno(error), where, "flush " + directory, error);
+    }
+  }
+
   void RenameNoReplace(const ResolvedName& from, const ResolvedName& to, Where where) {
     std::string source = from.HostPath();
     std::string target = to.HostPath();
@@ -655,15 +668,7 @@ void DosFs::FlushDirectory(const FileName& name, Where where) {
   } catch (const DosError&) {
     directory = impl_->paths.ResolveFile(text, where).directory;
   }
-  HostResult<int> opened =
-      impl_->host.Open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK, 0);
-  if (!opened.Ok()) {
-    impl_->Fail(DosErrorForErrno(opened.Error()), where, "open " + directory, opened.Error());
-  }
-  UniqueFd fd(impl_->host, *opened);
-  if (int error = impl_->host.Fsync(fd.Get()); error != 0 && !FlushUnsupported(error)) {
-    impl_->Fail(DosErrorForErrno(error), where, "flush " + directory, error);
-  }
+  impl_->SyncDirectory(directory, where);
 }
 
 bool DosFs::Eof(int fileNo, Where where) {
@@ -813,6 +818,7 @@ void DosFs::Replace(const FileName& finished, const FileName& target, Where wher
       impl_->Fail(error == ENOENT ? impl_->MissingNumber(source) : DosErrorForErrno(error), where,
                   "rename " + source.HostPath() + " over " + goalPath, error);
     }
+    impl_->SyncDirectory(goalPath.substr(0, std::max<std::size_t>(goalPath.rfind('/'), 1)), where);
   });
 }
 
@@ -846,9 +852,13 @@ void DosFs::Copy(const FileName& from, const FileName& to, Where where) {
     std::shared_ptr<FileHolder> input = impl_->Acquire(source, Access::kRead, false, false, where);
     std::unique_ptr<OpenFile> printer;
     std::shared_ptr<FileHolder> output;
+    // The copy goes to a fresh file beside the target, which then takes its place whole: a
+    // stop in the middle leaves the old target as it was, never half of the new one. A
+    // target that is a link is written through, as it always was.
+    std::optional<ResolvedName> fresh;
     if (port != 0) {
       printer = impl_->OpenPrinter(port, Mode::kOutput, where);
-    } else {
+    } else if (target->exists && target->entry.isSymlink) {
       output = impl_->Acquire(*target, Access::kWrite, true, false, where);
       if (output == input) {
         throw DosError(dos::kPathFileAccess, where, target->HostPath() + ": copy onto itself");
@@ -856,7 +866,37 @@ void DosFs::Copy(const FileName& from, const FileName& to, Where where) {
       if (int error = output->Truncate(0); error != 0) {
         impl_->Fail(DosErrorForErrno(error), where, "truncate " + target->HostPath(), error);
       }
+    } else {
+      if (target->exists) {
+        HostResult<HostStat> st = impl_->host.Stat(target->HostPath());
+        if (st.Ok() && st->id == input->Id()) {
+          throw DosError(dos::kPathFileAccess, where, target->HostPath() + ": copy onto itself");
+        }
+        if (target->entry.isDirectory) {
+          throw DosError(dos::kPathFileAccess, where, target->HostPath() + ": a directory");
+        }
+        impl_->ProbeNotHeld(target->HostPath(), where);  // another user is reading it
+      }
+      fresh = *target;
+      fresh->leaf = kCopyTempName;
+      fresh->isTemp = true;
+      HostResult<HostStat> left = impl_->host.Lstat(fresh->HostPath());
+      fresh->exists = left.Ok();
+      if (left.Ok()) fresh->entry = *left;
+      output = impl_->OpenWritable(*fresh, TempFile::kFresh, where);
     }
+    // A copy cut short (a full disk) leaves nothing of itself.
+    struct DropFresh {
+      Impl& impl;
+      std::optional<ResolvedName>& fresh;
+      std::shared_ptr<FileHolder>& output;
+      bool done = false;
+      ~DropFresh() {
+        if (done || !fresh) return;
+        output.reset();
+        (void)impl.host.Unlink(fresh->HostPath());
+      }
+    } dropFresh{*impl_, fresh, output};
     std::vector<char> chunk;
     for (long long offset = 0; offset < input->Size();) {
       chunk.resize(
@@ -872,6 +912,18 @@ void DosFs::Copy(const FileName& from, const FileName& to, Where where) {
       offset += static_cast<long long>(chunk.size());
     }
     if (printer) printer->printer->Close(where);
+    if (fresh) {
+      if (int error = output->Sync(); error != 0) {
+        impl_->Fail(DosErrorForErrno(error), where, "flush " + fresh->HostPath(), error);
+      }
+      output.reset();
+      if (int error = impl_->host.Rename(fresh->HostPath(), target->HostPath()); error != 0) {
+        impl_->Fail(DosErrorForErrno(error), where,
+                    "rename " + fresh->HostPath() + " over " + target->HostPath(), error);
+      }
+      dropFresh.done = true;
+      impl_->SyncDirectory(target->directory, where);
+    }
   });
 }
 

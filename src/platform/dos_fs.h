@@ -149,7 +149,8 @@ class DosFs {
                     Where where = Where::current());
   // Never replaces an existing file (error 58).
   void Rename(const FileName& from, const FileName& to, Where where = Where::current());
-  // Puts a finished file in the place of target in one step: no moment without target.
+  // Puts a finished file in the place of target in one step: no moment without target. The
+  // directory is flushed afterwards, so that the step survives a crash.
   void Replace(const FileName& finished, const FileName& target, Where where = Where::current());
   // Gives a file a second name (error 58 when it exists). False where the host has no links.
   bool Link(const FileName& existing, const FileName& newName, Where where = Where::current());

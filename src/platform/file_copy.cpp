@@ -74,11 +74,8 @@ std::vector<std::string> CopyCommand(DosFs& fs, const FileName& from, const File
         break;
       }
       case dos::kDiskFull:
-        // As DOS did: no half-written copy is left behind.
-        try {
-          fs.Kill(to);
-        } catch (const DosError&) {
-        }
+        // No half-written copy is left behind: the copy removed its part, and an earlier
+        // file of the target's name stays as it was.
         reason = "Insufficient disk space";
         break;
       case dos::kPathNotFound:

@@ -133,6 +133,10 @@ int FileHolder::Write(long long offset, std::span<const char> bytes) {
   return 0;
 }
 
+int FileHolder::Sync() {
+  return host_.Fsync(fd_);
+}
+
 int FileHolder::Truncate(long long lengthBytes) {
   int error = host_.Truncate(fd_, lengthBytes);
   Forget();
@@ -143,10 +147,6 @@ int FileHolder::Truncate(long long lengthBytes) {
   }
   sizeBytes_ = lengthBytes;
   return 0;
-}
-
-int FileHolder::Sync() {
-  return host_.Fsync(fd_);
 }
 
 std::shared_ptr<FileHolder> HolderRegistry::Find(const FileId& id) {

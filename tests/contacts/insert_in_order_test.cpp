@@ -148,7 +148,7 @@ TEST_F(InsertInOrderTest, PlacesTheRecordInFrontOfTheFirstKeyNotSmaller) {
        three,
        Person('3', "baker", "Ann"),
        {"ACME PLUMBING", "baker", "BAKER", "CITY LIBRARY"},
-       {4, 2, 3}},
+       {1}},
       {"above every key: appended, nothing rewritten",
        three,
        Organization('2', "ZOO"),
@@ -158,24 +158,25 @@ TEST_F(InsertInOrderTest, PlacesTheRecordInFrontOfTheFirstKeyNotSmaller) {
        three,
        Person('1', "", "Nobody"),
        {"", "ACME PLUMBING", "BAKER", "CITY LIBRARY"},
-       {4, 1, 2, 3}},
+       {1}},
       {"leading blanks do not count",
        three,
        Person('1', "   BRAVO", "Ann"),
        {"ACME PLUMBING", "BAKER", "BRAVO", "CITY LIBRARY"},
-       {4, 3}},
+       {1}},
       {"an organization sorts by its name",
        three,
        Organization('4', "Bakery"),
        {"ACME PLUMBING", "BAKER", "Bakery", "CITY LIBRARY"},
-       {4, 3}},
+       {1}},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(HostFile("DATA/CONTACTS.DAT"));
     Insert(c.file, c.added);
     EXPECT_EQ(Names(), c.order) << c.name;
     EXPECT_EQ(Written(), c.written)
-        << c.name << ": the file grown first, then each record from the place on, once";
+        << c.name << ": one write, of the record at the end or of the new file whole";
+    EXPECT_FALSE(HostFileExists("DATA/TEMPINS.$$$")) << c.name;
     EXPECT_EQ(loggedFs->OpenCount(), 0) << c.name;
   }
 }
@@ -195,6 +196,7 @@ TEST_F(InsertInOrderTest, AFullDiskLosesNoRecord) {
   }
   loggedFs->CloseAll();
   EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), ToBytes(three));
+  EXPECT_FALSE(HostFileExists("DATA/TEMPINS.$$$")) << "the part written is removed";
 }
 
 TEST_F(InsertInOrderTest, RecordsMoveWholeAndTheReadBufferHoldsTheLastRecordRead) {

@@ -95,6 +95,13 @@ TEST(ExchangePassesTest, SameFileAsThePlainSortAfterEveryPass) {
       {"no category twice", {"C", none, "A", none, "B", "A"}},
       {"no category only", {none, none, none}},
       {"no category among equals", {"A", none, "A", "A"}},
+      {"no category behind the smallest", {"A", none, "C", "B", "D"}},
+      {"no category behind the smallest, greater keys after", {"A", none, "B", "C", "D", "E"}},
+      {"no category at the front of a reversed file", {none, "E", "D", "C", "B", "A"}},
+      {"no category behind an empty key", {"", none, "B", "A"}},
+      {"a run without category", {"D", none, none, none, "A", "C", "B"}},
+      {"no category at both ends", {none, "B", "A", "C", none}},
+      {"no category second and last", {"C", none, "B", "A", none}},
   };
   for (const auto& c : cases) ExpectSameAfterEveryPass(c.name, c.keys);
 }
@@ -113,6 +120,43 @@ TEST(ExchangePassesTest, SameFileAsThePlainSortOnRandomFiles) {
         keys.push_back(std::string(alphabet[random() % 4]));
     }
     ExpectSameAfterEveryPass("random round " + std::to_string(round), keys);
+  }
+}
+
+// Longer files, where a record without a category travels far and the passes are computed
+// in long stretches between its moves: a few such records among many distinct keys, shuffled
+// or reversed, compared after every pass.
+TEST(ExchangePassesTest, SameFileAsThePlainSortOnLongFilesWithFewKeylessRecords) {
+  std::mt19937 random(13);
+  for (int round = 0; round < 60; ++round) {
+    const int n = 20 + static_cast<int>(random() % 60);
+    std::vector<Key> keys;
+    for (int i = 0; i < n; ++i) {
+      // Mostly distinct keys, some repeated, a few empty.
+      const int k = static_cast<int>(random() % (round % 2 == 0 ? 1000 : 12));
+      keys.push_back(k == 0 ? std::string() : "K" + std::to_string(1000 + k));
+    }
+    if (round % 5 == 4) std::sort(keys.rbegin(), keys.rend());
+    const int keyless = 1 + static_cast<int>(random() % 3);
+    for (int j = 0; j < keyless; ++j) keys[random() % keys.size()] = std::nullopt;
+    ExpectSameAfterEveryPass("long round " + std::to_string(round), keys);
+  }
+}
+
+// Large enough that short stretches are made pass by pass between the worked-out ones.
+TEST(ExchangePassesTest, SameFileAsThePlainSortOnALargeFileAtSomePasses) {
+  std::mt19937 random(29);
+  for (int round = 0; round < 3; ++round) {
+    const int n = 1500;
+    std::vector<Key> keys;
+    for (int i = 0; i < n; ++i) keys.push_back("K" + std::to_string(100000 + random() % 5000));
+    for (int j = 0; j < 1 + round * 4; ++j) keys[random() % keys.size()] = std::nullopt;
+    for (const long long passes : {1LL, 7LL, 100LL, 733LL, n - 1LL, n + 0LL}) {
+      const Bubbled want = PlainBubble(keys, passes);
+      const Bubbled got = Modelled(keys, passes);
+      EXPECT_EQ(got.order, want.order) << "round " << round << " after " << passes << " passes";
+      EXPECT_EQ(got.lastRead, want.lastRead) << "round " << round << " after " << passes;
+    }
   }
 }
 
@@ -227,16 +271,21 @@ TEST_F(ResortTest, NoneOrOneRecordIsDoneAtOnce) {
 }
 
 TEST_F(ResortTest, EscTypedAheadLeavesTheFileAlone) {
-  auto records = testing_support::GenerateContacts(9);
-  std::reverse(records.begin(), records.end());
-  Store(records);
-  ResortStoppingAtPass(1);
-  EXPECT_EQ(Stored(), ToBytes(records));
-  EXPECT_EQ(RowText(20, 37, 7), std::string(7, ' ')) << "no DONE";
-  EXPECT_EQ(RowText(17, 22, 11), std::string(11, ' ')) << "stopped before the first comparison";
-  EXPECT_EQ(terminal.Beeps(), 0);
-  EXPECT_EQ(terminal.PausedMs(), 0);
-  EXPECT_EQ(fs->OpenCount(), 0);
+  // A file of one record makes its one pass too, and that pass looks at the keyboard.
+  for (const int count : {9, 1}) {
+    auto records = testing_support::GenerateContacts(count);
+    std::reverse(records.begin(), records.end());
+    Store(records);
+    ResortStoppingAtPass(1);
+    EXPECT_EQ(Stored(), ToBytes(records)) << count;
+    EXPECT_EQ(RowText(20, 37, 7), std::string(7, ' ')) << count << ": no DONE";
+    EXPECT_EQ(RowText(17, 22, 11), std::string(11, ' '))
+        << count << ": stopped before the first comparison";
+    EXPECT_EQ(terminal.Pending(), 0u) << count;
+    EXPECT_EQ(terminal.Beeps(), 0) << count;
+    EXPECT_EQ(terminal.PausedMs(), 0) << count;
+    EXPECT_EQ(fs->OpenCount(), 0) << count;
+  }
 }
 
 TEST_F(ResortTest, EscAtPassFourKeepsThreePasses) {

@@ -74,3 +74,29 @@ TEST_F(DosFsCopyCommandTest, SaysWhatHappened) {
 }
 
 }  // namespace
+
+namespace {
+
+// The copy goes to a file of its own beside the target and takes the target's place only
+// when it is whole: a full disk leaves the earlier backup as it was, and nothing else.
+TEST_F(DosFsCopyCommandTest, ACopyCutShortLeavesTheEarlierTargetWhole) {
+  TempDir floppy;
+  drive.Write("DATA/CONTACTS.DAT", std::string(5000, 'n'));
+  floppy.Write("CONTACTS.BAK", "the earlier backup");
+  platform::FsSettings settings;
+  settings.drives['A'] = floppy.Path().string();
+  Remake(settings);
+  host.Fail(HostCall::kPwrite, ENOSPC);
+  EXPECT_EQ(platform::CopyCommand(*fs, "C:\\DATA\\contacts.dat", "a:\\contacts.bak"),
+            std::vector<std::string>{"Insufficient disk space"});
+  host.Heal();
+  EXPECT_EQ(floppy.Read("CONTACTS.BAK"), "the earlier backup");
+  EXPECT_FALSE(floppy.Exists("COPY.$$$"));
+
+  EXPECT_EQ(platform::CopyCommand(*fs, "C:\\DATA\\contacts.dat", "a:\\contacts.bak"),
+            std::vector<std::string>{"        1 file(s) copied"});
+  EXPECT_EQ(floppy.Read("CONTACTS.BAK"), std::string(5000, 'n'));
+  EXPECT_FALSE(floppy.Exists("COPY.$$$"));
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// The yardstick for the heavy commands: read every record of a CONTACTS.DAT once and write it
+// once to a second file, through the same file layer. Each benchmark program registers it
+// beside its own commands, so that a command is read as a ratio to it in the same run.
+#include <benchmark/benchmark.h>
+
+#include "bench_app.h"
+#include "contacts/record_file.h"
+
+namespace bench {
+
+inline void BM_ReadAndWriteOnce(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  BenchApp b;
+  b.WriteData("CONTACTS.DAT", testing_support::ToBytes(testing_support::GenerateContacts(n)));
+  for (auto _ : state) {
+    b.WriteData("COPY.DAT", "");
+    contacts::OpenContactFile(*b.app, 1);
+    contacts::OpenContactFile(*b.app, 2, "COPY.DAT");
+    const long long count = contacts::ContactCount(*b.app, 1);
+    for (long long i = 1; i <= count; ++i) {
+      contacts::ReadContact(*b.app, 1, i, b.app->currentRecord);
+      contacts::WriteContact(*b.app, 2, i, b.app->currentRecord);
+    }
+    b.fs->CloseAll();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+}  // namespace bench

@@ -1,0 +1,60 @@
+#pragma once
+// Runs a command on the crash host stopped at each of its file-changing calls in turn, and
+// checks after every stop that each file on the disk, read afresh, holds one of the contents
+// that the command leaves when it is not stopped (or that it had before), never a mix.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dos_fs.h"
+#include "platform/key.h"
+#include "shell/app.h"
+#include "support/crash_host.h"
+
+namespace testing_support {
+
+struct CrashCase {
+  std::string name;
+  // Writes the files the command starts from.
+  std::function<void()> arrange;
+  // The keys the command reads, and the command.
+  std::vector<platform::Key> keys;
+  std::function<void(shell::App&)> command;
+  // Other key scripts whose outcomes also count as a finished command (an Esc in the re-sort,
+  // a No to the re-sort question): the states between the command's own steps.
+  std::vector<std::vector<platform::Key>> otherEndings;
+  // The files to check, as host paths below the root.
+  std::vector<std::string> files;
+  // Whether a stopped write may also leave its first half. A command that writes one record
+  // into the live file does it in one call, which a kill never splits (the kernel takes a
+  // write whole before it acts on the signal); only the commands that write whole new files
+  // promise to survive a torn write as well.
+  bool torn = true;
+};
+
+class CrashCheck {
+ public:
+  CrashCheck(std::filesystem::path root, platform::FsSettings settings, std::string dataPath)
+      : root_(std::move(root)), settings_(std::move(settings)), dataPath_(std::move(dataPath)) {}
+
+  // For every n from 1 to the command's last file-changing call, with and without a torn
+  // last write. Failures name the case, n and the call stopped at.
+  void ExpectOldOrNewAtEveryStop(const CrashCase& c);
+
+ private:
+  using Contents = std::optional<std::string>;  // nullopt: no such file
+  // Runs the command stopped at call n (0: not stopped); true when it stopped.
+  bool Run(const CrashCase& c, const std::vector<platform::Key>& keys, long long n, bool tear,
+           std::string& stoppedAt);
+  std::map<std::string, Contents> Read(const CrashCase& c) const;
+
+  std::filesystem::path root_;
+  platform::FsSettings settings_;
+  std::string dataPath_;
+  CrashHost host_;
+};
+
+}  // namespace testing_support
