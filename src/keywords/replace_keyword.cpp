@@ -82,7 +82,7 @@ void ReplaceKeyword(shell::App& app) {
   // holds the new keyword before any contact does, and the old one until none does.
   bool finishedInPlace = false;
   bool listReplaced = false;
-  ReplaceKeywordInRecords(app, oldKeyword, newText, [&] {
+  const bool contactsHeld = ReplaceKeywordInRecords(app, oldKeyword, newText, [&] {
     if (Lists(finished, picked)) {
       // A second record of the old keyword stays: the finished list serves both.
       finishedInPlace = PutKeywords(app, kChosenKeywordFile, finished) != 0;
@@ -96,6 +96,21 @@ void ReplaceKeyword(shell::App& app) {
     }
   });
 
+  if (!contactsHeld) {
+    // No contact held it, and both files went while the message stood: the keyword is looked
+    // for again in the list as it is now.
+    OpenKeywordFile(app, kChosenKeywordFile);
+    const std::vector<KeywordRecord> now = ReadKeywords(app, kChosenKeywordFile);
+    const long long placeNow = FindKeywordAgain(now, chosen, picked);
+    if (placeNow == 0) {
+      app.fs.CloseAll();  // another user removed or renamed it meanwhile: told already
+      return;
+    }
+    finished = now;
+    finished[static_cast<std::size_t>(placeNow - 1)] = replacement;
+    SortKeywords(finished);
+  }
+
   s.Locate(17, 62);
   s.Print("working...");
   app.terminal.Present();
@@ -107,7 +122,7 @@ void ReplaceKeyword(shell::App& app) {
   app.terminal.Pause(2000);
 }
 
-void ReplaceKeywordInRecords(shell::App& app, const std::string& oldKeyword,
+bool ReplaceKeywordInRecords(shell::App& app, const std::string& oldKeyword,
                              const std::string& newText,
                              const std::function<void()>& beforeChange) {
   auto& s = app.screen;
@@ -128,9 +143,10 @@ void ReplaceKeywordInRecords(shell::App& app, const std::string& oldKeyword,
   }
 
   if (holders.empty()) {
-    app.fs.Close(contactFile);
+    // Nothing is held while the message stands: every file goes first.
+    app.fs.CloseAll();
     ShowNotFound(app, oldKeyword);
-    return;
+    return false;
   }
 
   s.Locate(13, 62);
@@ -165,6 +181,7 @@ void ReplaceKeywordInRecords(shell::App& app, const std::string& oldKeyword,
   app.fs.Close(contactFile);
   KeywordEdit edit{old, replacement};
   app.keywordEdits.push_back(edit);
+  return true;
 }
 
 }  // namespace keywords

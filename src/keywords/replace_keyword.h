@@ -14,8 +14,10 @@ void ReplaceKeyword(shell::App& app);
 // newText (cut or padded to 14), reported on the right of the screen. A blank oldKeyword
 // matches nothing: a blank slot holds no keyword. The file is replaced whole; beforeChange
 // runs just before, once the contacts to change are known, so that the keyword list can be
-// made ready for them first. Files that the caller holds stay open.
-void ReplaceKeywordInRecords(shell::App& app, const std::string& oldKeyword,
+// made ready for them first. Files that the caller holds stay open, and true comes back;
+// when no contact holds the keyword, every file is closed before the message and its pause,
+// and false comes back: the caller opens again what it goes on with.
+bool ReplaceKeywordInRecords(shell::App& app, const std::string& oldKeyword,
                              const std::string& newText,
                              const std::function<void()>& beforeChange = {});
 
