@@ -8,7 +8,9 @@
 #include "keywords/keyword_file.h"
 #include "keywords/keyword_sort.h"
 #include "keywords/whole_file.h"
+#include "platform/dos_error.h"
 #include "screen/draw_box.h"
+#include "shell/error_handling.h"
 
 namespace keywords {
 
@@ -43,6 +45,29 @@ void ShowNotFound(shell::App& app, const std::string& oldKeyword) {
 
 }  // namespace
 
+void OpenContactsThenKeywords(shell::App& app, int contactFile, int keywordFile) {
+  for (;;) {
+    contacts::OpenContactFile(app, contactFile);
+    try {
+      // Tried once: error 70 comes back here instead of the note.
+      const shell::CommandHandlerScope once(app);
+      OpenKeywordFile(app, keywordFile);
+      return;
+    } catch (const platform::DosError& error) {
+      if (error.Number() != platform::dos::kPermissionDenied) throw;
+    }
+    // Another user holds the keyword file: the note waits for it holding nothing, and both
+    // are taken again in order once it is free.
+    app.fs.Close(contactFile);
+    const std::string dataPath = app.dataPath;
+    OpenKeywordFile(app, keywordFile);
+    app.fs.Close(keywordFile);
+    // Esc at the note moved to the local files: the command ends, as it would have had it
+    // still held the contact file then.
+    if (app.dataPath != dataPath) throw shell::CommandAbandoned{};
+  }
+}
+
 void ReplaceKeyword(shell::App& app) {
   const long long chosen = ChooseKeywordToChange(app, " SELECT... ");
   if (chosen == 0) return;
@@ -63,9 +88,7 @@ void ReplaceKeyword(shell::App& app) {
   // Both held from here until they are in place: the contact file first, then the keyword
   // file. A command that holds both must take them in this order, or two users could each
   // wait for the other.
-  const int contactFile = FreeFileNumber(app);
-  contacts::OpenContactFile(app, contactFile);
-  OpenKeywordFile(app, kChosenKeywordFile);
+  OpenContactsThenKeywords(app, FreeFileNumber(app), kChosenKeywordFile);
   const std::vector<KeywordRecord> list = ReadKeywords(app, kChosenKeywordFile);
   const long long place = FindKeywordAgain(list, chosen, picked);
   if (place == 0) {

@@ -6,6 +6,11 @@
 
 namespace keywords {
 
+// Opens CONTACTS.DAT and then KEYWORDS.DAT, the order in which every command that holds both
+// takes them, so that two users never each wait for the other. While another user holds the
+// keyword file, the contact file is not held either.
+void OpenContactsThenKeywords(shell::App& app, int contactFile, int keywordFile);
+
 // F3 in the picking keyword list: the user picks a keyword and types its replacement; the
 // keyword record, every contact slot that holds the keyword, and the order of the file follow.
 void ReplaceKeyword(shell::App& app);

@@ -9,6 +9,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@
 #include "platform/host.h"
 #include "platform/key.h"
 #include "platform/scripted_terminal.h"
+#include "shell/error_handling.h"
 #include "shell/main_screen.h"
 #include "support/app_fixture.h"
 #include "support/foreign_lock.h"
@@ -246,7 +248,7 @@ class NoFileHeldAtWaitsTest : public testing_support::AppFixture,
       if (!text.empty()) wait.screenText += "  | " + text + "\n";
     }
     waits_.push_back(std::move(wait));
-    if (atWait_) atWait_(waits_.back().screenText);
+    if (atWait_) atWait_(waits_.back());
   }
 
   std::vector<std::string> KeywordFile() const {
@@ -260,7 +262,7 @@ class NoFileHeldAtWaitsTest : public testing_support::AppFixture,
   WatchingTerminal watcher_{terminal, [this](std::string_view what) { Look(what); }};
   std::vector<Wait> waits_;
   // Runs at every wait, with the screen's text: another user's turn.
-  std::function<void(const std::string&)> atWait_;
+  std::function<void(const Wait&)> atWait_;
 };
 
 TEST_P(NoFileHeldAtWaitsTest, NothingHeldWhileWaiting) {
@@ -316,12 +318,12 @@ struct OtherUser {
   std::unique_ptr<shell::App> app;
 };
 
-class ReplaceAfterNotFoundTest : public NoFileHeldAtWaitsTest {};
+class ReplaceBesideAnotherUserTest : public NoFileHeldAtWaitsTest {};
 
 // A keyword that no contact holds is reported, and the files go while the message stands; the
 // list is then read again, so that what another user did meanwhile is kept and the replacement
 // lands where the keyword stands now, or nowhere when it is gone.
-TEST_F(ReplaceAfterNotFoundTest, TheListAsAnotherUserLeftItDuringTheMessage) {
+TEST_F(ReplaceBesideAnotherUserTest, TheListAsAnotherUserLeftItDuringTheMessage) {
   const struct {
     const char* name;
     void (*otherCommand)(shell::App&);
@@ -350,7 +352,8 @@ TEST_F(ReplaceAfterNotFoundTest, TheListAsAnotherUserLeftItDuringTheMessage) {
     OtherUser other(Root());
     bool otherWent = false;
     bool doneShown = false;
-    atWait_ = [&](const std::string& shown) {
+    atWait_ = [&](const Wait& wait) {
+      const std::string& shown = wait.screenText;
       if (shown.find("Done!") != std::string::npos) doneShown = true;
       if (otherWent || shown.find("not found...") == std::string::npos) return;
       otherWent = true;
@@ -370,6 +373,51 @@ TEST_F(ReplaceAfterNotFoundTest, TheListAsAnotherUserLeftItDuringTheMessage) {
     EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), contactsBefore);  // no contact held GOLF
     EXPECT_EQ(fs->OpenCount(), 0);
   }
+}
+
+// The replace takes the contact file and then the keyword file. While another user holds the
+// keyword file, the note asks to wait; meanwhile this user holds the contact file no longer,
+// and once the keyword file is free the replace goes on as if nothing had happened.
+TEST_F(ReplaceBesideAnotherUserTest, TheContactFileIsNotHeldWhileTheKeywordFileIsAwaited) {
+  shell::InstallSharedFileRetry(*app);
+  std::unique_ptr<testing_support::ForeignLock> other;
+  bool taken = false;
+  int notePauses = 0;
+  int mostOpenAtNote = 0;
+  atWait_ = [&](const Wait& wait) {
+    if (!taken && wait.screenText.find("(P)ublic?") != std::string::npos) {
+      other = std::make_unique<testing_support::ForeignLock>(HostFile("DATA/KEYWORDS.DAT").string(),
+                                                             platform::LockKind::kWrite);
+      taken = true;
+    }
+    if (!other || wait.what.find("pause") == std::string::npos) return;
+    ++notePauses;
+    mostOpenAtNote = std::max(mostOpenAtNote, wait.openCount);
+    if (notePauses == 3) other.reset();
+  };
+  const std::string contactsBefore = ReadHostFile("DATA/CONTACTS.DAT");
+  for (Key k : Keys({keys::F(8), keys::F(3), keys::kEnter, "MATES", keys::kEnter, "p", keys::kEsc}))
+    watcher_.Add(k);
+  shell::RunMainScreen(*app);
+
+  EXPECT_TRUE(taken);
+  EXPECT_EQ(notePauses, 3);
+  EXPECT_EQ(mostOpenAtNote, 0);
+  EXPECT_EQ(KeywordFile(), (std::vector<std::string>{"GOLF", "MATES", "WORK", "~FAMILY"}));
+  contacts::Field<keywords::kKeywordRecordLength> friends{};
+  contacts::SetField(friends, "FRIENDS");
+  std::string expected = contactsBefore;
+  for (std::size_t at = 0; at + contacts::kContactRecordLength <= expected.size();
+       at += contacts::kContactRecordLength) {
+    contacts::ContactRecord r;
+    expected.copy(reinterpret_cast<char*>(&r), sizeof r, at);
+    for (auto* slot : {&r.keyword1, &r.keyword2, &r.keyword3})
+      if (contacts::FieldText(*slot) == contacts::FieldText(friends))
+        contacts::SetField(*slot, "MATES");
+    expected.replace(at, sizeof r, reinterpret_cast<const char*>(&r), sizeof r);
+  }
+  EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), expected);
+  EXPECT_EQ(fs->OpenCount(), 0);
 }
 
 }  // namespace
