@@ -46,9 +46,9 @@ bool Search(shell::App& app, SearchList& list) {
   contacts::OpenContactFile(app, kContactFile);
   list.resultCount = CountCarriers(app, kContactFile, list.keyword);
   if (list.resultCount == 0) {
+    app.fs.CloseAll();  // not held while the message stands
     Notice(app, 68, "There are no records with keyword -> " + list.keyword);
     app.terminal.Pause(2000);
-    app.fs.CloseAll();
     return false;
   }
   s.Locate(24, 6);

@@ -67,8 +67,9 @@ void RemoveKeyword(shell::App& app) {
   }
   if (fromContacts) {
     // The contact file first, then the keyword file, as the keyword replacement takes them.
-    contacts::OpenContactFile(app, FreeFileNumber(app));
-    OpenKeywordFile(app, kChosenKeywordFile);
+    OpenContactsThenKeywords(app, FreeFileNumber(app), kChosenKeywordFile);
+    // When no contact held it, both files went before the message: the list is then opened
+    // and the keyword looked for again below.
     ReplaceKeywordInRecords(app, removed, "");
   }
   RemoveFromList(app, chosen, picked);

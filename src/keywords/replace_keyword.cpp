@@ -8,7 +8,9 @@
 #include "keywords/keyword_file.h"
 #include "keywords/keyword_sort.h"
 #include "keywords/whole_file.h"
+#include "platform/dos_error.h"
 #include "screen/draw_box.h"
+#include "shell/error_handling.h"
 
 namespace keywords {
 
@@ -43,6 +45,29 @@ void ShowNotFound(shell::App& app, const std::string& oldKeyword) {
 
 }  // namespace
 
+void OpenContactsThenKeywords(shell::App& app, int contactFile, int keywordFile) {
+  for (;;) {
+    contacts::OpenContactFile(app, contactFile);
+    try {
+      // Tried once: error 70 comes back here instead of the note.
+      const shell::CommandHandlerScope once(app);
+      OpenKeywordFile(app, keywordFile);
+      return;
+    } catch (const platform::DosError& error) {
+      if (error.Number() != platform::dos::kPermissionDenied) throw;
+    }
+    // Another user holds the keyword file: the note waits for it holding nothing, and both
+    // are taken again in order once it is free.
+    app.fs.Close(contactFile);
+    const std::string dataPath = app.dataPath;
+    OpenKeywordFile(app, keywordFile);
+    app.fs.Close(keywordFile);
+    // Esc at the note moved to the local files: the command ends, as it would have had it
+    // still held the contact file then.
+    if (app.dataPath != dataPath) throw shell::CommandAbandoned{};
+  }
+}
+
 void ReplaceKeyword(shell::App& app) {
   const long long chosen = ChooseKeywordToChange(app, " SELECT... ");
   if (chosen == 0) return;
@@ -63,9 +88,7 @@ void ReplaceKeyword(shell::App& app) {
   // Both held from here until they are in place: the contact file first, then the keyword
   // file. A command that holds both must take them in this order, or two users could each
   // wait for the other.
-  const int contactFile = FreeFileNumber(app);
-  contacts::OpenContactFile(app, contactFile);
-  OpenKeywordFile(app, kChosenKeywordFile);
+  OpenContactsThenKeywords(app, FreeFileNumber(app), kChosenKeywordFile);
   const std::vector<KeywordRecord> list = ReadKeywords(app, kChosenKeywordFile);
   const long long place = FindKeywordAgain(list, chosen, picked);
   if (place == 0) {
@@ -82,7 +105,7 @@ void ReplaceKeyword(shell::App& app) {
   // holds the new keyword before any contact does, and the old one until none does.
   bool finishedInPlace = false;
   bool listReplaced = false;
-  ReplaceKeywordInRecords(app, oldKeyword, newText, [&] {
+  const bool contactsHeld = ReplaceKeywordInRecords(app, oldKeyword, newText, [&] {
     if (Lists(finished, picked)) {
       // A second record of the old keyword stays: the finished list serves both.
       finishedInPlace = PutKeywords(app, kChosenKeywordFile, finished) != 0;
@@ -96,6 +119,21 @@ void ReplaceKeyword(shell::App& app) {
     }
   });
 
+  if (!contactsHeld) {
+    // No contact held it, and both files went while the message stood: the keyword is looked
+    // for again in the list as it is now.
+    OpenKeywordFile(app, kChosenKeywordFile);
+    const std::vector<KeywordRecord> now = ReadKeywords(app, kChosenKeywordFile);
+    const long long placeNow = FindKeywordAgain(now, chosen, picked);
+    if (placeNow == 0) {
+      app.fs.CloseAll();  // another user removed or renamed it meanwhile: told already
+      return;
+    }
+    finished = now;
+    finished[static_cast<std::size_t>(placeNow - 1)] = replacement;
+    SortKeywords(finished);
+  }
+
   s.Locate(17, 62);
   s.Print("working...");
   app.terminal.Present();
@@ -107,7 +145,7 @@ void ReplaceKeyword(shell::App& app) {
   app.terminal.Pause(2000);
 }
 
-void ReplaceKeywordInRecords(shell::App& app, const std::string& oldKeyword,
+bool ReplaceKeywordInRecords(shell::App& app, const std::string& oldKeyword,
                              const std::string& newText,
                              const std::function<void()>& beforeChange) {
   auto& s = app.screen;
@@ -128,9 +166,10 @@ void ReplaceKeywordInRecords(shell::App& app, const std::string& oldKeyword,
   }
 
   if (holders.empty()) {
-    app.fs.Close(contactFile);
+    // Nothing is held while the message stands: every file goes first.
+    app.fs.CloseAll();
     ShowNotFound(app, oldKeyword);
-    return;
+    return false;
   }
 
   s.Locate(13, 62);
@@ -165,6 +204,7 @@ void ReplaceKeywordInRecords(shell::App& app, const std::string& oldKeyword,
   app.fs.Close(contactFile);
   KeywordEdit edit{old, replacement};
   app.keywordEdits.push_back(edit);
+  return true;
 }
 
 }  // namespace keywords

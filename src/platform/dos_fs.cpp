@@ -322,9 +322,14 @@ struct DosFs::Impl {
   int ReplaceAcrossDisks(const std::string& source, const std::string& goal, Where where) {
     const std::string beside = goal + ".$$$";
     (void)host.Unlink(beside);
-    HostResult<int> in = host.Open(source, O_RDONLY | O_CLOEXEC | O_NOFOLLOW, 0);
+    // Non-blocking: a FIFO put in the finished file's place must not hang the replace, which
+    // still holds the old file.
+    HostResult<int> in = host.Open(source, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
     if (!in.Ok()) return in.Error();
     UniqueFd input(host, *in);
+    HostResult<HostStat> st = host.Fstat(input.Get());
+    if (!st.Ok()) return st.Error();
+    if (!st->isRegular) return EACCES;
     HostResult<int> out =
         host.Open(beside, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (!out.Ok()) return out.Error();

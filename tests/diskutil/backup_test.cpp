@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "keywords/keyword_files.h"
@@ -66,6 +68,39 @@ TEST_F(BackupTest, ACopyThatCannotBeMadeSaysWhyForEachFileAndDoneFollows) {
     EXPECT_EQ(RowText(20, 15, static_cast<int>(c.reason.size())), c.reason) << c.drive;
     EXPECT_EQ(RowText(21, 15, static_cast<int>(c.reason.size())), c.reason) << c.drive;
     EXPECT_EQ(RowText(22, 15, 24), "Done!" + std::string(19, ' ')) << c.drive;
+  }
+}
+
+// A backup file on the drive that is no file at all (a FIFO nobody reads, a link of the user's
+// own to a device) would hold the copy forever or write into the device: it is refused at once
+// as an access error, left as it was, and the other copy and "Done!" follow.
+TEST_F(BackupTest, ADriveFileThatIsNoFileIsRefusedWithoutWaiting) {
+  const struct {
+    const char* name;
+    const char* file;  // on A:
+    bool fifo;         // else a link to /dev/null
+    int refusedRow;
+    int copiedRow;
+  } cases[] = {
+      {"CONTACTS.BAK a FIFO", "CONTACTS.BAK", true, 20, 21},
+      {"KEYWORDS.BAK a FIFO", "KEYWORDS.BAK", true, 21, 20},
+      {"CONTACTS.BAK a link to a device", "CONTACTS.BAK", false, 20, 21},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(HostFile("FLOPPY"));
+    std::filesystem::create_directories(HostFile("FLOPPY"));
+    const std::filesystem::path target = HostFile(std::string("FLOPPY/") + c.file);
+    if (c.fifo)
+      ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+    else
+      std::filesystem::create_symlink("/dev/null", target);
+    screen.Cls();
+    Backup('a');
+    EXPECT_EQ(RowText(c.refusedRow, 15, 13), "Access denied");
+    EXPECT_EQ(RowText(c.copiedRow, 15, 25), "        1 file(s) copied ");
+    EXPECT_EQ(c.fifo, std::filesystem::is_fifo(std::filesystem::symlink_status(target)));
+    EXPECT_EQ(!c.fifo, std::filesystem::is_symlink(std::filesystem::symlink_status(target)));
   }
 }
 
