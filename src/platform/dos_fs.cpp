@@ -880,6 +880,10 @@ void DosFs::Copy(const FileName& from, const FileName& to, Where where) {
         if (target->entry.isDirectory) {
           throw DosError(dos::kPathFileAccess, where, target->HostPath() + ": a directory");
         }
+        // A FIFO or device in the target's place is left alone, as an open of it would be.
+        if (!target->entry.isRegular) {
+          throw DosError(dos::kPathFileAccess, where, target->HostPath() + ": not a regular file");
+        }
         impl_->ProbeNotHeld(target->HostPath(), where);  // another user is reading it
       }
       fresh = *target;

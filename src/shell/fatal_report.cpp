@@ -32,6 +32,12 @@ void WriteFatalReport(App& app, const platform::DosError& error) {
   // The line above only helps the maintainer; the user needs to know which file it was.
   if (!error.Name().empty()) s.PrintLine(error.Name());
   s.Print("Press any key to return to system");
+  // The program ends here: what it held, other users may have again while the report waits.
+  try {
+    app.fs.CloseAll();
+  } catch (const platform::DosError&) {
+    // A printer command that failed as well: the error above is the one to report.
+  }
   try {
     app.terminal.ReadKey();
   } catch (const platform::TerminalGone&) {

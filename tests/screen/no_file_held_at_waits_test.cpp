@@ -3,8 +3,9 @@
 // "Network file in use" note for as long as this one sits there. Each case drives the whole
 // program from the main screen; at every key read and every pause the test looks at every
 // file of the data directory, the current directory and drive A: and tries to lock it as
-// another user would. Only this copy's own temporary files (*.$$$ in the current directory,
-// which no other user ever opens) may be held, and nothing else may be open.
+// another user would. Only this copy's own working files (in its private directory, or *.$$$
+// in the current directory, which no other user ever opens) may be held, and nothing else may
+// be open.
 #include <algorithm>
 #include <deque>
 #include <filesystem>
@@ -225,19 +226,27 @@ class NoFileHeldAtWaitsTest : public testing_support::AppFixture,
 
   void Look(std::string_view what) {
     Wait wait{std::string(what), {}, fs->OpenCount(), 0, {}};
-    for (const char* dir : {"DATA", "WORK", "FLOPPY"}) {
-      for (const auto& entry : std::filesystem::directory_iterator(HostFile(dir))) {
+    // This copy's private directory holds its own working files, which no other user opens.
+    const std::filesystem::path privateDir =
+        std::filesystem::path(fs->HostPath(platform::FileName::Private("X"))).parent_path();
+    const std::pair<std::string, std::filesystem::path> dirs[] = {{"DATA", HostFile("DATA")},
+                                                                  {"WORK", HostFile("WORK")},
+                                                                  {"FLOPPY", HostFile("FLOPPY")},
+                                                                  {"PRIVATE", privateDir}};
+    for (const auto& [dir, path] : dirs) {
+      if (!std::filesystem::is_directory(path)) continue;
+      for (const auto& entry : std::filesystem::directory_iterator(path)) {
         if (!entry.is_regular_file()) continue;
         if (testing_support::ForeignLock::CanLock(entry.path().string(),
                                                   platform::LockKind::kWrite))
           continue;
         const std::string name = entry.path().filename().string();
-        const bool own = std::string_view(dir) == "WORK" && name.size() > 4 &&
-                         name.substr(name.size() - 4) == ".$$$";
+        const bool own = dir == "PRIVATE" || (dir == "WORK" && name.size() > 4 &&
+                                              name.substr(name.size() - 4) == ".$$$");
         if (own)
           ++wait.ownHeld;
         else
-          wait.held.push_back(std::string(dir) + "/" + name);
+          wait.held.push_back(dir + "/" + name);
       }
     }
     for (int row = 1; row <= platform::kRows; ++row) {
@@ -282,6 +291,12 @@ TEST_P(NoFileHeldAtWaitsTest, NothingHeldWhileWaiting) {
     if (wait.screenText.find(c.shown) != std::string::npos) shownSeen = true;
     std::string held;
     for (const std::string& name : wait.held) held += " " + name;
+    // The one exception: the merge keeps the data files it is replacing until the merged
+    // ones are in their place, so that no other user's change lands in a file about to go;
+    // its note stands for a second at most, never for as long as a person takes.
+    const bool mergeNote = wait.what.find("pause of 1000 ms") != std::string::npos &&
+                           wait.screenText.find(" entries...") != std::string::npos;
+    if (mergeNote) continue;
     EXPECT_TRUE(wait.held.empty() && wait.openCount == wait.ownHeld)
         << "wait " << i + 1 << " (" << wait.what << "): held:" << (held.empty() ? " -" : held)
         << "; files open " << wait.openCount << ", of them own temporary files " << wait.ownHeld

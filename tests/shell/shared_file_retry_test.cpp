@@ -47,7 +47,11 @@ class WaitingTerminal final : public platform::Terminal {
     ++polls;
     return onPoll ? onPoll(polls) : std::nullopt;
   }
-  platform::Key ReadKey() override { throw platform::TerminalGone(); }
+  std::function<void()> onReadKey;
+  platform::Key ReadKey() override {
+    if (onReadKey) onReadKey();
+    throw platform::TerminalGone();
+  }
   void Pause(int /*delayMs*/) override {
     if (onPause) onPause(++pauses);
   }
@@ -139,6 +143,19 @@ TEST_F(SharedFileRetryTest, FatalReportNamesTheErrorThePlaceAndTheFile) {
   EXPECT_EQ(report.substr(0, expected.size()), expected);
   EXPECT_EQ(RowText(7, 1, 21), "C:\\WORK\\MISSING.TXT  ") << "the file on the line below";
   EXPECT_EQ(RowText(8, 1, 33), "Press any key to return to system");
+}
+
+TEST_F(SharedFileRetryTest, FatalReportLetsEveryFileGoBeforeItWaitsForTheKey) {
+  contacts::OpenContactFile(*waitingApp, 1);
+  int openAtTheKey = -1;
+  waiting.onReadKey = [&] { openAtTheKey = fs->OpenCount(); };
+  try {
+    fs->OpenInput(2, "C:\\WORK\\MISSING.TXT");
+    FAIL() << "no error";
+  } catch (const platform::DosError& error) {
+    shell::WriteFatalReport(*waitingApp, error);
+  }
+  EXPECT_EQ(openAtTheKey, 0) << "another user would wait behind CONTACTS.DAT meanwhile";
 }
 
 }  // namespace
