@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "baseline.h"
 #include "bench_app.h"
 #include "contacts/record_file.h"
 #include "convert/command.h"
@@ -42,23 +43,8 @@ double Seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
-// The yardstick, as baseline_bench has it; the best of five runs.
 double BaselineSeconds(bench::BenchApp& b) {
-  double best = 1e9;
-  for (int run = 0; run < 5; ++run) {
-    b.WriteData("COPY.DAT", "");
-    const auto start = Clock::now();
-    contacts::OpenContactFile(*b.app, 1);
-    contacts::OpenContactFile(*b.app, 2, "COPY.DAT");
-    const long long count = contacts::ContactCount(*b.app, 1);
-    for (long long i = 1; i <= count; ++i) {
-      contacts::ReadContact(*b.app, 1, i, b.app->currentRecord);
-      contacts::WriteContact(*b.app, 2, i, b.app->currentRecord);
-    }
-    b.fs->CloseAll();
-    best = std::min(best, Seconds(Clock::now() - start));
-  }
-  return best;
+  return bench::BestReadAndWriteOnceSeconds(b);
 }
 
 struct Setup {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <vector>
 
+#include "baseline.h"
 #include "bench_app.h"
 #include "contacts/record_file.h"
 #include "keywords/keyword_sort.h"
@@ -85,24 +86,8 @@ double Seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
-// The yardstick, as in baseline_bench: CONTACTS.DAT read once and written once, record by
-// record through the file layer; the best of a few runs.
 double ReadAndWriteOnceSeconds(bench::BenchApp& b) {
-  double best = 1e9;
-  for (int run = 0; run < 5; ++run) {
-    b.WriteData("COPY.DAT", "");
-    const auto start = Clock::now();
-    contacts::OpenContactFile(*b.app, 1);
-    contacts::OpenContactFile(*b.app, 2, "COPY.DAT");
-    const long long count = contacts::ContactCount(*b.app, 1);
-    for (long long i = 1; i <= count; ++i) {
-      contacts::ReadContact(*b.app, 1, i, b.app->currentRecord);
-      contacts::WriteContact(*b.app, 2, i, b.app->currentRecord);
-    }
-    b.fs->CloseAll();
-    best = std::min(best, Seconds(Clock::now() - start));
-  }
-  return best;
+  return bench::BestReadAndWriteOnceSeconds(b);
 }
 
 // A whole keyword command on n contacts: FRIENDS, which about one in eight of them holds, is

@@ -14,7 +14,7 @@
 #include "diskutil/duplicate_keys.h"
 #include "diskutil/replace_keeping_old.h"
 #include "keywords/keyword_file.h"
-#include "keywords/keyword_order.h"
+#include "keywords/keyword_sort.h"
 #include "platform/code_page.h"
 #include "platform/dos_error.h"
 #include "platform/key.h"
@@ -210,7 +210,7 @@ void MergeKeywords(shell::App& app, const Source& source) {
   if (app.fs.IsOpen(kIncomingFile)) app.fs.Close(kIncomingFile);
   // The keyword sort, made on the new list before it takes the old one's place, so that the
   // keyword file is at every moment either the old list or the merged and sorted one.
-  keywords::SortKeywordRecords(all);
+  keywords::SortKeywords(all);
   contacts::WriteWholeFile(app, kMergedFile, kTempName, KeywordBytes(all));
   const bool linked = KeepOld(app, "keywords.dat", "keywords.old");
   ReplaceKeepingOld(app, kTempName, "keywords.dat", "keywords.old", linked);
