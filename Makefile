@@ -4,8 +4,10 @@ DATA ?= data
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := g++ cmake make libncurses-dev libgtest-dev libbenchmark-dev tmux locales \
             libicu-dev nlohmann-json3-dev iso-codes khard abook vdirsyncer radicale mandoc
-# The fuzz build: clang and its runtime, which holds libFuzzer and the sanitizers.
-FUZZ_PACKAGES := clang libclang-rt-dev cmake make libncurses-dev
+# The fuzz build: clang and its runtime, which holds libFuzzer and the sanitizers; ICU, the JSON
+# library and the iso-codes tables for brindlow-convert's readers.
+FUZZ_PACKAGES := clang libclang-rt-dev cmake make libncurses-dev \
+                 libicu-dev nlohmann-json3-dev iso-codes
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 

@@ -151,6 +151,13 @@ contacts::ContactRecord ToRecord(const IncomingContact& contact, DefaultVisibili
       left.push_back(keyword);
       continue;
     }
+    // A keyword of control codes alone holds nothing, and leaves no blank slot behind.
+    std::string pc = ToPcText(TrimBlanks(keyword)).bytes;
+    std::replace(pc.begin(), pc.end(), '\n', ' ');
+    if (contacts::Trim(pc).empty()) {
+      m.Warn("keyword", "control characters dropped");
+      continue;
+    }
     m.PutText(*slots[used++], "keyword", keyword);
   }
   if (!left.empty()) {
