@@ -65,6 +65,30 @@ void CheckRecord(const ContactRecord& r) {
   });
 }
 
+// A value that did not fit its field is cut to it with a warning, never silently: each
+// one-line field holds all of the value's PC text, or a warning names that field.
+void CheckCuts(const convert::IncomingContact& contact, const ContactRecord& r,
+               const std::vector<convert::Warning>& warnings) {
+  auto check = [&](const char* field, const std::string& utf8, const std::string& kept) {
+    std::string pc = convert::ToPcText(convert::TrimBlanks(utf8)).bytes;
+    std::replace(pc.begin(), pc.end(), '\n', ' ');
+    if (contacts::Trim(pc).size() <= kept.size()) return;
+    for (const convert::Warning& w : warnings)
+      if (w.source == contact.source && w.field == field) return;
+    std::fprintf(stderr, "%s: \"%s\" kept as \"%s\"\n", field, pc.c_str(), kept.c_str());
+    Check(false, "a value cut to its field without a warning");
+  };
+  check("last name", contact.lastName, Text(r.lastName));
+  check("first name", contact.firstName, Text(r.firstName));
+  check("organization", contact.organization, Text(r.organization));
+  check("phone", contact.phone, Text(r.phone));
+  check("extension", contact.extension, Text(r.extension));
+  check("fax", contact.fax, Text(r.fax));
+  check("e-mail", contact.email, Text(r.email));
+  check("city", contact.city, Text(r.city));
+  check("zip", contact.zip, Text(r.zip));
+}
+
 // The record that a format gives back for r: what its reading rules make of what it holds.
 ContactRecord AsReadBack(ContactRecord r, convert::Format format) {
   const std::string phone = Text(r.phone);
@@ -151,6 +175,7 @@ std::vector<ContactRecord> CheckedRecords(const convert::ReadResult& read,
     records.push_back(
         convert::ToRecord(contact, convert::DefaultVisibility::kPersonal, Tables(), warnings));
     CheckRecord(records.back());
+    CheckCuts(contact, records.back(), warnings);
   }
   for (const convert::Warning& warning : warnings) {
     Check(!warning.source.empty() && !warning.field.empty(), "a warning names no card or field");
