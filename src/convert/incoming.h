@@ -36,7 +36,18 @@ struct Warning {
   std::string source;
   std::string field;
   std::string text;
-  std::string Line() const { return source + ": " + field + ": " + text; }
+  // A line break within a value (a note, a street) shows as \n, so that a warning stays
+  // one line.
+  std::string Line() const {
+    std::string line;
+    for (char c : source + ": " + field + ": " + text) {
+      if (c == '\n' || c == '\r')
+        line += c == '\n' ? "\\n" : "\\r";
+      else
+        line.push_back(c);
+    }
+    return line;
+  }
 };
 
 // What a reader gives: the contacts it could read, its warnings, and when it reads nothing

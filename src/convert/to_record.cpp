@@ -90,7 +90,8 @@ TwoLines BreakInTwo(const std::string& pcText, std::size_t width) {
     second = pcText.substr(lineEnd + 1);
     std::replace(second.begin(), second.end(), '\n', ' ');
   }
-  first = TrimTrailing(first);
+  // Each line without its blanks at both ends, as every other field is.
+  first = contacts::Trim(first);
   if (first.size() > width) {
     // Broken at the last blank that lets the first line fit; the rest goes in front of the
     // second line.
@@ -106,7 +107,7 @@ TwoLines BreakInTwo(const std::string& pcText, std::size_t width) {
     first = TrimTrailing(first.substr(0, blank));
     second = second.empty() ? rest : rest + " " + second;
   }
-  second = TrimTrailing(second);
+  second = contacts::Trim(second);
   if (second.size() > width) {
     lines.cut = true;
     second.resize(width);
@@ -148,6 +149,13 @@ contacts::ContactRecord ToRecord(const IncomingContact& contact, DefaultVisibili
     if (TrimBlanks(keyword).empty()) continue;
     if (used == 3) {
       left.push_back(keyword);
+      continue;
+    }
+    // A keyword of control codes alone holds nothing, and leaves no blank slot behind.
+    std::string pc = ToPcText(TrimBlanks(keyword)).bytes;
+    std::replace(pc.begin(), pc.end(), '\n', ' ');
+    if (contacts::Trim(pc).empty()) {
+      m.Warn("keyword", "control characters dropped");
       continue;
     }
     m.PutText(*slots[used++], "keyword", keyword);

@@ -1,0 +1,206 @@
+#include "fuzz/convert_round_trip.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "convert/csv.h"
+#include "convert/export.h"
+#include "convert/iso_codes.h"
+#include "convert/text.h"
+#include "convert/to_record.h"
+#include "convert/vcard_reader.h"
+#include "fuzz/fuzz_input.h"
+
+namespace fuzz {
+
+namespace {
+
+using contacts::ContactRecord;
+
+// Every field with its name, in record order.
+template <typename Record, typename Visit>
+void ForEachField(Record& r, Visit visit) {
+  visit("category", r.category);
+  visit("lastName", r.lastName);
+  visit("firstName", r.firstName);
+  visit("organization", r.organization);
+  visit("phone", r.phone);
+  visit("extension", r.extension);
+  visit("fax", r.fax);
+  visit("email", r.email);
+  visit("address1", r.address1);
+  visit("address2", r.address2);
+  visit("city", r.city);
+  visit("state", r.state);
+  visit("zip", r.zip);
+  visit("country", r.country);
+  visit("keyword1", r.keyword1);
+  visit("keyword2", r.keyword2);
+  visit("keyword3", r.keyword3);
+  visit("notes1", r.notes1);
+  visit("notes2", r.notes2);
+}
+
+template <std::size_t N>
+std::string Text(const contacts::Field<N>& field) {
+  return contacts::Trim(contacts::FieldText(field));
+}
+
+// The country and region tables, read once for the whole run rather than once an input.
+convert::IsoCodes& Tables() {
+  static convert::IsoCodes tables(ISO_CODES_JSON_DIR);
+  return tables;
+}
+
+void CheckRecord(const ContactRecord& r) {
+  Check(r.category[0] >= '1' && r.category[0] <= '4', "an imported record without a category");
+  ForEachField(r, [](const char* name, const auto& field) {
+    for (char c : field) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte >= 0x20 && byte != 0x7F) continue;
+      std::fprintf(stderr, "field %s holds byte 0x%02X\n", name, byte);
+      Check(false, "a field holds a control code, not a character of the PC set");
+    }
+  });
+}
+
+// A value that did not fit its field is cut to it with a warning, never silently: each
+// one-line field holds all of the value's PC text, or a warning names that field.
+void CheckCuts(const convert::IncomingContact& contact, const ContactRecord& r,
+               const std::vector<convert::Warning>& warnings) {
+  auto check = [&](const char* field, const std::string& utf8, const std::string& kept) {
+    std::string pc = convert::ToPcText(convert::TrimBlanks(utf8)).bytes;
+    std::replace(pc.begin(), pc.end(), '\n', ' ');
+    if (contacts::Trim(pc).size() <= kept.size()) return;
+    for (const convert::Warning& w : warnings)
+      if (w.source == contact.source && w.field == field) return;
+    std::fprintf(stderr, "%s: \"%s\" kept as \"%s\"\n", field, pc.c_str(), kept.c_str());
+    Check(false, "a value cut to its field without a warning");
+  };
+  check("last name", contact.lastName, Text(r.lastName));
+  check("first name", contact.firstName, Text(r.firstName));
+  check("organization", contact.organization, Text(r.organization));
+  check("phone", contact.phone, Text(r.phone));
+  check("extension", contact.extension, Text(r.extension));
+  check("fax", contact.fax, Text(r.fax));
+  check("e-mail", contact.email, Text(r.email));
+  check("city", contact.city, Text(r.city));
+  check("zip", contact.zip, Text(r.zip));
+}
+
+// The record that a format gives back for r: what its reading rules make of what it holds.
+ContactRecord AsReadBack(ContactRecord r, convert::Format format) {
+  const std::string phone = Text(r.phone);
+  const std::string extension = Text(r.extension);
+  if (format == convert::Format::kCsv) {
+    // A phone cell ending in " x" and digits is a number and its extension, when the row has
+    // no extension of its own.
+    const std::size_t x = convert::AsciiLower(phone).rfind(" x");
+    if (extension.empty() && x != std::string::npos && x + 2 < phone.size() &&
+        phone.find_first_not_of("0123456789", x + 2) == std::string::npos) {
+      contacts::SetField(r.phone, convert::TrimBlanks(phone.substr(0, x)));
+      contacts::SetField(r.extension, phone.substr(x + 2));
+    }
+    return r;
+  }
+  // A card's TEL is the number with " x" and the extension behind it, parted again as any
+  // TEL is: a phone that itself ends in an extension marker or is a tel: URI parts otherwise.
+  if (!phone.empty() || !extension.empty()) {
+    const convert::PhoneNumber read =
+        convert::SplitPhone(convert::ToUtf8(extension.empty() ? phone : phone + " x" + extension));
+    contacts::SetField(r.phone, convert::ToPcText(read.number).bytes);
+    contacts::SetField(r.extension, convert::ToPcText(read.extension).bytes);
+  }
+  const std::string fax = Text(r.fax);
+  if (!fax.empty())
+    contacts::SetField(r.fax,
+                       convert::ToPcText(convert::SplitPhone(convert::ToUtf8(fax)).number).bytes);
+  const bool named = !Text(r.lastName).empty() || !Text(r.firstName).empty();
+  const bool organization = r.category[0] == '2' || r.category[0] == '4';
+  // A card with an organization and no names is an organization's.
+  if (!organization && !named && !Text(r.organization).empty())
+    r.category[0] = static_cast<char>(r.category[0] + 1);
+  // An organization's card without its name is named by its FN, the person's names.
+  if (organization && Text(r.organization).empty() && named) {
+    const std::string first = contacts::Trim(contacts::FieldText(r.firstName));
+    const std::string last = contacts::Trim(contacts::FieldText(r.lastName));
+    contacts::SetField(r.organization, first.empty()  ? last
+                                       : last.empty() ? first
+                                                      : first + " " + last);
+  }
+  return r;
+}
+
+const char* FormatName(convert::Format format) {
+  switch (format) {
+    case convert::Format::kVcard4:
+      return "vcard4";
+    case convert::Format::kVcard3:
+      return "vcard3";
+    default:
+      return "csv";
+  }
+}
+
+void CheckSame(const ContactRecord& expected, const ContactRecord& got, convert::Format format,
+               std::size_t index) {
+  bool same = true;
+  const auto* want = reinterpret_cast<const char*>(&expected);
+  const auto* have = reinterpret_cast<const char*>(&got);
+  ForEachField(expected, [&](const char* name, const auto& field) {
+    const std::size_t at = static_cast<std::size_t>(field.data() - want);
+    const std::string a(want + at, field.size());
+    const std::string b(have + at, field.size());
+    if (a == b) return;
+    std::fprintf(stderr, "%s, record %zu, %s: \"%s\" came back as \"%s\"\n", FormatName(format),
+                 index + 1, name, a.c_str(), b.c_str());
+    same = false;
+  });
+  Check(same, "an exported record read back as another");
+}
+
+}  // namespace
+
+std::vector<ContactRecord> CheckedRecords(const convert::ReadResult& read,
+                                          const std::vector<std::string_view>& refusals) {
+  if (!read.refusal.empty()) {
+    Check(read.contacts.empty(), "a refused input gave contacts");
+    Check(std::find(refusals.begin(), refusals.end(), read.refusal) != refusals.end(),
+          "a refusal that is not the reader's own");
+  }
+  std::vector<convert::Warning> warnings = read.warnings;
+  std::vector<ContactRecord> records;
+  for (const convert::IncomingContact& contact : read.contacts) {
+    records.push_back(
+        convert::ToRecord(contact, convert::DefaultVisibility::kPersonal, Tables(), warnings));
+    CheckRecord(records.back());
+    CheckCuts(contact, records.back(), warnings);
+  }
+  for (const convert::Warning& warning : warnings) {
+    Check(!warning.source.empty() && !warning.field.empty(), "a warning names no card or field");
+    Check(warning.Line().find_first_of("\r\n") == std::string::npos,
+          "a warning takes more than one line");
+  }
+  return records;
+}
+
+void CheckRoundTrips(const std::vector<ContactRecord>& records) {
+  if (records.empty()) return;
+  for (convert::Format format :
+       {convert::Format::kVcard4, convert::Format::kVcard3, convert::Format::kCsv}) {
+    const std::string text = convert::ExportText(records, format);
+    const convert::ReadResult read =
+        format == convert::Format::kCsv ? convert::ReadCsv(text) : convert::ReadVcards(text);
+    Check(read.refusal.empty(), "an export was refused on reading it back");
+    const std::vector<ContactRecord> back = CheckedRecords(read, {});
+    if (back.size() != records.size())
+      std::fprintf(stderr, "%s: %zu records came back as %zu\n", FormatName(format), records.size(),
+                   back.size());
+    Check(back.size() == records.size(), "an export read back with another number of records");
+    for (std::size_t i = 0; i < records.size(); ++i)
+      CheckSame(AsReadBack(records[i], format), back[i], format, i);
+  }
+}
+
+}  // namespace fuzz
