@@ -150,7 +150,7 @@ std::string DosPaths::ShownSpelling(const std::string& directory, const std::str
   if (!bytes) return entry;
   std::string upper = UpperCase(*bytes);
   try {
-    const std::string found = Lookup(directory, upper, std::source_location::current());
+    const std::string found = Lookup(directory, upper, SourceLocation::current());
     if (found == entry || found.empty()) return upper;  // empty: not there (yet)
   } catch (const DosError&) {
     // Not there, or unsearchable: then only the own spelling reaches it.
