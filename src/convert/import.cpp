@@ -99,7 +99,9 @@ ImportOutcome PlanImport(const std::vector<contacts::ContactRecord>& contacts,
       outcome.skipped.push_back(in.source + ": no name and no organization");
       continue;
     }
-    if (!names.insert(diskutil::DuplicateKey(in.record)).second) {
+    // As in the merge, an incoming contact is compared with the file as it was, never with
+    // the other incoming ones: namesakes exported together come back together.
+    if (names.contains(diskutil::DuplicateKey(in.record))) {
       outcome.skipped.push_back(in.source + ": the file already holds a contact of these names");
       continue;
     }
