@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "convert/text.h"
+#include "convert/vcard_writer.h"
 
 namespace convert {
 
@@ -257,11 +258,23 @@ bool IsBookkeeping(const std::string& name) {
   return kNames.contains(name);
 }
 
+// A contact group (KIND:group, or Apple's own spelling of it) names its members; it is no
+// contact of its own.
+bool IsGroup(const Card& card) {
+  for (const Property& p : card.properties)
+    if ((p.name == "KIND" || p.name == "X-ADDRESSBOOKSERVER-KIND") &&
+        AsciiLower(TrimBlanks(p.value)) == "group")
+      return true;
+  return false;
+}
+
 IncomingContact MakeContact(const Card& card, const std::string& source) {
   IncomingContact c;
   std::string fn;
   std::vector<std::string> n;
   std::vector<std::string> org;
+  std::string personLast;  // an organization's contact person, as we write it
+  std::string personFirst;
   bool kindOrg = false;
   std::vector<const Property*> tels;
   std::vector<const Property*> emails;
@@ -281,6 +294,10 @@ IncomingContact MakeContact(const Card& card, const std::string& source) {
       if (org.size() > 1 &&
           std::any_of(org.begin() + 1, org.end(), [](const std::string& s) { return !s.empty(); }))
         notHeld.insert("ORG (unit)");
+    } else if (name == kContactLast) {
+      personLast = TrimBlanks(Unescape(p.value));
+    } else if (name == kContactFirst) {
+      personFirst = TrimBlanks(Unescape(p.value));
     } else if (name == "KIND" || name == "X-ADDRESSBOOKSERVER-KIND") {
       kindOrg = AsciiLower(TrimBlanks(p.value)) == "org";
     } else if (name == "X-ABSHOWAS") {
@@ -313,6 +330,10 @@ IncomingContact MakeContact(const Card& card, const std::string& source) {
   if (kindOrg || (!c.organization.empty() && !named && (fn.empty() || fn == c.organization))) {
     c.kind = Kind::kOrganization;
     if (c.organization.empty()) c.organization = fn;
+    if (!named) {
+      c.lastName = personLast;
+      c.firstName = personFirst;
+    }
   } else if (!named && !fn.empty()) {
     // A card with only its formatted name: the family name is its last word.
     const auto blank = fn.find_last_of(' ');
@@ -461,8 +482,15 @@ ReadResult ReadVcards(std::string_view bytes, const std::string& label) {
     return result;
   }
   const std::string prefix = label.empty() ? "" : label + ": ";
-  for (std::size_t k = 0; k < cards.size(); ++k)
-    result.contacts.push_back(MakeContact(cards[k], prefix + "card " + std::to_string(k + 1)));
+  for (std::size_t k = 0; k < cards.size(); ++k) {
+    const std::string source = prefix + "card " + std::to_string(k + 1);
+    if (IsGroup(cards[k])) {
+      result.warnings.push_back(
+          Warning{source, "KIND", "a group of contacts, not a contact; left out"});
+      continue;
+    }
+    result.contacts.push_back(MakeContact(cards[k], source));
+  }
   return result;
 }
 

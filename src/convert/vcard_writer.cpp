@@ -98,10 +98,17 @@ std::string WriteVcard(const contacts::ContactRecord& record, VcardVersion versi
     if (fn.empty()) fn = org;
   }
   line("FN:" + EscapeText(fn));
-  if (!last.empty() || !first.empty() || !v4)
+  // An organization's N stays empty: clients that name a card by its N (khard) would list
+  // it by its contact person, whose names go in a property of their own instead.
+  if (organization) {
+    if (!v4) line("N:;;;;");
+  } else if (!last.empty() || !first.empty() || !v4) {
     line("N:" + EscapeText(last) + ";" + EscapeText(first) + ";;;");
+  }
   if (!org.empty()) line("ORG:" + EscapeText(org));
   if (organization && !v4) line("X-ABShowAs:COMPANY");
+  if (organization && !last.empty()) line(std::string(kContactLast) + ":" + EscapeText(last));
+  if (organization && !first.empty()) line(std::string(kContactFirst) + ":" + EscapeText(first));
 
   const std::string phone = Value(record.phone);
   const std::string extension = Value(record.extension);

@@ -10,6 +10,12 @@ namespace convert {
 
 enum class VcardVersion { k3, k4 };
 
+// The contact person of an organization card, each name a text of its own: servers that
+// do not know a property rewrite its value as one text, so a structured value would not
+// come back as it left.
+inline constexpr std::string_view kContactLast = "X-BRINDLOW-CONTACT-LAST";
+inline constexpr std::string_view kContactFirst = "X-BRINDLOW-CONTACT-FIRST";
+
 // One card. uid is the UUID without its "urn:uuid:" prefix.
 std::string WriteVcard(const contacts::ContactRecord& record, VcardVersion version,
                        const std::string& uid);

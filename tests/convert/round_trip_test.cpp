@@ -29,6 +29,13 @@ DataSet MakeDataSet(int n) {
   contacts::ContactRecord namesake = records[5];
   contacts::SetField(namesake.phone, "555-0002");
   records.insert(records.begin() + 6, namesake);
+  // An organization with its contact person.
+  for (auto& r : records) {
+    if (!contacts::IsOrganization(contacts::CategoryOf(r))) continue;
+    contacts::SetField(r.lastName, "van Dyke");
+    contacts::SetField(r.firstName, "Mary Ann");
+    break;
+  }
   // Fields the generator leaves blank, so that every one of them makes the trip.
   contacts::SetField(records[0].organization, "Smith, Jones; Partners \\ Co");
   contacts::SetField(records[0].extension, "12");
