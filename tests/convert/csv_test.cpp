@@ -13,7 +13,7 @@ TEST(ParseCsv, QuotedFieldsHoldSeparatorsQuotesAndLineBreaks) {
   const auto rows = ParseCsv("a,\"b,1\",\"say \"\"hi\"\"\"\r\n\"two\r\nlines\",,x\n\nlast", ',');
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"a", "b,1", "say \"hi\""}));
-  EXPECT_EQ(rows[1], (std::vector<std::string>{"two\r\nlines", "", "x"}));
+  EXPECT_EQ(rows[1], (std::vector<std::string>{"two\nlines", "", "x"})) << "a line break";
   EXPECT_EQ(rows[2], (std::vector<std::string>{"last"}));
 }
 
@@ -114,6 +114,29 @@ TEST(ReadCsv, OwnHeaderAndOtherProgramsColumns) {
     EXPECT_EQ(got.note, c.note) << c.name;
     EXPECT_EQ(got.kind, c.kind) << c.name;
   }
+}
+
+// Outlook writes Sensitivity "Normal" on every contact: that is no visibility of its own,
+// and the default (personal) applies.
+TEST(ReadCsv, OutlookSensitivityAndItsLineBreaks) {
+  const std::string header = "First Name,Last Name,Business Street,Sensitivity\r\n";
+  const std::pair<std::string, std::optional<bool>> cases[] = {
+      {"Normal", std::nullopt}, {"Private", false}, {"Personal", false},
+      {"Confidential", false},  {"", std::nullopt}, {"public", true}};
+  for (const auto& [sensitivity, isPublic] : cases) {
+    const ReadResult read =
+        ReadCsv(header + "Ann,Lee,\"1 Road\r\nFloor 2\"," + sensitivity + "\r\n");
+    ASSERT_EQ(read.contacts.size(), 1u) << sensitivity;
+    EXPECT_EQ(read.contacts[0].isPublic, isPublic) << sensitivity;
+    EXPECT_EQ(read.contacts[0].street, "1 Road\nFloor 2");
+  }
+  const ReadResult read = ReadCsv(header + "Ann,Lee,\"1 Road\r\nFloor 2\",Normal\r\n");
+  IsoCodes iso(ISO_CODES_JSON_DIR);
+  std::vector<Warning> warnings;
+  const auto r = ToRecord(read.contacts.at(0), DefaultVisibility::kPersonal, iso, warnings);
+  EXPECT_EQ(r.category[0], '3');
+  EXPECT_EQ(contacts::Trim(contacts::FieldText(r.address2)), "Floor 2");
+  EXPECT_TRUE(warnings.empty()) << warnings.front().Line();
 }
 
 TEST(ReadCsv, AColumnNoFieldHoldsIsReported) {
