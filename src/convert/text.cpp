@@ -161,6 +161,21 @@ std::string CharsetToUtf8(std::string_view bytes, std::string_view charset) {
   return out;
 }
 
+std::string FromUtf16IfMarked(std::string bytes) {
+  const bool little = bytes.starts_with("\xFF\xFE");
+  if (!little && !bytes.starts_with("\xFE\xFF")) return bytes;
+  const std::string_view units = std::string_view(bytes).substr(2);
+  icu::UnicodeString text;
+  for (std::size_t i = 0; i + 1 < units.size(); i += 2) {
+    const auto a = static_cast<unsigned char>(units[i]);
+    const auto b = static_cast<unsigned char>(units[i + 1]);
+    text.append(static_cast<char16_t>(little ? (b << 8 | a) : (a << 8 | b)));
+  }
+  std::string out;
+  text.toUTF8String(out);
+  return out;
+}
+
 std::string AsciiLower(std::string_view text) {
   std::string out(text);
   for (char& c : out)
