@@ -3,7 +3,7 @@ BUILD ?= build
 DATA ?= data
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := g++ cmake make libncurses-dev libgtest-dev libbenchmark-dev tmux locales \
-            libicu-dev nlohmann-json3-dev iso-codes khard abook vdirsyncer radicale mandoc
+            libicu-dev nlohmann-json3-dev iso-codes khard abook vdirsyncer radicale mutt mandoc
 
 .PHONY: all run test test-sanitize bench deps format clean
 
