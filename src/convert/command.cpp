@@ -270,6 +270,7 @@ int Import(const std::vector<std::string>& args, platform::Host& host,
     ReadResult read = vcard ? ReadVcards(bytes, label) : ReadCsv(bytes, label);
     if (!read.refusal.empty()) throw Failure{label + ": " + read.refusal};
     warnings.insert(warnings.end(), read.warnings.begin(), read.warnings.end());
+    incoming.reserve(incoming.size() + read.contacts.size());
     for (const IncomingContact& c : read.contacts)
       incoming.push_back(IncomingRecord{ToRecord(c, visibility, isoCodes, warnings), c.source});
   }

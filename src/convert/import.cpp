@@ -88,9 +88,11 @@ ImportOutcome PlanImport(const std::vector<contacts::ContactRecord>& contacts,
     spelling.emplace(diskutil::DuplicateKey(k), k.keyword);
   }
   std::unordered_set<std::string> names;
+  names.reserve(contacts.size());
   for (const auto& r : contacts) names.insert(diskutil::DuplicateKey(r));
 
   std::vector<contacts::ContactRecord> added;
+  added.reserve(incoming.size());
   for (IncomingRecord& in : incoming) {
     const auto& r = in.record;
     if (contacts::Trim(contacts::FieldText(r.lastName)).empty() &&

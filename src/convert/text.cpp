@@ -4,6 +4,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -97,6 +98,12 @@ bool IsUtf8(std::string_view bytes) {
 
 PcText ToPcText(std::string_view utf8) {
   PcText result;
+  // Plain printable ASCII, most of what comes in, is its own PC text.
+  if (std::all_of(utf8.begin(), utf8.end(),
+                  [](char c) { return (c >= 0x20 && c < 0x7F) || c == '\n'; })) {
+    result.bytes = utf8;
+    return result;
+  }
   const std::vector<char32_t> points = Decode(utf8);
   std::unique_ptr<icu::Transliterator> toLatin;
   std::unique_ptr<icu::Transliterator> toAscii;
