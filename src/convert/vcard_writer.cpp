@@ -14,7 +14,8 @@ constexpr std::string_view kProductId = "-//Brindlow//brindlow-convert//EN";
 // A field's text in UTF-8 without its trailing blanks.
 template <std::size_t N>
 std::string Value(const contacts::Field<N>& field) {
-  return ToUtf8(TrimTrailing(contacts::FieldText(field)));
+  const std::string_view text(field.data(), N);
+  return ToUtf8(text.substr(0, text.find_last_not_of(' ') + 1));
 }
 
 // Two lines joined by a line break; the second only when it is not blank.
@@ -56,6 +57,11 @@ std::string EscapeText(std::string_view utf8) {
 std::string FoldLine(std::string_view line) {
   std::string out;
   out.reserve(line.size() + line.size() / 70 * 3 + 2);
+  AppendFolded(out, line);
+  return out;
+}
+
+void AppendFolded(std::string& out, std::string_view line) {
   std::size_t start = 0;
   std::size_t room = kLineOctets;
   while (line.size() - start > room) {
@@ -69,7 +75,6 @@ std::string FoldLine(std::string_view line) {
   }
   out.append(line.substr(start));
   out += "\r\n";
-  return out;
 }
 
 std::string WriteVcard(const contacts::ContactRecord& record, VcardVersion version,
@@ -83,7 +88,8 @@ std::string WriteVcard(const contacts::ContactRecord& record, VcardVersion versi
   const std::string org = Value(record.organization);
 
   std::string card;
-  auto line = [&](std::string_view text) { card += FoldLine(text); };
+  card.reserve(512);
+  auto line = [&](std::string_view text) { AppendFolded(card, text); };
   line("BEGIN:VCARD");
   line(v4 ? "VERSION:4.0" : "VERSION:3.0");
   line(std::string("PRODID:") + std::string(kProductId));

@@ -22,6 +22,7 @@ std::string WriteVcard(const contacts::ContactRecord& record, VcardVersion versi
 
 // A content line folded at 75 octets, never inside a UTF-8 character, with its CR LF.
 std::string FoldLine(std::string_view line);
+void AppendFolded(std::string& out, std::string_view line);
 // A text value with \\, \, \; and \n escaped.
 std::string EscapeText(std::string_view utf8);
 
