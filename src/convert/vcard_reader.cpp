@@ -423,7 +423,10 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
   c.firstName = n[1];
   if (!org.empty()) c.organization = org[0];
   const bool named = !c.lastName.empty() || !c.firstName.empty();
-  if (kindOrg || (!c.organization.empty() && !named && (fn.empty() || fn == c.organization))) {
+  // An ORG without a name is an organization, unless FN names someone else: then the card
+  // is a person whose N was left out.
+  if (kindOrg ||
+      (!c.organization.empty() && !named && (fn.empty() || EqualsNoCase(fn, c.organization)))) {
     c.kind = Kind::kOrganization;
     if (c.organization.empty()) c.organization = fn;
     if (!named) {
