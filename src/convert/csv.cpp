@@ -326,8 +326,10 @@ ReadResult ReadCsv(std::string_view bytes, const std::string& label) {
     c.state = get(Column::kState);
     c.zip = get(Column::kZip);
     c.country = get(Column::kCountry);
+    // The keyword columns keep their places: a blank one in front of a keyword stays blank.
     for (Column k : {Column::kKeyword1, Column::kKeyword2, Column::kKeyword3})
-      if (!get(k).empty()) c.keywords.push_back(get(k));
+      c.keywords.push_back(get(k));
+    while (!c.keywords.empty() && c.keywords.back().empty()) c.keywords.pop_back();
     for (const std::string& k : SplitKeywords(get(Column::kKeywords))) c.keywords.push_back(k);
     const std::string n1 = get(Column::kNotes1);
     const std::string n2 = get(Column::kNotes2);

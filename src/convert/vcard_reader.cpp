@@ -428,11 +428,13 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
   if (kindOrg ||
       (!c.organization.empty() && !named && (fn.empty() || EqualsNoCase(fn, c.organization)))) {
     c.kind = Kind::kOrganization;
-    if (c.organization.empty()) c.organization = fn;
     if (!named) {
       c.lastName = personLast;
       c.firstName = personFirst;
     }
+    // FN names the organization only where no person is named: an organization record
+    // with a contact person and no name of its own keeps that blank.
+    if (c.organization.empty() && c.lastName.empty() && c.firstName.empty()) c.organization = fn;
   } else if (!named && !fn.empty()) {
     // A card with only its formatted name: the family name is its last word.
     const auto blank = fn.find_last_of(' ');

@@ -156,6 +156,13 @@ TEST(ReadCsv, RefusesAFileWithoutAHeaderRow) {
 TEST(Csv, ExportImportExportIsTheSameFile) {
   auto records = testing_support::GenerateContacts(60, 7);
   contacts::SetField(records[0].notes2, "with \"quotes\", commas; and \x82");  // é
+  // Keywords that do not start in the first slot keep their slots.
+  contacts::SetField(records[1].keyword1, "");
+  contacts::SetField(records[1].keyword2, "SKI");
+  contacts::SetField(records[1].keyword3, "");
+  contacts::SetField(records[2].keyword1, "");
+  contacts::SetField(records[2].keyword2, "");
+  contacts::SetField(records[2].keyword3, "GOLF");
   std::string first = CsvHeader() + "\r\n";
   for (const auto& r : records) first += CsvRow(r);
   const ReadResult read = ReadCsv(first);

@@ -146,6 +146,13 @@ TEST(ReadVcards, CardsAsPhonesAndMailClientsWriteThem) {
         .lastName = "van Dyke, Jr.",
         .firstName = "Mary Ann",
         .organization = "Acme"}},
+      {"an organization without a name of its own but with a contact person",
+       "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:org\r\nFN:Bob Baker\r\n"
+       "X-BRINDLOW-CONTACT-LAST:Baker\r\nX-BRINDLOW-CONTACT-FIRST:Bob\r\nEND:VCARD\r\n",
+       {.kind = Kind::kOrganization, .lastName = "Baker", .firstName = "Bob"}},
+      {"an organization named only by FN",
+       "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:org\r\nFN:Acme\r\nEND:VCARD\r\n",
+       {.kind = Kind::kOrganization, .organization = "Acme"}},
       {"an organization whose FN spells its ORG in other capitals",
        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:ACME INC\r\nORG:Acme Inc\r\nEND:VCARD\r\n",
        {.kind = Kind::kOrganization, .organization = "Acme Inc"}},
