@@ -24,8 +24,8 @@ namespace {
 constexpr int kContacts = 32767;
 using Clock = std::chrono::steady_clock;
 
-// Generated contacts with different names (an import skips a repeat), with the fields that
-// the generator leaves blank filled in.
+// Generated contacts with different names (as in the first figures, so that they compare),
+// with the fields that the generator leaves blank filled in.
 std::vector<contacts::ContactRecord> Contacts() {
   std::vector<contacts::ContactRecord> records;
   std::unordered_set<std::string> names;

@@ -253,12 +253,13 @@ int Import(const std::vector<std::string>& args, platform::Host& host,
   for (std::size_t k = 1; k < a.positional.size(); ++k) {
     const std::string& name = a.positional[k];
     if (name == "-") {
-      inputs.emplace_back("-", io.readStandardInput());
+      inputs.emplace_back("-", FromUtf16IfMarked(io.readStandardInput()));
     } else if (files.IsDirectory(name)) {
       for (const std::string& entry : files.List(name, ".vcf"))
-        inputs.emplace_back(JoinPath(name, entry), files.Read(JoinPath(name, entry)));
+        inputs.emplace_back(JoinPath(name, entry),
+                            FromUtf16IfMarked(files.Read(JoinPath(name, entry))));
     } else {
-      inputs.emplace_back(name, files.Read(name));
+      inputs.emplace_back(name, FromUtf16IfMarked(files.Read(name)));
     }
   }
   IsoCodes isoCodes(ISO_CODES_JSON_DIR);
@@ -269,6 +270,7 @@ int Import(const std::vector<std::string>& args, platform::Host& host,
     ReadResult read = vcard ? ReadVcards(bytes, label) : ReadCsv(bytes, label);
     if (!read.refusal.empty()) throw Failure{label + ": " + read.refusal};
     warnings.insert(warnings.end(), read.warnings.begin(), read.warnings.end());
+    incoming.reserve(incoming.size() + read.contacts.size());
     for (const IncomingContact& c : read.contacts)
       incoming.push_back(IncomingRecord{ToRecord(c, visibility, isoCodes, warnings), c.source});
   }

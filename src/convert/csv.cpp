@@ -188,6 +188,10 @@ std::vector<std::vector<std::string>> ParseCsv(std::string_view bytes, char sepa
         } else {
           quoted = false;
         }
+      } else if (c == '\r') {
+        // A line break inside a field, as Outlook writes it (CR LF), is one line feed.
+        field.push_back('\n');
+        if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
       } else {
         field.push_back(c);
       }
@@ -297,7 +301,8 @@ ReadResult ReadCsv(std::string_view bytes, const std::string& label) {
                    ? Kind::kOrganization
                    : Kind::kIndividual;
       const std::string visibility = AsciiLower(get(Column::kClass));
-      if (visibility == "public" || visibility == "normal") c.isPublic = true;
+      // Outlook's "Normal" is what every contact has unless marked otherwise: no choice.
+      if (visibility == "public") c.isPublic = true;
       if (visibility == "private" || visibility == "personal" || visibility == "confidential")
         c.isPublic = false;
     }
@@ -321,8 +326,10 @@ ReadResult ReadCsv(std::string_view bytes, const std::string& label) {
     c.state = get(Column::kState);
     c.zip = get(Column::kZip);
     c.country = get(Column::kCountry);
+    // The keyword columns keep their places: a blank one in front of a keyword stays blank.
     for (Column k : {Column::kKeyword1, Column::kKeyword2, Column::kKeyword3})
-      if (!get(k).empty()) c.keywords.push_back(get(k));
+      c.keywords.push_back(get(k));
+    while (!c.keywords.empty() && c.keywords.back().empty()) c.keywords.pop_back();
     for (const std::string& k : SplitKeywords(get(Column::kKeywords))) c.keywords.push_back(k);
     const std::string n1 = get(Column::kNotes1);
     const std::string n2 = get(Column::kNotes2);

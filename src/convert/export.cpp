@@ -1,6 +1,6 @@
 #include "convert/export.h"
 
-#include <map>
+#include <unordered_map>
 
 #include "convert/csv.h"
 #include "convert/mutt.h"
@@ -56,7 +56,8 @@ std::vector<contacts::ContactRecord> SelectForExport(
 std::vector<ExportedCard> ExportCards(const std::vector<contacts::ContactRecord>& records,
                                       Format format) {
   const VcardVersion version = format == Format::kVcard3 ? VcardVersion::k3 : VcardVersion::k4;
-  std::map<std::string, int> seen;
+  std::unordered_map<std::string, int> seen;
+  seen.reserve(records.size());
   std::vector<ExportedCard> cards;
   cards.reserve(records.size());
   for (const auto& r : records) {
@@ -75,10 +76,16 @@ std::string ExportText(const std::vector<contacts::ContactRecord>& records, Form
   std::string text;
   switch (format) {
     case Format::kVcard4:
-    case Format::kVcard3:
-      for (const auto& card : ExportCards(records, format)) text += card.text;
+    case Format::kVcard3: {
+      const std::vector<ExportedCard> cards = ExportCards(records, format);
+      std::size_t size = 0;
+      for (const auto& card : cards) size += card.text.size();
+      text.reserve(size);
+      for (const auto& card : cards) text += card.text;
       break;
+    }
     case Format::kCsv:
+      text.reserve(records.size() * 160);
       text = CsvHeader() + "\r\n";
       for (const auto& r : records) text += CsvRow(r);
       break;

@@ -88,9 +88,11 @@ ImportOutcome PlanImport(const std::vector<contacts::ContactRecord>& contacts,
     spelling.emplace(diskutil::DuplicateKey(k), k.keyword);
   }
   std::unordered_set<std::string> names;
+  names.reserve(contacts.size());
   for (const auto& r : contacts) names.insert(diskutil::DuplicateKey(r));
 
   std::vector<contacts::ContactRecord> added;
+  added.reserve(incoming.size());
   for (IncomingRecord& in : incoming) {
     const auto& r = in.record;
     if (contacts::Trim(contacts::FieldText(r.lastName)).empty() &&
@@ -99,7 +101,9 @@ ImportOutcome PlanImport(const std::vector<contacts::ContactRecord>& contacts,
       outcome.skipped.push_back(in.source + ": no name and no organization");
       continue;
     }
-    if (!names.insert(diskutil::DuplicateKey(in.record)).second) {
+    // As in the merge, an incoming contact is compared with the file as it was, never with
+    // the other incoming ones: namesakes exported together come back together.
+    if (names.contains(diskutil::DuplicateKey(in.record))) {
       outcome.skipped.push_back(in.source + ": the file already holds a contact of these names");
       continue;
     }

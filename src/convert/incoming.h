@@ -25,8 +25,8 @@ struct IncomingContact {
   std::string state;
   std::string zip;
   std::string country;
-  std::vector<std::string> keywords;
-  std::string note;  // the two note lines, a line break between them
+  std::vector<std::string> keywords;  // in slot order; an empty one leaves its slot blank
+  std::string note;                   // the two note lines, a line break between them
   // Properties or columns with a value that no field holds ("BDAY", "TEL (1 more)").
   std::vector<std::string> notHeld;
 };

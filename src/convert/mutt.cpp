@@ -38,6 +38,18 @@ std::string NickPart(const std::string& pcText) {
   return nick;
 }
 
+// The alias file is read as mutt's own configuration, where a backquote runs a command, a
+// dollar sign names a variable and # begins a comment: each of those, the quotes and the
+// backslash are taken literally behind a backslash, as mutt writes its own aliases.
+std::string MuttrcSafe(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\' || c == '`' || c == '\'' || c == '"' || c == '$' || c == '#') out.push_back('\\');
+    out.push_back(c);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string MuttQuery(const std::vector<contacts::ContactRecord>& records, std::string_view text,
@@ -83,7 +95,8 @@ std::string MuttAliases(const std::vector<contacts::ContactRecord>& records) {
       }
       name = quoted + "\"";
     }
-    out += "alias " + nick + " " + (name.empty() ? "" : name + " ") + "<" + ToUtf8(email) + ">\n";
+    out += "alias " + nick + " " +
+           MuttrcSafe((name.empty() ? "" : name + " ") + "<" + ToUtf8(email) + ">") + "\n";
   }
   return out;
 }

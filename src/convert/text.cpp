@@ -4,6 +4,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -97,6 +98,12 @@ bool IsUtf8(std::string_view bytes) {
 
 PcText ToPcText(std::string_view utf8) {
   PcText result;
+  // Plain printable ASCII, most of what comes in, is its own PC text.
+  if (std::all_of(utf8.begin(), utf8.end(),
+                  [](char c) { return (c >= 0x20 && c < 0x7F) || c == '\n'; })) {
+    result.bytes = utf8;
+    return result;
+  }
   const std::vector<char32_t> points = Decode(utf8);
   std::unique_ptr<icu::Transliterator> toLatin;
   std::unique_ptr<icu::Transliterator> toAscii;
@@ -156,6 +163,21 @@ std::string CharsetToUtf8(std::string_view bytes, std::string_view charset) {
   icu::UnicodeString text(bytes.data(), static_cast<int32_t>(bytes.size()), converter, status);
   ucnv_close(converter);
   if (U_FAILURE(status)) return std::string(bytes);
+  std::string out;
+  text.toUTF8String(out);
+  return out;
+}
+
+std::string FromUtf16IfMarked(std::string bytes) {
+  const bool little = bytes.starts_with("\xFF\xFE");
+  if (!little && !bytes.starts_with("\xFE\xFF")) return bytes;
+  const std::string_view units = std::string_view(bytes).substr(2);
+  icu::UnicodeString text;
+  for (std::size_t i = 0; i + 1 < units.size(); i += 2) {
+    const auto a = static_cast<unsigned char>(units[i]);
+    const auto b = static_cast<unsigned char>(units[i + 1]);
+    text.append(static_cast<char16_t>(little ? (b << 8 | a) : (a << 8 | b)));
+  }
   std::string out;
   text.toUTF8String(out);
   return out;

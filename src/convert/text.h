@@ -27,6 +27,11 @@ bool IsUtf8(std::string_view bytes);
 // is left alone when the set is unknown.
 std::string CharsetToUtf8(std::string_view bytes, std::string_view charset);
 
+// A file's bytes as UTF-8: a text that opens with a UTF-16 byte order mark (as some
+// Windows exports are written) is converted, the mark dropped; any other text is returned
+// as it is.
+std::string FromUtf16IfMarked(std::string bytes);
+
 // Lower-cased ASCII letters; every other byte unchanged.
 std::string AsciiLower(std::string_view text);
 std::string TrimBlanks(std::string_view text);    // blanks, tabs and line ends at both ends

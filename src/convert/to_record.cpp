@@ -146,7 +146,10 @@ contacts::ContactRecord ToRecord(const IncomingContact& contact, DefaultVisibili
   std::size_t used = 0;
   std::vector<std::string> left;
   for (const std::string& keyword : contact.keywords) {
-    if (TrimBlanks(keyword).empty()) continue;
+    if (TrimBlanks(keyword).empty()) {
+      if (used < 3) ++used;  // a slot left blank on purpose, as a CSV row's column
+      continue;
+    }
     if (used == 3) {
       left.push_back(keyword);
       continue;

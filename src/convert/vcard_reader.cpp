@@ -1,26 +1,61 @@
 #include "convert/vcard_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "convert/text.h"
+#include "convert/vcard_writer.h"
 
 namespace convert {
 
 namespace {
 
+// A card of a phone's export has a dozen properties and a file may hold tens of thousands of
+// cards, so a property is read in place: its name, parameters and value are views into the
+// unfolded text, and only a value that its encoding changes is copied.
+
 constexpr int kNoPreference = 101;  // below every PREF a card can give (1 to 100)
 
-struct Property {
-  std::string name;                                         // upper case, group prefix gone
-  std::vector<std::pair<std::string, std::string>> params;  // name upper case, value as given
-  std::string value;  // decoded from its transfer encoding and character set, still escaped
-  bool binary = false;
-  std::set<std::string> types;  // lower case
-  int preference = kNoPreference;
-};
+char Lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool ContainsNoCase(std::string_view text, std::string_view part) {
+  for (std::size_t i = 0; i + part.size() <= text.size(); ++i)
+    if (EqualsNoCase(text.substr(i, part.size()), part)) return true;
+  return false;
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Without blanks, tabs and line ends at either end.
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string_view Unquoted(std::string_view value) {
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+    return value.substr(1, value.size() - 2);
+  return value;
+}
 
 std::string AsciiUpper(std::string_view text) {
   std::string out(text);
@@ -29,9 +64,21 @@ std::string AsciiUpper(std::string_view text) {
   return out;
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && AsciiLower(text.substr(0, prefix.size())) == prefix;
-}
+struct Property {
+  std::string_view name;  // as written, group prefix gone
+  std::string_view raw;   // the value as the line has it
+  std::string decoded;    // the value when its transfer encoding or character set changed it
+  bool isDecoded = false;
+  bool binary = false;
+  // The TYPE values that the choice among several properties looks at.
+  bool fax = false;
+  bool work = false;
+  int preference = kNoPreference;
+
+  // Decoded from its transfer encoding and character set, still escaped.
+  std::string_view Value() const { return isDecoded ? std::string_view(decoded) : raw; }
+  bool Is(std::string_view wanted) const { return EqualsNoCase(name, wanted); }
+};
 
 // Where the value starts: the first colon outside a quoted parameter value.
 std::size_t ValueColon(std::string_view line) {
@@ -45,9 +92,7 @@ std::size_t ValueColon(std::string_view line) {
 
 bool IsQuotedPrintable(std::string_view line) {
   const std::size_t colon = ValueColon(line);
-  const std::string head =
-      AsciiUpper(line.substr(0, colon == std::string_view::npos ? line.size() : colon));
-  return head.find("QUOTED-PRINTABLE") != std::string::npos;
+  return ContainsNoCase(line.substr(0, colon), "QUOTED-PRINTABLE");
 }
 
 std::string DecodeQuotedPrintable(std::string_view text) {
@@ -58,6 +103,7 @@ std::string DecodeQuotedPrintable(std::string_view text) {
     return -1;
   };
   std::string out;
+  out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '=' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
       out.push_back(static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2])));
@@ -87,6 +133,7 @@ std::vector<std::string> SplitEscaped(std::string_view value, char separator) {
 
 std::string Unescape(std::string_view value) {
   std::string out;
+  out.reserve(value.size());
   for (std::size_t i = 0; i < value.size(); ++i) {
     if (value[i] != '\\' || i + 1 == value.size()) {
       out.push_back(value[i]);
@@ -105,8 +152,13 @@ std::string Unescape(std::string_view value) {
   return out;
 }
 
+// A text value unescaped, without blanks at its ends.
+std::string Text(std::string_view value) {
+  return std::string(Trimmed(Unescape(value)));
+}
+
 std::vector<std::string> Components(const Property& p, std::size_t count) {
-  std::vector<std::string> parts = SplitEscaped(p.value, ';');
+  std::vector<std::string> parts = SplitEscaped(p.Value(), ';');
   // Only blanks go: a street that starts with a line break has no first line.
   for (auto& part : parts) {
     part = Unescape(part);
@@ -118,112 +170,154 @@ std::vector<std::string> Components(const Property& p, std::size_t count) {
   return parts;
 }
 
-std::string Unquoted(std::string_view value) {
-  if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-    return std::string(value.substr(1, value.size() - 2));
-  return std::string(value);
+void NoteType(std::string_view type, Property& p) {
+  if (EqualsNoCase(type, "fax")) p.fax = true;
+  if (EqualsNoCase(type, "work")) p.work = true;
+  if (EqualsNoCase(type, "pref")) p.preference = std::min(p.preference, 1);
 }
 
-// Parameters: NAME=value[,value] with values perhaps quoted; a bare word as 2.1 writes it
-// (TEL;WORK;VOICE, ;QUOTED-PRINTABLE) is a TYPE or an ENCODING.
-void ParseParams(std::string_view head, Property& p) {
-  std::vector<std::string> pieces;
-  std::string piece;
-  bool quoted = false;
-  for (char c : head) {
-    if (c == '"') quoted = !quoted;
-    if (c == ';' && !quoted) {
-      pieces.push_back(piece);
-      piece.clear();
-    } else {
-      piece.push_back(c);
-    }
+// One parameter: NAME=value[,value] with values perhaps quoted; a bare word as 2.1 writes it
+// (TEL;WORK;VOICE, ;QUOTED-PRINTABLE) is a TYPE or an ENCODING. Of ENCODING and CHARSET the
+// first one counts.
+void ParseParam(std::string_view text, Property& p, std::string_view& encoding,
+                std::string_view& charset) {
+  text = Trimmed(text);
+  if (text.empty()) return;
+  const auto eq = text.find('=');
+  std::string_view name = eq == std::string_view::npos ? "" : Trimmed(text.substr(0, eq));
+  const std::string_view value = eq == std::string_view::npos ? text : Trimmed(text.substr(eq + 1));
+  if (name.empty()) {
+    name = EqualsNoCase(value, "QUOTED-PRINTABLE") || EqualsNoCase(value, "BASE64") ||
+                   EqualsNoCase(value, "8BIT") || EqualsNoCase(value, "7BIT")
+               ? "ENCODING"
+               : "TYPE";
   }
-  pieces.push_back(piece);
-  for (std::size_t i = 1; i < pieces.size(); ++i) {
-    const std::string& text = pieces[i];
-    if (TrimBlanks(text).empty()) continue;
-    const auto eq = text.find('=');
-    std::string name = eq == std::string::npos ? "" : AsciiUpper(TrimBlanks(text.substr(0, eq)));
-    std::string value =
-        eq == std::string::npos ? TrimBlanks(text) : TrimBlanks(text.substr(eq + 1));
-    if (name.empty()) {
-      const std::string word = AsciiUpper(value);
-      name = (word == "QUOTED-PRINTABLE" || word == "BASE64" || word == "8BIT" || word == "7BIT")
-                 ? "ENCODING"
-                 : "TYPE";
+  if (EqualsNoCase(name, "ENCODING")) {
+    if (encoding.empty()) encoding = Unquoted(value);
+  } else if (EqualsNoCase(name, "CHARSET")) {
+    if (charset.empty()) charset = Unquoted(value);
+  } else if (EqualsNoCase(name, "TYPE")) {
+    std::string_view list = Unquoted(value);
+    for (;;) {
+      const auto comma = list.find(',');
+      NoteType(Trimmed(Unquoted(Trimmed(list.substr(0, comma)))), p);
+      if (comma == std::string_view::npos) break;
+      list.remove_prefix(comma + 1);
     }
-    p.params.emplace_back(name, value);
-    if (name == "TYPE") {
-      for (const std::string& t : SplitEscaped(Unquoted(value), ',')) {
-        const std::string type = AsciiLower(TrimBlanks(Unquoted(t)));
-        if (type.empty()) continue;
-        p.types.insert(type);
-        if (type == "pref") p.preference = std::min(p.preference, 1);
-      }
-    } else if (name == "PREF") {
-      int rank = 0;
-      for (char c : Unquoted(value)) {
-        if (c < '0' || c > '9') break;
-        rank = std::min(rank * 10 + (c - '0'), kNoPreference - 1);
-      }
-      p.preference = std::min(p.preference, rank > 0 ? rank : 1);
+  } else if (EqualsNoCase(name, "PREF")) {
+    int rank = 0;
+    for (char c : Unquoted(value)) {
+      if (c < '0' || c > '9') break;
+      rank = std::min(rank * 10 + (c - '0'), kNoPreference - 1);
     }
+    p.preference = std::min(p.preference, rank > 0 ? rank : 1);
   }
 }
 
-std::string Param(const Property& p, std::string_view name) {
-  for (const auto& [key, value] : p.params)
-    if (key == name) return Unquoted(value);
-  return {};
-}
-
-bool ParseLine(const std::string& line, Property& p) {
+bool ParseLine(std::string_view line, Property& p) {
   const std::size_t colon = ValueColon(line);
-  if (colon == std::string::npos) return false;
-  const std::string head = line.substr(0, colon);
-  std::string name = head.substr(0, head.find(';'));
-  if (const auto dot = name.rfind('.'); dot != std::string::npos) name = name.substr(dot + 1);
-  p.name = AsciiUpper(TrimBlanks(name));
-  ParseParams(head, p);
-  std::string value = line.substr(colon + 1);
-  const std::string encoding = AsciiUpper(Param(p, "ENCODING"));
-  if (encoding == "QUOTED-PRINTABLE") {
-    value = DecodeQuotedPrintable(value);
-  } else if (encoding == "B" || encoding == "BASE64") {
+  if (colon == std::string_view::npos) return false;
+  const std::string_view head = line.substr(0, colon);
+  std::string_view name = head.substr(0, head.find(';'));
+  if (const auto dot = name.rfind('.'); dot != std::string_view::npos) name = name.substr(dot + 1);
+  p.name = Trimmed(name);
+  std::string_view encoding;
+  std::string_view charset;
+  // The parameters stand between semicolons outside quoted values.
+  if (std::size_t from = head.find(';'); from != std::string_view::npos) {
+    bool quoted = false;
+    for (std::size_t i = from + 1; i <= head.size(); ++i) {
+      if (i < head.size() && head[i] == '"') quoted = !quoted;
+      if (i == head.size() || (head[i] == ';' && !quoted)) {
+        ParseParam(head.substr(from + 1, i - from - 1), p, encoding, charset);
+        from = i;
+      }
+    }
+  }
+  p.raw = line.substr(colon + 1);
+  if (EqualsNoCase(encoding, "QUOTED-PRINTABLE")) {
+    // A quoted-printable line end is CR LF; the record's lines part at a line feed.
+    std::string value = DecodeQuotedPrintable(p.raw);
+    p.decoded.clear();
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      if (value[i] == '\r') {
+        p.decoded.push_back('\n');
+        if (i + 1 < value.size() && value[i + 1] == '\n') ++i;
+      } else {
+        p.decoded.push_back(value[i]);
+      }
+    }
+    p.isDecoded = true;
+  } else if (EqualsNoCase(encoding, "B") || EqualsNoCase(encoding, "BASE64")) {
     p.binary = true;
   }
-  const std::string charset = Param(p, "CHARSET");
-  if (!p.binary && !charset.empty()) value = CharsetToUtf8(value, charset);
-  // A quoted-printable line end is CR LF; the record's lines part at a line feed.
-  std::string lines;
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    if (value[i] == '\r') {
-      lines.push_back('\n');
-      if (i + 1 < value.size() && value[i + 1] == '\n') ++i;
-    } else {
-      lines.push_back(value[i]);
-    }
+  if (!p.binary && !charset.empty()) {
+    p.decoded = CharsetToUtf8(p.Value(), charset);
+    p.isDecoded = true;
   }
-  p.value = std::move(lines);
   return !p.name.empty();
 }
 
-// The properties of one card, in the order written.
-struct Card {
-  std::vector<Property> properties;
+// The physical lines of a vCard text joined into content lines, all of them in one buffer:
+// a line that starts with a blank continues the one before (folding), and so does the line
+// after a quoted-printable value that ends with "=" (a soft line break).
+class ContentLines {
+ public:
+  explicit ContentLines(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    text_.reserve(bytes.size());
+    bool softBreak = false;  // the last line was quoted-printable and ended with "="
+    std::size_t i = 0;
+    while (i <= bytes.size()) {
+      std::size_t end = i;
+      while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+      const std::string_view physical = bytes.substr(i, end - i);
+      if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n') ++end;
+      i = end + 1;
+      if (softBreak) {
+        text_.pop_back();
+        --spans_.back().second;
+        Append(physical);
+      } else if (!physical.empty() && (physical[0] == ' ' || physical[0] == '\t') &&
+                 !spans_.empty()) {
+        Append(physical.substr(1));
+      } else if (!physical.empty()) {
+        spans_.emplace_back(text_.size(), 0);
+        Append(physical);
+      } else {
+        softBreak = false;
+        continue;
+      }
+      const std::string_view last = Line(spans_.size() - 1);
+      softBreak = !last.empty() && last.back() == '=' && IsQuotedPrintable(last);
+    }
+  }
+
+  std::size_t Count() const { return spans_.size(); }
+  std::string_view Line(std::size_t k) const {
+    return std::string_view(text_).substr(spans_[k].first, spans_[k].second);
+  }
+
+ private:
+  void Append(std::string_view piece) {
+    text_.append(piece);
+    spans_.back().second += piece.size();
+  }
+
+  std::string text_;
+  std::vector<std::pair<std::size_t, std::size_t>> spans_;  // offset and length in text_
 };
 
-// The one of several that the record keeps: the preferred, else one of the given type, else
-// the first.
-const Property* Choose(const std::vector<const Property*>& candidates, std::string_view type) {
+// The one of several that the record keeps: the preferred, else a work one where that
+// counts, else the first.
+const Property* Choose(const std::vector<const Property*>& candidates, bool work) {
   const Property* best = nullptr;
   for (const Property* p : candidates)
     if (p->preference < kNoPreference && (best == nullptr || p->preference < best->preference))
       best = p;
   if (best != nullptr) return best;
   for (const Property* p : candidates)
-    if (!type.empty() && p->types.contains(std::string(type))) return p;
+    if (work && p->work) return p;
   return candidates.empty() ? nullptr : candidates.front();
 }
 
@@ -233,75 +327,94 @@ void NoteMore(IncomingContact& c, const std::string& name, std::size_t total) {
 
 // Properties that carry nothing a record would miss: the card's own bookkeeping, and the
 // labels that other properties already hold.
-bool IsBookkeeping(const std::string& name) {
-  static const std::set<std::string> kNames = {"BEGIN",
-                                               "END",
-                                               "VERSION",
-                                               "PRODID",
-                                               "UID",
-                                               "REV",
-                                               "LABEL",
-                                               "X-ABLABEL",
-                                               "X-ABUID",
-                                               "X-ABADR",
-                                               "SORT-STRING",
-                                               "NAME",
-                                               "SOURCE",
-                                               "X-MOZILLA-HTML",
-                                               "X-EVOLUTION-FILE-AS",
-                                               "MAILER",
-                                               "X-ABSHOWAS",
-                                               "KIND",
-                                               "X-ADDRESSBOOKSERVER-KIND",
-                                               "CLIENTPIDMAP"};
-  return kNames.contains(name);
+bool IsBookkeeping(const Property& p) {
+  static constexpr std::array<std::string_view, 20> kNames = {"BEGIN",
+                                                              "END",
+                                                              "VERSION",
+                                                              "PRODID",
+                                                              "UID",
+                                                              "REV",
+                                                              "LABEL",
+                                                              "X-ABLABEL",
+                                                              "X-ABUID",
+                                                              "X-ABADR",
+                                                              "SORT-STRING",
+                                                              "NAME",
+                                                              "SOURCE",
+                                                              "X-MOZILLA-HTML",
+                                                              "X-EVOLUTION-FILE-AS",
+                                                              "MAILER",
+                                                              "X-ABSHOWAS",
+                                                              "KIND",
+                                                              "X-ADDRESSBOOKSERVER-KIND",
+                                                              "CLIENTPIDMAP"};
+  return std::any_of(kNames.begin(), kNames.end(), [&](std::string_view n) { return p.Is(n); });
 }
 
-IncomingContact MakeContact(const Card& card, const std::string& source) {
+bool IsKind(const Property& p) {
+  return p.Is("KIND") || p.Is("X-ADDRESSBOOKSERVER-KIND");
+}
+
+// A contact group (KIND:group, or Apple's own spelling of it) names its members; it is no
+// contact of its own.
+bool IsGroup(const std::vector<Property>& card) {
+  return std::any_of(card.begin(), card.end(), [](const Property& p) {
+    return IsKind(p) && EqualsNoCase(Trimmed(p.Value()), "group");
+  });
+}
+
+IncomingContact MakeContact(const std::vector<Property>& card, const std::string& source) {
   IncomingContact c;
   std::string fn;
   std::vector<std::string> n;
   std::vector<std::string> org;
+  std::string personLast;  // an organization's contact person, as we write it
+  std::string personFirst;
   bool kindOrg = false;
   std::vector<const Property*> tels;
   std::vector<const Property*> emails;
   std::vector<const Property*> addresses;
   std::vector<std::string> notes;
   std::set<std::string> notHeld;
-  for (const Property& p : card.properties) {
-    const std::string& name = p.name;
-    if (name == "FN") {
-      fn = TrimBlanks(Unescape(p.value));
-    } else if (name == "N") {
+  for (const Property& p : card) {
+    const std::string_view value = p.Value();
+    if (p.Is("FN")) {
+      fn = Text(value);
+    } else if (p.Is("N")) {
       n = Components(p, 5);
       if (!n[2].empty() || !n[3].empty() || !n[4].empty())
         notHeld.insert("N (middle name, prefix or suffix)");
-    } else if (name == "ORG") {
+    } else if (p.Is("ORG")) {
       org = Components(p, 1);
       if (org.size() > 1 &&
           std::any_of(org.begin() + 1, org.end(), [](const std::string& s) { return !s.empty(); }))
         notHeld.insert("ORG (unit)");
-    } else if (name == "KIND" || name == "X-ADDRESSBOOKSERVER-KIND") {
-      kindOrg = AsciiLower(TrimBlanks(p.value)) == "org";
-    } else if (name == "X-ABSHOWAS") {
-      if (AsciiUpper(TrimBlanks(p.value)) == "COMPANY") kindOrg = true;
-    } else if (name == "CLASS" || name == "X-CLASS") {
-      const std::string value = AsciiUpper(TrimBlanks(p.value));
-      if (value == "PUBLIC") c.isPublic = true;
-      if (value == "PRIVATE" || value == "CONFIDENTIAL") c.isPublic = false;
-    } else if (name == "TEL") {
-      if (!TrimBlanks(p.value).empty()) tels.push_back(&p);
-    } else if (name == "EMAIL") {
-      if (!TrimBlanks(p.value).empty()) emails.push_back(&p);
-    } else if (name == "ADR") {
+    } else if (p.Is(kContactLast)) {
+      personLast = Text(value);
+    } else if (p.Is(kContactFirst)) {
+      personFirst = Text(value);
+    } else if (IsKind(p)) {
+      kindOrg = EqualsNoCase(Trimmed(value), "org");
+    } else if (p.Is("X-ABSHOWAS")) {
+      if (EqualsNoCase(Trimmed(value), "COMPANY")) kindOrg = true;
+    } else if (p.Is("CLASS") || p.Is("X-CLASS")) {
+      const std::string_view visibility = Trimmed(value);
+      if (EqualsNoCase(visibility, "PUBLIC")) c.isPublic = true;
+      if (EqualsNoCase(visibility, "PRIVATE") || EqualsNoCase(visibility, "CONFIDENTIAL"))
+        c.isPublic = false;
+    } else if (p.Is("TEL")) {
+      if (!Trimmed(value).empty()) tels.push_back(&p);
+    } else if (p.Is("EMAIL")) {
+      if (!Trimmed(value).empty()) emails.push_back(&p);
+    } else if (p.Is("ADR")) {
       addresses.push_back(&p);
-    } else if (name == "CATEGORIES") {
-      for (const std::string& k : SplitEscaped(p.value, ','))
-        if (!TrimBlanks(Unescape(k)).empty()) c.keywords.push_back(TrimBlanks(Unescape(k)));
-    } else if (name == "NOTE") {
-      if (!TrimBlanks(p.value).empty()) notes.push_back(Unescape(p.value));
-    } else if (!IsBookkeeping(name) && !TrimBlanks(p.value).empty()) {
-      notHeld.insert(name);
+    } else if (p.Is("CATEGORIES")) {
+      for (const std::string& k : SplitEscaped(value, ','))
+        if (std::string keyword = Text(k); !keyword.empty()) c.keywords.push_back(keyword);
+    } else if (p.Is("NOTE")) {
+      if (!Trimmed(value).empty()) notes.push_back(Unescape(value));
+    } else if (!IsBookkeeping(p) && !Trimmed(value).empty()) {
+      notHeld.insert(AsciiUpper(p.name));
     }
   }
 
@@ -310,9 +423,18 @@ IncomingContact MakeContact(const Card& card, const std::string& source) {
   c.firstName = n[1];
   if (!org.empty()) c.organization = org[0];
   const bool named = !c.lastName.empty() || !c.firstName.empty();
-  if (kindOrg || (!c.organization.empty() && !named && (fn.empty() || fn == c.organization))) {
+  // An ORG without a name is an organization, unless FN names someone else: then the card
+  // is a person whose N was left out.
+  if (kindOrg ||
+      (!c.organization.empty() && !named && (fn.empty() || EqualsNoCase(fn, c.organization)))) {
     c.kind = Kind::kOrganization;
-    if (c.organization.empty()) c.organization = fn;
+    if (!named) {
+      c.lastName = personLast;
+      c.firstName = personFirst;
+    }
+    // FN names the organization only where no person is named: an organization record
+    // with a contact person and no name of its own keeps that blank.
+    if (c.organization.empty() && c.lastName.empty() && c.firstName.empty()) c.organization = fn;
   } else if (!named && !fn.empty()) {
     // A card with only its formatted name: the family name is its last word.
     const auto blank = fn.find_last_of(' ');
@@ -327,29 +449,29 @@ IncomingContact MakeContact(const Card& card, const std::string& source) {
   std::vector<const Property*> voice;
   const Property* fax = nullptr;
   for (const Property* p : tels) {
-    if (p->types.contains("fax")) {
+    if (p->fax) {
       if (fax == nullptr) fax = p;
     } else {
       voice.push_back(p);
     }
   }
   std::size_t telsKept = 0;
-  if (const Property* phone = Choose(voice, "")) {
-    const PhoneNumber number = SplitPhone(Unescape(phone->value));
+  if (const Property* phone = Choose(voice, false)) {
+    const PhoneNumber number = SplitPhone(Unescape(phone->Value()));
     c.phone = number.number;
     c.extension = number.extension;
     ++telsKept;
   }
   if (fax != nullptr) {
-    c.fax = SplitPhone(Unescape(fax->value)).number;
+    c.fax = SplitPhone(Unescape(fax->Value())).number;
     ++telsKept;
   }
   if (tels.size() > telsKept)
     notHeld.insert("TEL (" + std::to_string(tels.size() - telsKept) + " more)");
 
-  if (const Property* email = Choose(emails, "work")) c.email = TrimBlanks(Unescape(email->value));
+  if (const Property* email = Choose(emails, true)) c.email = Text(email->Value());
   NoteMore(c, "EMAIL", emails.size());
-  if (const Property* adr = Choose(addresses, "work")) {
+  if (const Property* adr = Choose(addresses, true)) {
     const std::vector<std::string> parts = Components(*adr, 7);
     std::string street;
     for (const std::string& line : {parts[2], parts[1], parts[0]}) {
@@ -371,36 +493,6 @@ IncomingContact MakeContact(const Card& card, const std::string& source) {
 }
 
 }  // namespace
-
-std::vector<std::string> UnfoldLines(std::string_view bytes) {
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-  std::vector<std::string> lines;
-  bool softBreak = false;  // the last line was quoted-printable and ended with "="
-  std::size_t i = 0;
-  while (i <= bytes.size()) {
-    std::size_t end = bytes.find_first_of("\r\n", i);
-    if (end == std::string_view::npos) end = bytes.size();
-    std::string_view physical = bytes.substr(i, end - i);
-    if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() &&
-        bytes[end + 1] == '\n')
-      ++end;
-    i = end + 1;
-    if (softBreak) {
-      lines.back().pop_back();
-      lines.back().append(physical);
-    } else if (!physical.empty() && (physical[0] == ' ' || physical[0] == '\t') && !lines.empty()) {
-      lines.back().append(physical.substr(1));
-    } else if (!physical.empty()) {
-      lines.emplace_back(physical);
-    } else {
-      softBreak = false;
-      continue;
-    }
-    softBreak =
-        !lines.back().empty() && lines.back().back() == '=' && IsQuotedPrintable(lines.back());
-  }
-  return lines;
-}
 
 PhoneNumber SplitPhone(std::string_view value) {
   PhoneNumber result;
@@ -438,31 +530,38 @@ PhoneNumber SplitPhone(std::string_view value) {
 
 ReadResult ReadVcards(std::string_view bytes, const std::string& label) {
   ReadResult result;
-  const std::vector<std::string> lines = UnfoldLines(bytes);
-  std::vector<Card> cards;
+  const ContentLines lines(bytes);
+  const std::string prefix = label.empty() ? "" : label + ": ";
+  std::vector<Property> card;
+  std::size_t cards = 0;
   int depth = 0;
-  for (const std::string& line : lines) {
+  auto finish = [&] {
+    const std::string source = prefix + "card " + std::to_string(cards);
+    if (IsGroup(card))
+      result.warnings.push_back(
+          Warning{source, "KIND", "a group of contacts, not a contact; left out"});
+    else
+      result.contacts.push_back(MakeContact(card, source));
+  };
+  for (std::size_t k = 0; k < lines.Count(); ++k) {
     Property p;
-    if (!ParseLine(line, p)) continue;
-    const std::string value = AsciiUpper(TrimBlanks(p.value));
-    if (p.name == "BEGIN" && value == "VCARD") {
-      if (depth++ == 0) cards.emplace_back();
+    if (!ParseLine(lines.Line(k), p)) continue;
+    if (p.Is("BEGIN") && EqualsNoCase(Trimmed(p.Value()), "VCARD")) {
+      if (depth++ == 0) {
+        card.clear();
+        ++cards;
+      }
       continue;
     }
-    if (p.name == "END" && value == "VCARD") {
-      if (depth > 0) --depth;
+    if (p.Is("END") && EqualsNoCase(Trimmed(p.Value()), "VCARD")) {
+      if (depth > 0 && --depth == 0) finish();
       continue;
     }
     // A card inside a card (a 2.1 AGENT) is not this card's.
-    if (depth == 1) cards.back().properties.push_back(std::move(p));
+    if (depth == 1) card.push_back(std::move(p));
   }
-  if (cards.empty()) {
-    result.refusal = "no vCard found (no BEGIN:VCARD line)";
-    return result;
-  }
-  const std::string prefix = label.empty() ? "" : label + ": ";
-  for (std::size_t k = 0; k < cards.size(); ++k)
-    result.contacts.push_back(MakeContact(cards[k], prefix + "card " + std::to_string(k + 1)));
+  if (depth > 0) finish();  // a last card without its END
+  if (cards == 0) result.refusal = "no vCard found (no BEGIN:VCARD line)";
   return result;
 }
 

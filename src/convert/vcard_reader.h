@@ -13,9 +13,6 @@ namespace convert {
 // with no card at all is refused. label names the input in warnings ("" for none).
 ReadResult ReadVcards(std::string_view bytes, const std::string& label = "");
 
-// The physical lines of a vCard text joined into content lines.
-std::vector<std::string> UnfoldLines(std::string_view bytes);
-
 // A phone number with its extension parted: "555-1234 x12", "tel:+1-555-1234;ext=12".
 struct PhoneNumber {
   std::string number;

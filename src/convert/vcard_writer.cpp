@@ -14,7 +14,8 @@ constexpr std::string_view kProductId = "-//Brindlow//brindlow-convert//EN";
 // A field's text in UTF-8 without its trailing blanks.
 template <std::size_t N>
 std::string Value(const contacts::Field<N>& field) {
-  return ToUtf8(TrimTrailing(contacts::FieldText(field)));
+  const std::string_view text(field.data(), N);
+  return ToUtf8(text.substr(0, text.find_last_not_of(' ') + 1));
 }
 
 // Two lines joined by a line break; the second only when it is not blank.
@@ -56,6 +57,11 @@ std::string EscapeText(std::string_view utf8) {
 std::string FoldLine(std::string_view line) {
   std::string out;
   out.reserve(line.size() + line.size() / 70 * 3 + 2);
+  AppendFolded(out, line);
+  return out;
+}
+
+void AppendFolded(std::string& out, std::string_view line) {
   std::size_t start = 0;
   std::size_t room = kLineOctets;
   while (line.size() - start > room) {
@@ -69,7 +75,6 @@ std::string FoldLine(std::string_view line) {
   }
   out.append(line.substr(start));
   out += "\r\n";
-  return out;
 }
 
 std::string WriteVcard(const contacts::ContactRecord& record, VcardVersion version,
@@ -83,7 +88,8 @@ std::string WriteVcard(const contacts::ContactRecord& record, VcardVersion versi
   const std::string org = Value(record.organization);
 
   std::string card;
-  auto line = [&](std::string_view text) { card += FoldLine(text); };
+  card.reserve(512);
+  auto line = [&](std::string_view text) { AppendFolded(card, text); };
   line("BEGIN:VCARD");
   line(v4 ? "VERSION:4.0" : "VERSION:3.0");
   line(std::string("PRODID:") + std::string(kProductId));
@@ -98,10 +104,17 @@ std::string WriteVcard(const contacts::ContactRecord& record, VcardVersion versi
     if (fn.empty()) fn = org;
   }
   line("FN:" + EscapeText(fn));
-  if (!last.empty() || !first.empty() || !v4)
+  // An organization's N stays empty: clients that name a card by its N (khard) would list
+  // it by its contact person, whose names go in a property of their own instead.
+  if (organization) {
+    if (!v4) line("N:;;;;");
+  } else if (!last.empty() || !first.empty() || !v4) {
     line("N:" + EscapeText(last) + ";" + EscapeText(first) + ";;;");
+  }
   if (!org.empty()) line("ORG:" + EscapeText(org));
   if (organization && !v4) line("X-ABShowAs:COMPANY");
+  if (organization && !last.empty()) line(std::string(kContactLast) + ":" + EscapeText(last));
+  if (organization && !first.empty()) line(std::string(kContactFirst) + ":" + EscapeText(first));
 
   const std::string phone = Value(record.phone);
   const std::string extension = Value(record.extension);

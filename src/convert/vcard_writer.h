@@ -10,12 +10,19 @@ namespace convert {
 
 enum class VcardVersion { k3, k4 };
 
+// The contact person of an organization card, each name a text of its own: servers that
+// do not know a property rewrite its value as one text, so a structured value would not
+// come back as it left.
+inline constexpr std::string_view kContactLast = "X-BRINDLOW-CONTACT-LAST";
+inline constexpr std::string_view kContactFirst = "X-BRINDLOW-CONTACT-FIRST";
+
 // One card. uid is the UUID without its "urn:uuid:" prefix.
 std::string WriteVcard(const contacts::ContactRecord& record, VcardVersion version,
                        const std::string& uid);
 
 // A content line folded at 75 octets, never inside a UTF-8 character, with its CR LF.
 std::string FoldLine(std::string_view line);
+void AppendFolded(std::string& out, std::string_view line);
 // A text value with \\, \, \; and \n escaped.
 std::string EscapeText(std::string_view utf8);
 

@@ -161,6 +161,28 @@ TEST_F(CommandTest, ACsvWithoutAHeaderIsRefusedAndNothingChanges) {
   EXPECT_FALSE(dir.Exists("DATA/KEYWORDS.DAT"));
 }
 
+// Windows programs write "Unicode" exports as UTF-16 with a byte order mark.
+TEST_F(CommandTest, UnicodeExportsInUtf16AreRead) {
+  auto utf16 = [](const std::u16string& text, bool little) {
+    std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (char16_t u : text) {
+      const char hi = static_cast<char>(u >> 8);
+      const char lo = static_cast<char>(u & 0xFF);
+      bytes += little ? std::string{lo, hi} : std::string{hi, lo};
+    }
+    return bytes;
+  };
+  dir.Write("le.csv", utf16(u"First Name,Last Name\r\nJ\u00FCrgen,M\u00FCller\r\n", true));
+  dir.Write("be.vcf",
+            utf16(u"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Zo\u00EB Zed\r\nEND:VCARD\r\n", false));
+  const auto r = RunCli({"import", data, dir.HostPath("le.csv"), dir.HostPath("be.vcf")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string file = dir.Read("DATA/CONTACTS.DAT");
+  EXPECT_NE(file.find("M\x81ller              J\x81rgen"), std::string::npos);
+  EXPECT_NE(file.find("Zed                 Zo\x89"), std::string::npos);
+}
+
 TEST_F(CommandTest, ADirectoryImportsEveryCardInIt) {
   dir.Write("CARDS/a.vcf", "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Cy Young\r\nEND:VCARD\r\n");
   dir.Write("CARDS/b.VCF", "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Di Young\r\nEND:VCARD\r\n");

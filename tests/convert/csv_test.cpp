@@ -13,7 +13,7 @@ TEST(ParseCsv, QuotedFieldsHoldSeparatorsQuotesAndLineBreaks) {
   const auto rows = ParseCsv("a,\"b,1\",\"say \"\"hi\"\"\"\r\n\"two\r\nlines\",,x\n\nlast", ',');
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"a", "b,1", "say \"hi\""}));
-  EXPECT_EQ(rows[1], (std::vector<std::string>{"two\r\nlines", "", "x"}));
+  EXPECT_EQ(rows[1], (std::vector<std::string>{"two\nlines", "", "x"})) << "a line break";
   EXPECT_EQ(rows[2], (std::vector<std::string>{"last"}));
 }
 
@@ -116,6 +116,29 @@ TEST(ReadCsv, OwnHeaderAndOtherProgramsColumns) {
   }
 }
 
+// Outlook writes Sensitivity "Normal" on every contact: that is no visibility of its own,
+// and the default (personal) applies.
+TEST(ReadCsv, OutlookSensitivityAndItsLineBreaks) {
+  const std::string header = "First Name,Last Name,Business Street,Sensitivity\r\n";
+  const std::pair<std::string, std::optional<bool>> cases[] = {
+      {"Normal", std::nullopt}, {"Private", false}, {"Personal", false},
+      {"Confidential", false},  {"", std::nullopt}, {"public", true}};
+  for (const auto& [sensitivity, isPublic] : cases) {
+    const ReadResult read =
+        ReadCsv(header + "Ann,Lee,\"1 Road\r\nFloor 2\"," + sensitivity + "\r\n");
+    ASSERT_EQ(read.contacts.size(), 1u) << sensitivity;
+    EXPECT_EQ(read.contacts[0].isPublic, isPublic) << sensitivity;
+    EXPECT_EQ(read.contacts[0].street, "1 Road\nFloor 2");
+  }
+  const ReadResult read = ReadCsv(header + "Ann,Lee,\"1 Road\r\nFloor 2\",Normal\r\n");
+  IsoCodes iso(ISO_CODES_JSON_DIR);
+  std::vector<Warning> warnings;
+  const auto r = ToRecord(read.contacts.at(0), DefaultVisibility::kPersonal, iso, warnings);
+  EXPECT_EQ(r.category[0], '3');
+  EXPECT_EQ(contacts::Trim(contacts::FieldText(r.address2)), "Floor 2");
+  EXPECT_TRUE(warnings.empty()) << warnings.front().Line();
+}
+
 TEST(ReadCsv, AColumnNoFieldHoldsIsReported) {
   const ReadResult read = ReadCsv("Last Name;Notes;Birthday\nDoe;\"a; b\";1970-01-01\n");
   ASSERT_EQ(read.contacts.size(), 1u);
@@ -133,6 +156,13 @@ TEST(ReadCsv, RefusesAFileWithoutAHeaderRow) {
 TEST(Csv, ExportImportExportIsTheSameFile) {
   auto records = testing_support::GenerateContacts(60, 7);
   contacts::SetField(records[0].notes2, "with \"quotes\", commas; and \x82");  // é
+  // Keywords that do not start in the first slot keep their slots.
+  contacts::SetField(records[1].keyword1, "");
+  contacts::SetField(records[1].keyword2, "SKI");
+  contacts::SetField(records[1].keyword3, "");
+  contacts::SetField(records[2].keyword1, "");
+  contacts::SetField(records[2].keyword2, "");
+  contacts::SetField(records[2].keyword3, "GOLF");
   std::string first = CsvHeader() + "\r\n";
   for (const auto& r : records) first += CsvRow(r);
   const ReadResult read = ReadCsv(first);

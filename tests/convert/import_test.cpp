@@ -48,21 +48,20 @@ TEST(PlanImport, NewRecordsTakeTheirPlacesAndDuplicatesAreSkipped) {
       {Person('4', "", ""), "card 5"},
       {Organization('4', "Baker Ltd"), "card 6"},  // a person and an organization differ
       {Person('3', "Carter", "Fi"), "card 7"},     // equal names keep the order they came in
-      {Person('3', "Zed", "Zoe"), "card 8"},       // a repeat within the import
+      {Person('1', "zed", "ZOE"), "card 8"},       // incoming ones are not compared
       {Person('3', "", ""), "card 9"},             // nothing to list it by
   };
   contacts::SetField(incoming[4].record.organization, "Acme");
   const ImportOutcome out = PlanImport(file, {}, incoming);
   EXPECT_EQ(out.added,
-            (std::vector<std::string>{"card 1", "card 3", "card 4", "card 5", "card 7"}));
-  ASSERT_EQ(out.skipped.size(), 4u);
+            (std::vector<std::string>{"card 1", "card 3", "card 4", "card 5", "card 7", "card 8"}));
+  ASSERT_EQ(out.skipped.size(), 3u);
   EXPECT_EQ(out.skipped[0].substr(0, 8), "card 2: ");
   EXPECT_EQ(out.skipped[1].substr(0, 8), "card 6: ");
-  EXPECT_EQ(out.skipped[2].substr(0, 8), "card 8: ");
-  EXPECT_EQ(out.skipped[3], "card 9: no name and no organization");
-  EXPECT_EQ(Names(out.contacts),
-            (std::vector<std::string>{"Aaron/Bo", "Acme/", "Adams/Al", "Baker Ltd/", "Carter/Cy",
-                                      "Carter/Di", "Carter/Ed", "Carter/Fi", "Zed/Zoe"}));
+  EXPECT_EQ(out.skipped[2], "card 9: no name and no organization");
+  EXPECT_EQ(Names(out.contacts), (std::vector<std::string>{
+                                     "Aaron/Bo", "Acme/", "Adams/Al", "Baker Ltd/", "Carter/Cy",
+                                     "Carter/Di", "Carter/Ed", "Carter/Fi", "Zed/Zoe", "zed/ZOE"}));
 }
 
 TEST(PlanImport, KeywordsTakeTheStoredSpellingAndNewOnesAreSorted) {

@@ -15,8 +15,7 @@ namespace {
 
 using testing_support::RunCli;
 
-// Generated records whose names are all different (the import would skip a repeat as a
-// duplicate), with their keyword file: every keyword they use, in the keyword order.
+// Generated records with their keyword file: every keyword they use, in the keyword order.
 struct DataSet {
   std::string contacts;
   std::string keywords;
@@ -24,10 +23,19 @@ struct DataSet {
 };
 
 DataSet MakeDataSet(int n) {
-  std::vector<contacts::ContactRecord> records;
-  std::unordered_set<std::string> names;
-  for (const auto& r : testing_support::GenerateContacts(n, 3))
-    if (names.insert(diskutil::DuplicateKey(r)).second) records.push_back(r);
+  std::vector<contacts::ContactRecord> records = testing_support::GenerateContacts(n, 3);
+  // Namesakes, which the file may hold and the import must not take for duplicates of each
+  // other; they stand together, as the sort leaves them.
+  contacts::ContactRecord namesake = records[5];
+  contacts::SetField(namesake.phone, "555-0002");
+  records.insert(records.begin() + 6, namesake);
+  // An organization with its contact person.
+  for (auto& r : records) {
+    if (!contacts::IsOrganization(contacts::CategoryOf(r))) continue;
+    contacts::SetField(r.lastName, "van Dyke");
+    contacts::SetField(r.firstName, "Mary Ann");
+    break;
+  }
   // Fields the generator leaves blank, so that every one of them makes the trip.
   contacts::SetField(records[0].organization, "Smith, Jones; Partners \\ Co");
   contacts::SetField(records[0].extension, "12");

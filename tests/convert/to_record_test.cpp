@@ -118,8 +118,10 @@ TEST_F(ToRecordTest, NoteAndStreetBreakIntoTwoLines) {
 
 TEST_F(ToRecordTest, AtMostThreeKeywords) {
   IncomingContact c;
-  c.keywords = {"A", "B", "", "C", "D"};
+  c.keywords = {"", "B", "C", "D"};  // an empty one leaves its slot blank
   const auto r = Make(c);
+  EXPECT_EQ(Trim(FieldText(r.keyword1)), "");
+  EXPECT_EQ(Trim(FieldText(r.keyword2)), "B");
   EXPECT_EQ(Trim(FieldText(r.keyword3)), "C");
   EXPECT_TRUE(Warned("keyword"));
 }

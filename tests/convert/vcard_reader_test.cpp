@@ -131,6 +131,31 @@ TEST(ReadVcards, CardsAsPhonesAndMailClientsWriteThem) {
         .organization = "City Library",
         .fax = "123",
         .notHeld = {"BDAY", "PHOTO"}}},
+      {"an organization with its contact person in N, as Apple writes it",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Acme\r\nN:Baker;Bob;;;\r\nORG:Acme\r\n"
+       "X-ABShowAs:COMPANY\r\nEND:VCARD\r\n",
+       {.kind = Kind::kOrganization,
+        .lastName = "Baker",
+        .firstName = "Bob",
+        .organization = "Acme"}},
+      {"an organization with its contact person beside an empty N, as we write it",
+       "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:org\r\nFN:Acme\r\nORG:Acme\r\n"
+       "X-BRINDLOW-CONTACT-FIRST:Mary Ann\r\nX-BRINDLOW-CONTACT-LAST:van Dyke\\, "
+       "Jr.\r\nEND:VCARD\r\n",
+       {.kind = Kind::kOrganization,
+        .lastName = "van Dyke, Jr.",
+        .firstName = "Mary Ann",
+        .organization = "Acme"}},
+      {"an organization without a name of its own but with a contact person",
+       "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:org\r\nFN:Bob Baker\r\n"
+       "X-BRINDLOW-CONTACT-LAST:Baker\r\nX-BRINDLOW-CONTACT-FIRST:Bob\r\nEND:VCARD\r\n",
+       {.kind = Kind::kOrganization, .lastName = "Baker", .firstName = "Bob"}},
+      {"an organization named only by FN",
+       "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:org\r\nFN:Acme\r\nEND:VCARD\r\n",
+       {.kind = Kind::kOrganization, .organization = "Acme"}},
+      {"an organization whose FN spells its ORG in other capitals",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:ACME INC\r\nORG:Acme Inc\r\nEND:VCARD\r\n",
+       {.kind = Kind::kOrganization, .organization = "Acme Inc"}},
       {"a person who works somewhere stays a person",
        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Smith\r\nORG:Acme\r\nCLASS:PUBLIC\r\nEND:VCARD\r\n",
        {.isPublic = true, .lastName = "Smith", .firstName = "Ann", .organization = "Acme"}},
@@ -147,6 +172,20 @@ TEST(ReadVcards, SeveralCardsAndTextAroundThem) {
   EXPECT_EQ(read.contacts[0].lastName, "B");
   EXPECT_EQ(read.contacts[1].lastName, "D");
   EXPECT_EQ(read.contacts[1].source, "in.vcf: card 2 (C D)");
+}
+
+TEST(ReadVcards, AGroupCardIsNoContact) {
+  for (const std::string kind : {"KIND:group", "X-ADDRESSBOOKSERVER-KIND:group"}) {
+    const ReadResult read =
+        ReadVcards("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Friends\r\nN:Friends;;;;\r\n" + kind +
+                   "\r\nX-ADDRESSBOOKSERVER-MEMBER:urn:uuid:1\r\nEND:VCARD\r\n"
+                   "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Lee\r\nEND:VCARD\r\n");
+    ASSERT_EQ(read.contacts.size(), 1u) << kind;
+    EXPECT_EQ(read.contacts[0].lastName, "Lee");
+    ASSERT_EQ(read.warnings.size(), 1u) << kind;
+    EXPECT_EQ(read.warnings[0].Line(),
+              "card 1: KIND: a group of contacts, not a contact; left out");
+  }
 }
 
 TEST(ReadVcards, RefusesATextWithoutACard) {

@@ -160,5 +160,21 @@ TEST(WriteVcard, OrganizationInEachVersion) {
             "END:VCARD\r\n");
 }
 
+TEST(WriteVcard, AnOrganizationsContactPersonStaysOutOfN) {
+  auto org = Organization('2', "Acme");
+  contacts::SetField(org.lastName, "Baker, Jr.");
+  contacts::SetField(org.firstName, "Bob");
+  EXPECT_EQ(WriteVcard(org, VcardVersion::k4, "u"),
+            "BEGIN:VCARD\r\nVERSION:4.0\r\nPRODID:-//Brindlow//brindlow-convert//EN\r\n"
+            "UID:urn:uuid:u\r\nKIND:org\r\nFN:Acme\r\nORG:Acme\r\n"
+            "X-BRINDLOW-CONTACT-LAST:Baker\\, "
+            "Jr.\r\nX-BRINDLOW-CONTACT-FIRST:Bob\r\nX-CLASS:PUBLIC\r\nEND:VCARD\r\n");
+  EXPECT_EQ(WriteVcard(org, VcardVersion::k3, "u"),
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Brindlow//brindlow-convert//EN\r\n"
+            "UID:urn:uuid:u\r\nFN:Acme\r\nN:;;;;\r\nORG:Acme\r\nX-ABShowAs:COMPANY\r\n"
+            "X-BRINDLOW-CONTACT-LAST:Baker\\, "
+            "Jr.\r\nX-BRINDLOW-CONTACT-FIRST:Bob\r\nCLASS:PUBLIC\r\nEND:VCARD\r\n");
+}
+
 }  // namespace
 }  // namespace convert

@@ -121,14 +121,6 @@ ContactRecord AsReadBack(ContactRecord r, convert::Format format) {
   // A card with an organization and no names is an organization's.
   if (!organization && !named && !Text(r.organization).empty())
     r.category[0] = static_cast<char>(r.category[0] + 1);
-  // An organization's card without its name is named by its FN, the person's names.
-  if (organization && Text(r.organization).empty() && named) {
-    const std::string first = contacts::Trim(contacts::FieldText(r.firstName));
-    const std::string last = contacts::Trim(contacts::FieldText(r.lastName));
-    contacts::SetField(r.organization, first.empty()  ? last
-                                       : last.empty() ? first
-                                                      : first + " " + last);
-  }
   return r;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "convert/text.h"
@@ -34,6 +35,16 @@ std::set<std::string> Column(const std::string& parsable, std::size_t column) {
     values.insert(line.substr(from, line.find('\t', from) - from));
   }
   return values;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
 }
 
 std::string Utf8(const std::string& pc) {
@@ -213,6 +224,42 @@ TEST_F(ClientsTest, CardsWrittenByAbookImportWithTheirFields) {
   EXPECT_NE(imported.out.find("TEL (2 more)"), std::string::npos) << imported.out;
   EXPECT_EQ(Trim(FieldText(bob.lastName)), "Bob");
   EXPECT_EQ(Trim(FieldText(bob.email)), "bob@example.com");
+}
+
+// mutt reads the alias file as its own configuration: every alias expands to its contact's
+// name and address as they stand, whatever characters the name holds.
+TEST_F(ClientsTest, MuttExpandsEveryAliasToItsContact) {
+  ASSERT_FALSE(Which("mutt").empty()) << Missing("mutt", "mutt");
+  auto odd = testing_support::Person('3', "O'Brien`touch pwned`", "Pat $HOME #1");
+  contacts::SetField(odd.email, "pat@example.com");
+  auto comma = testing_support::Organization('2', "Acme, Inc.");
+  contacts::SetField(comma.email, "info@acme.example");
+  records.push_back(odd);
+  records.push_back(comma);
+  dir.Write("DATA/CONTACTS.DAT", testing_support::ToBytes(records));
+  const std::string aliases = dir.HostPath("aliases");
+  const Ran exported =
+      RunCommand(Convert({"export", "--format", "mutt-aliases", "-o", aliases, data}), home);
+  ASSERT_EQ(exported.status, 0) << exported.out;
+  WriteFile(home / "muttrc", "source " + Quote(aliases) + "\n");
+  std::map<std::string, std::string> expanded;  // address, what mutt made of its alias
+  for (const std::string& line : Lines(ReadFile(aliases))) {
+    const std::string nick = line.substr(6, line.find(' ', 6) - 6);
+    const Ran ran =
+        RunCommand("cd " + Quote(home.string()) + " && mutt -n -F muttrc -A " + Quote(nick), home);
+    ASSERT_EQ(ran.status, 0) << nick << ": " << ran.out;
+    const std::size_t open = ran.out.rfind('<');
+    ASSERT_NE(open, std::string::npos) << nick << ": " << ran.out;
+    expanded[ran.out.substr(open + 1, ran.out.find('>', open) - open - 1)] = ran.out;
+  }
+  ASSERT_EQ(expanded.size(), records.size());
+  for (const auto& r : records) {
+    const std::string email = Trim(FieldText(r.email));
+    const std::string name = Utf8(ShownName(r));
+    const std::string shown = name.find(',') == std::string::npos ? name : "\"" + name + "\"";
+    EXPECT_EQ(expanded[email], shown + " <" + email + ">\n") << email;
+  }
+  EXPECT_FALSE(std::filesystem::exists(home / "pwned"));
 }
 
 }  // namespace

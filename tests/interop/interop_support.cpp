@@ -121,6 +121,13 @@ std::vector<contacts::ContactRecord> JourneyContacts(int n) {
     contacts::SetField(r.extension, "42");
     break;
   }
+  // An organization with a contact person is still listed by its organization.
+  for (auto& r : records) {
+    if (!contacts::IsOrganization(contacts::CategoryOf(r))) continue;
+    contacts::SetField(r.lastName, "Baker");
+    contacts::SetField(r.firstName, "Bob");
+    break;
+  }
   return records;
 }
 

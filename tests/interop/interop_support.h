@@ -34,7 +34,8 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 std::string Convert(const std::vector<std::string>& args);
 
 // Contacts for the journeys, in file order: each with an e-mail address and a phone, about
-// half of them organizations, one name with a code page 850 letter, each sort key once.
+// half of them organizations, one name with a code page 850 letter, one organization with a
+// contact person, each sort key once.
 std::vector<contacts::ContactRecord> JourneyContacts(int n);
 // What a client should show for a record: the person's "First Last" or the organization.
 std::string ShownName(const contacts::ContactRecord& record);
