@@ -188,6 +188,14 @@ TEST(ReadVcards, AGroupCardIsNoContact) {
   }
 }
 
+TEST(Warning, ControlCharactersOfAValueNeverReachTheTerminal) {
+  const convert::Warning warning{"card 1", "note",
+                                 "a\x1b]0;owned\x07"
+                                 "b\nc\xc2\x9b"
+                                 "2Jd"};
+  EXPECT_EQ(warning.Line(), "card 1: note: a\\x1b]0;owned\\x07b\\nc\\u009b2Jd");
+}
+
 TEST(ReadVcards, RefusesATextWithoutACard) {
   EXPECT_FALSE(ReadVcards("name,phone\nAnn,123\n").refusal.empty());
   EXPECT_FALSE(ReadVcards("").refusal.empty());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "convert/csv.h"
 #include "convert/export.h"
@@ -116,6 +117,14 @@ ContactRecord AsReadBack(ContactRecord r, convert::Format format) {
   if (!fax.empty())
     contacts::SetField(r.fax,
                        convert::ToPcText(convert::SplitPhone(convert::ToUtf8(fax)).number).bytes);
+  // CATEGORIES is a list, not three places: the keywords close up.
+  std::vector<std::string> kept;
+  for (const auto* slot : {&r.keyword1, &r.keyword2, &r.keyword3})
+    if (!Text(*slot).empty()) kept.push_back(Text(*slot));
+  kept.resize(3);
+  contacts::SetField(r.keyword1, kept[0]);
+  contacts::SetField(r.keyword2, kept[1]);
+  contacts::SetField(r.keyword3, kept[2]);
   const bool named = !Text(r.lastName).empty() || !Text(r.firstName).empty();
   const bool organization = r.category[0] == '2' || r.category[0] == '4';
   // A card with an organization and no names is an organization's.
