@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "contacts/whole_file.h"
+
 namespace keywords {
 
 namespace {
@@ -36,22 +38,19 @@ void SetRecordBytes(std::string& bytes, long long recordNo, std::string_view rec
 int PutInPlace(shell::App& app, const std::string& temp, const std::string& target,
                std::string_view bytes) {
   const int tempFile = FreeFileNumber(app);
-  app.fs.OpenOutput(tempFile, app.DataFile(temp));
+  contacts::WriteWholeFile(app, tempFile, temp, bytes);
   try {
-    if (!bytes.empty()) app.fs.Write(tempFile, bytes);
-    app.fs.Flush(tempFile);
-    // The lock stays with the file under its new name.
+    // The lock stays with the file under its new name; the replace flushes the directory.
     app.fs.Replace(app.DataFile(temp), app.DataFile(target));
   } catch (const platform::DosError&) {
-    // A half-written copy is of no use to anyone; the old file is still whole.
-    app.fs.Close(tempFile);
+    // The old file is still whole, and the new one goes again.
     try {
+      app.fs.Close(tempFile);
       app.fs.Kill(app.DataFile(temp));
     } catch (const platform::DosError&) {
     }
     throw;
   }
-  app.fs.FlushDirectory(app.DataFile(target));
   return tempFile;
 }
 
