@@ -97,15 +97,9 @@ void ShowResortDone(shell::App& app) {
 
 void ResortContacts(shell::App& app) {
   OpenContactFile(app, kSortFile);
-  const long long count = ContactCount(app, kSortFile);
   // With fewer than two records there is nothing to compare (a single one is taken only so
   // that its one pass looks at the keyboard); the transfer buffer keeps what it held.
-  std::vector<ContactRecord> records;
-  if (count >= 1) {
-    records.resize(static_cast<std::size_t>(count));
-    for (long long i = 1; i <= count; ++i)
-      ReadContact(app, kSortFile, i, records[static_cast<std::size_t>(i - 1)]);
-  }
+  std::vector<ContactRecord> records = ReadAllContacts(app, kSortFile);
   const ContactRecord lastBefore = records.empty() ? ContactRecord{} : records.back();
   bool moved = false;
   const bool completed = ResortRecords(app, records, moved);
@@ -121,7 +115,7 @@ void ResortContacts(shell::App& app) {
     const long long whole = static_cast<long long>(bytes.size());
     if (length > whole) {
       ContactRecord tail{};
-      ReadContact(app, kSortFile, count + 1, tail);
+      ReadContact(app, kSortFile, static_cast<long long>(records.size()) + 1, tail);
       bytes.append(reinterpret_cast<const char*>(&tail), static_cast<std::size_t>(length - whole));
     } else if (length < whole &&
                std::memcmp(&lastBefore, &records.back(), sizeof(ContactRecord)) == 0) {

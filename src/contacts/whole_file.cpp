@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "contacts/record_file.h"
 #include "platform/dos_error.h"
 
 namespace contacts {
@@ -22,6 +23,13 @@ void WriteWholeFile(shell::App& app, int fileNo, const std::string& tempName,
     }
     throw;
   }
+}
+
+std::vector<ContactRecord> ReadAllContacts(shell::App& app, int fileNo) {
+  std::vector<ContactRecord> records(static_cast<std::size_t>(ContactCount(app, fileNo)));
+  for (std::size_t i = 0; i < records.size(); ++i)
+    ReadContact(app, fileNo, static_cast<long long>(i) + 1, records[i]);
+  return records;
 }
 
 std::string ContactBytes(const std::vector<ContactRecord>& records) {

@@ -21,6 +21,10 @@ namespace contacts {
 void WriteWholeFile(shell::App& app, int fileNo, const std::string& tempName,
                     std::string_view bytes);
 
+// Every record of an open contact file, in file order (a short last record padded with
+// zeros).
+std::vector<ContactRecord> ReadAllContacts(shell::App& app, int fileNo);
+
 // The records one after another, as the bytes of a contact file.
 std::string ContactBytes(const std::vector<ContactRecord>& records);
 

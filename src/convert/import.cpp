@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "contacts/record_file.h"
+#include "contacts/whole_file.h"
 #include "diskutil/duplicate_keys.h"
 #include "keywords/keyword_file.h"
 #include "keywords/keyword_sort.h"
@@ -29,34 +30,14 @@ std::string KeyOf(const contacts::ContactRecord& record, const std::string& prev
   return contacts::TrimmedKey(key);
 }
 
-std::vector<contacts::ContactRecord> ReadAllContacts(shell::App& app, int fileNo) {
-  const long long count = contacts::ContactCount(app, fileNo);
-  std::vector<contacts::ContactRecord> records(static_cast<std::size_t>(count));
-  for (long long i = 1; i <= count; ++i)
-    contacts::ReadContact(app, fileNo, i, records[static_cast<std::size_t>(i - 1)]);
-  return records;
-}
-
-std::vector<keywords::KeywordRecord> ReadAllKeywords(shell::App& app, int fileNo) {
-  const long long count = keywords::KeywordCount(app, fileNo);
-  std::vector<keywords::KeywordRecord> records(static_cast<std::size_t>(count));
-  for (long long i = 1; i <= count; ++i)
-    keywords::ReadKeyword(app, fileNo, i, records[static_cast<std::size_t>(i - 1)]);
-  return records;
-}
-
 // Each file is written whole in one call to its temporary file, flushed, and put in place
 // while the old one is held, as the program's own commands write theirs.
 void WriteContactsWhole(shell::App& app, const std::vector<contacts::ContactRecord>& records) {
-  const std::string_view bytes(reinterpret_cast<const char*>(records.data()),
-                               records.size() * sizeof(contacts::ContactRecord));
-  keywords::PutInPlace(app, kContactTemp, "CONTACTS.DAT", bytes);
+  keywords::PutInPlace(app, kContactTemp, "CONTACTS.DAT", contacts::ContactBytes(records));
 }
 
 void WriteKeywordsWhole(shell::App& app, const std::vector<keywords::KeywordRecord>& records) {
-  const std::string_view bytes(reinterpret_cast<const char*>(records.data()),
-                               records.size() * sizeof(keywords::KeywordRecord));
-  keywords::PutInPlace(app, kKeywordTemp, "KEYWORDS.DAT", bytes);
+  keywords::PutInPlace(app, kKeywordTemp, "KEYWORDS.DAT", keywords::KeywordBytes(records));
 }
 
 void CloseQuietly(shell::App& app) {
@@ -147,7 +128,7 @@ ImportOutcome PlanImport(const std::vector<contacts::ContactRecord>& contacts,
 std::vector<contacts::ContactRecord> ReadContacts(shell::App& app) {
   if (!app.fs.Exists(app.DataFile("CONTACTS.DAT"))) return {};
   contacts::OpenContactFile(app, kContactFile);
-  auto records = ReadAllContacts(app, kContactFile);
+  auto records = contacts::ReadAllContacts(app, kContactFile);
   app.fs.Close(kContactFile);
   return records;
 }
@@ -155,7 +136,7 @@ std::vector<contacts::ContactRecord> ReadContacts(shell::App& app) {
 std::vector<keywords::KeywordRecord> ReadKeywords(shell::App& app) {
   if (!app.fs.Exists(app.DataFile("KEYWORDS.DAT"))) return {};
   keywords::OpenKeywordFile(app, kKeywordFile);
-  auto records = ReadAllKeywords(app, kKeywordFile);
+  auto records = keywords::ReadKeywords(app, kKeywordFile);
   app.fs.Close(kKeywordFile);
   return records;
 }
@@ -173,8 +154,8 @@ ImportOutcome ImportRecords(shell::App& app, std::vector<IncomingRecord> incomin
     // come in between and be lost.
     contacts::OpenContactFile(app, kContactFile);
     keywords::OpenKeywordFile(app, kKeywordFile);
-    const auto contactsBefore = ReadAllContacts(app, kContactFile);
-    keywordsBefore = ReadAllKeywords(app, kKeywordFile);
+    const auto contactsBefore = contacts::ReadAllContacts(app, kContactFile);
+    keywordsBefore = keywords::ReadKeywords(app, kKeywordFile);
     ImportOutcome outcome = PlanImport(contactsBefore, keywordsBefore, std::move(incoming));
     if (!outcome.newKeywords.empty()) {
       WriteKeywordsWhole(app, outcome.keywords);

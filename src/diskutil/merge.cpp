@@ -1,7 +1,6 @@
 #include "diskutil/merge.h"
 
 #include <array>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -15,6 +14,7 @@
 #include "diskutil/replace_keeping_old.h"
 #include "keywords/keyword_file.h"
 #include "keywords/keyword_sort.h"
+#include "keywords/whole_file.h"
 #include "platform/code_page.h"
 #include "platform/dos_error.h"
 #include "platform/key.h"
@@ -120,15 +120,11 @@ void MergeContacts(shell::App& app, const Source& source) {
   auto& s = app.screen;
   contacts::ContactRecord& record = app.currentRecord;
   contacts::OpenContactFile(app, kCurrentFile, "contacts.dat");
-  const long long current = contacts::ContactCount(app, kCurrentFile);
-  std::vector<contacts::ContactRecord> all;
-  all.resize(static_cast<std::size_t>(current));
+  std::vector<contacts::ContactRecord> all = contacts::ReadAllContacts(app, kCurrentFile);
+  const auto current = static_cast<long long>(all.size());
   std::unordered_set<std::string> currentKeys;
-  currentKeys.reserve(static_cast<std::size_t>(current));
-  for (long long n = 1; n <= current; ++n) {
-    contacts::ReadContact(app, kCurrentFile, n, all[static_cast<std::size_t>(n - 1)]);
-    currentKeys.insert(DuplicateKey(all[static_cast<std::size_t>(n - 1)]));
-  }
+  currentKeys.reserve(all.size());
+  for (const contacts::ContactRecord& held : all) currentKeys.insert(DuplicateKey(held));
   if (current > 0) record = all.back();
   // The copy of the current contacts is in temp.$$$ before the incoming file is looked for,
   // and the added records follow it there.
@@ -174,27 +170,16 @@ void MergeContacts(shell::App& app, const Source& source) {
   app.fs.CloseAll();
 }
 
-std::string KeywordBytes(const std::vector<keywords::KeywordRecord>& records) {
-  std::string bytes(records.size() * sizeof(keywords::KeywordRecord), '\0');
-  if (!records.empty()) std::memcpy(bytes.data(), records.data(), bytes.size());
-  return bytes;
-}
-
 // Steps 18 to 26, nothing shown. A missing incoming keyword file counts as one without
 // keywords: opening it for random access would leave an empty file on the source drive. The
 // keyword file stays held, like the contact file, until its replacement is in place.
 void MergeKeywords(shell::App& app, const Source& source) {
   keywords::KeywordRecord& keyword = app.currentKeyword;
   keywords::OpenKeywordFile(app, kCurrentKeywordFile, "keywords.dat");
-  const long long current = keywords::KeywordCount(app, kCurrentKeywordFile);
-  std::vector<keywords::KeywordRecord> all;
-  all.resize(static_cast<std::size_t>(current));
+  std::vector<keywords::KeywordRecord> all = keywords::ReadKeywords(app, kCurrentKeywordFile);
   std::unordered_set<std::string> currentKeys;
-  currentKeys.reserve(static_cast<std::size_t>(current));
-  for (long long n = 1; n <= current; ++n) {
-    keywords::ReadKeyword(app, kCurrentKeywordFile, n, all[static_cast<std::size_t>(n - 1)]);
-    currentKeys.insert(DuplicateKey(all[static_cast<std::size_t>(n - 1)]));
-  }
+  currentKeys.reserve(all.size());
+  for (const keywords::KeywordRecord& held : all) currentKeys.insert(DuplicateKey(held));
 
   const platform::FileName incomingName = IncomingFile(source, "keywords");
   long long incoming = 0;
@@ -211,7 +196,7 @@ void MergeKeywords(shell::App& app, const Source& source) {
   // The keyword sort, made on the new list before it takes the old one's place, so that the
   // keyword file is at every moment either the old list or the merged and sorted one.
   keywords::SortKeywords(all);
-  contacts::WriteWholeFile(app, kMergedFile, kTempName, KeywordBytes(all));
+  contacts::WriteWholeFile(app, kMergedFile, kTempName, keywords::KeywordBytes(all));
   const bool linked = KeepOld(app, "keywords.dat", "keywords.old");
   ReplaceKeepingOld(app, kTempName, "keywords.dat", "keywords.old", linked);
   app.fs.CloseAll();

@@ -1,6 +1,7 @@
 #include "keywords/whole_file.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "contacts/whole_file.h"
@@ -26,6 +27,12 @@ std::string ReadWholeFile(shell::App& app, int fileNo, int recordLength) {
     app.fs.Get(fileNo, static_cast<long long>(offset / record.size()) + 1, record);
     std::copy_n(record.begin(), std::min(record.size(), length - offset), bytes.begin() + offset);
   }
+  return bytes;
+}
+
+std::string KeywordBytes(const std::vector<KeywordRecord>& records) {
+  std::string bytes(records.size() * sizeof(KeywordRecord), '\0');
+  if (!records.empty()) std::memcpy(bytes.data(), records.data(), bytes.size());
   return bytes;
 }
 

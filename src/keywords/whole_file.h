@@ -4,7 +4,9 @@
 // file is still held, so that whatever stops the program leaves the old file or the new one.
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "keywords/keyword_record.h"
 #include "shell/app.h"
 
 namespace keywords {
@@ -15,6 +17,9 @@ int FreeFileNumber(shell::App& app);
 
 // Every byte of an open random-access file, as long as the file is.
 std::string ReadWholeFile(shell::App& app, int fileNo, int recordLength);
+
+// The records one after another, as the bytes of a keyword file.
+std::string KeywordBytes(const std::vector<KeywordRecord>& records);
 
 // Record n (from 1) of bytes becomes record; bytes grow to hold it, as a write of that record
 // would grow the file.

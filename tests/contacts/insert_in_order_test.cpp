@@ -7,6 +7,7 @@
 
 #include "platform/host.h"
 #include "support/app_fixture.h"
+#include "support/forwarding_host.h"
 #include "support/generator.h"
 
 namespace {
@@ -19,17 +20,11 @@ using testing_support::ToBytes;
 
 // The real host, noting the offset of every write, so that a test sees which records the
 // insert wrote.
-class WriteLog final : public platform::Host {
+class WriteLog final : public testing_support::ForwardingHost {
  public:
   std::vector<long long> offsets;
+  long long fullAt = -1;
 
-  platform::HostResult<int> Open(const std::string& p, int f, mode_t m) override {
-    return real_.Open(p, f, m);
-  }
-  int Close(int fd) override { return real_.Close(fd); }
-  platform::HostResult<std::size_t> Pread(int fd, std::span<char> b, long long o) override {
-    return real_.Pread(fd, b, o);
-  }
   platform::HostResult<std::size_t> Pwrite(int fd, std::span<const char> b, long long o) override {
     // A full disk refuses what would grow the file beyond its size.
     if (fullAt >= 0 && o + static_cast<long long>(b.size()) > fullAt)
@@ -37,52 +32,6 @@ class WriteLog final : public platform::Host {
     offsets.push_back(o);
     return real_.Pwrite(fd, b, o);
   }
-  long long fullAt = -1;
-  platform::HostResult<std::size_t> Write(int fd, std::span<const char> b) override {
-    return real_.Write(fd, b);
-  }
-  platform::HostResult<platform::HostStat> Fstat(int fd) override { return real_.Fstat(fd); }
-  platform::HostResult<platform::HostStat> Stat(const std::string& p) override {
-    return real_.Stat(p);
-  }
-  platform::HostResult<platform::HostStat> Lstat(const std::string& p) override {
-    return real_.Lstat(p);
-  }
-  int Truncate(int fd, long long n) override { return real_.Truncate(fd, n); }
-  int Fsync(int fd) override { return real_.Fsync(fd); }
-  int SetLock(int fd, platform::LockKind k) override { return real_.SetLock(fd, k); }
-  platform::HostResult<bool> LockConflicts(int fd, platform::LockKind k) override {
-    return real_.LockConflicts(fd, k);
-  }
-  int Rename(const std::string& a, const std::string& b) override { return real_.Rename(a, b); }
-  int RenameNoReplace(const std::string& a, const std::string& b) override {
-    return real_.RenameNoReplace(a, b);
-  }
-  int Link(const std::string& a, const std::string& b) override { return real_.Link(a, b); }
-  int Unlink(const std::string& p) override { return real_.Unlink(p); }
-  platform::HostResult<std::vector<std::string>> ListDirectory(const std::string& p) override {
-    return real_.ListDirectory(p);
-  }
-  platform::HostResult<std::string> CurrentDirectory() override { return real_.CurrentDirectory(); }
-  platform::HostResult<std::string> CanonicalPath(const std::string& p) override {
-    return real_.CanonicalPath(p);
-  }
-  platform::HostResult<std::string> MakePrivateDirectory() override {
-    return real_.MakePrivateDirectory();
-  }
-  int RemoveDirectory(const std::string& p) override { return real_.RemoveDirectory(p); }
-  platform::HostResult<platform::HostChild> StartWithInput(const std::string& c) override {
-    return real_.StartWithInput(c);
-  }
-  uid_t UserId() override { return real_.UserId(); }
-  platform::HostResult<int> WaitExit(pid_t pid, int ms) override { return real_.WaitExit(pid, ms); }
-  void StopCommand(pid_t pid) override { real_.StopCommand(pid); }
-  int WaitWritable(int fd, int ms) override { return real_.WaitWritable(fd, ms); }
-  void IgnoreBrokenPipe() override { real_.IgnoreBrokenPipe(); }
-  std::string ErrorText(int error) override { return real_.ErrorText(error); }
-
- private:
-  platform::Host& real_ = platform::PosixHost();
 };
 
 // The name that tells a record in a test: last name or organization, trimmed.

@@ -28,15 +28,6 @@ using contacts::ContactRecord;
 
 constexpr int kRecords = 10000;
 
-int ProgramPid(TmuxSession& session) {
-  const int shell = session.PanePid();
-  std::ifstream children("/proc/" + std::to_string(shell) + "/task/" + std::to_string(shell) +
-                         "/children");
-  int pid = 0;
-  children >> pid;
-  return pid;
-}
-
 // What tells that a file has changed: its inode (replaced), size and time of change.
 struct FileMark {
   ino_t inode = 0;

@@ -55,6 +55,25 @@ inline bool RowHas(TmuxSession& session, int row, std::string_view text) {
   return Row(session, row).find(text) != std::string::npos;
 }
 
+// The program's own process: the child of the pane's shell.
+inline int ProgramPid(TmuxSession& session) {
+  const int shell = session.PanePid();
+  std::ifstream children("/proc/" + std::to_string(shell) + "/task/" + std::to_string(shell) +
+                         "/children");
+  int pid = 0;
+  children >> pid;
+  return pid;
+}
+
+// Enter on a form row (the pointer starts on row 3 after every redraw), the text, Enter.
+inline void Fill(TmuxSession& session, int row, std::string_view text) {
+  for (int r = 3; r < row; ++r) session.SendKeys({"Down"});
+  session.SendKeys({"Enter"});
+  session.Type(text);
+  session.SendKeys({"Enter"});
+  session.WaitSettled();
+}
+
 inline std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -19,15 +19,6 @@ using Ms = std::chrono::milliseconds;
 
 constexpr const char* kNote = "Network file in use - please wait. (ESC = local)";
 
-// Enter on a form row (the pointer starts on row 3), the text, Enter.
-void Fill(TmuxSession& session, int row, std::string_view text) {
-  for (int r = 3; r < row; ++r) session.SendKeys({"Down"});
-  session.SendKeys({"Enter"});
-  session.Type(text);
-  session.SendKeys({"Enter"});
-  session.WaitSettled();
-}
-
 class MergeTwoUsersE2e : public ::testing::Test {
  protected:
   void SetUp() override {

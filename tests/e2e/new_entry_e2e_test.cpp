@@ -24,15 +24,6 @@ bool ListReads(TmuxSession& session, std::initializer_list<std::string_view> nam
   return true;
 }
 
-// Enter on a form row (the pointer starts on row 3 after every redraw), the text, Enter.
-void Fill(TmuxSession& session, int row, std::string_view text) {
-  for (int r = 3; r < row; ++r) session.SendKeys({"Down"});
-  session.SendKeys({"Enter"});
-  session.Type(text);
-  session.SendKeys({"Enter"});
-  session.WaitSettled();
-}
-
 class NewEntryE2e : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -64,16 +64,6 @@ void QuitIfRunning(TmuxSession& session) {
   session.SendKeys({"Enter"});
 }
 
-// The program's own process: the child of the pane's shell.
-int ProgramPid(TmuxSession& session) {
-  const int shell = session.PanePid();
-  std::ifstream children("/proc/" + std::to_string(shell) + "/task/" + std::to_string(shell) +
-                         "/children");
-  int pid = 0;
-  children >> pid;
-  return pid;
-}
-
 class StartupE2e : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -26,11 +26,7 @@ void OpenSecondRecordForm(TmuxSession& session) {
 
 // On the form: a new text for the field on that row (the category is row 3), then F2.
 void SaveField(TmuxSession& session, int row, std::string_view text) {
-  for (int r = 3; r < row; ++r) session.SendKeys({"Down"});
-  session.SendKeys({"Enter"});
-  session.Type(text);
-  session.SendKeys({"Enter"});
-  session.WaitSettled();
+  Fill(session, row, text);
   session.SendKeys({"F2"});
 }
 

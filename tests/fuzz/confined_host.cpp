@@ -13,7 +13,7 @@ using platform::HostResult;
 using platform::HostStat;
 
 ConfinedHost::ConfinedHost(std::string root, std::string currentDirectory, platform::Host& real)
-    : root_("/"), currentDirectory_("/"), real_(real) {
+    : ForwardingHost(real), root_("/"), currentDirectory_("/") {
   root_ = Absolute(root);
   currentDirectory_ = Absolute(currentDirectory);
 }

@@ -8,10 +8,11 @@
 #include <string>
 
 #include "platform/host.h"
+#include "support/forwarding_host.h"
 
 namespace fuzz {
 
-class ConfinedHost final : public platform::Host {
+class ConfinedHost final : public testing_support::ForwardingHost {
  public:
   // root and currentDirectory: absolute paths without symbolic links.
   ConfinedHost(std::string root, std::string currentDirectory,
@@ -22,27 +23,8 @@ class ConfinedHost final : public platform::Host {
   bool Inside(const std::string& path) const;
 
   platform::HostResult<int> Open(const std::string& path, int flags, mode_t mode) override;
-  int Close(int fd) override { return real_.Close(fd); }
-  platform::HostResult<std::size_t> Pread(int fd, std::span<char> buffer,
-                                          long long offset) override {
-    return real_.Pread(fd, buffer, offset);
-  }
-  platform::HostResult<std::size_t> Pwrite(int fd, std::span<const char> bytes,
-                                           long long offset) override {
-    return real_.Pwrite(fd, bytes, offset);
-  }
-  platform::HostResult<std::size_t> Write(int fd, std::span<const char> bytes) override {
-    return real_.Write(fd, bytes);
-  }
-  platform::HostResult<platform::HostStat> Fstat(int fd) override { return real_.Fstat(fd); }
   platform::HostResult<platform::HostStat> Stat(const std::string& path) override;
   platform::HostResult<platform::HostStat> Lstat(const std::string& path) override;
-  int Truncate(int fd, long long lengthBytes) override { return real_.Truncate(fd, lengthBytes); }
-  int Fsync(int fd) override { return real_.Fsync(fd); }
-  int SetLock(int fd, platform::LockKind kind) override { return real_.SetLock(fd, kind); }
-  platform::HostResult<bool> LockConflicts(int fd, platform::LockKind kind) override {
-    return real_.LockConflicts(fd, kind);
-  }
   int Rename(const std::string& from, const std::string& to) override;
   int RenameNoReplace(const std::string& from, const std::string& to) override;
   int Link(const std::string& existing, const std::string& newPath) override;
@@ -54,12 +36,8 @@ class ConfinedHost final : public platform::Host {
   platform::HostResult<std::string> MakePrivateDirectory() override;
   int RemoveDirectory(const std::string& path) override;
   platform::HostResult<platform::HostChild> StartWithInput(const std::string& command) override;
-  uid_t UserId() override { return real_.UserId(); }
   platform::HostResult<int> WaitExit(pid_t pid, int timeoutMs) override;
   void StopCommand(pid_t) override {}
-  int WaitWritable(int fd, int timeoutMs) override { return real_.WaitWritable(fd, timeoutMs); }
-  void IgnoreBrokenPipe() override { real_.IgnoreBrokenPipe(); }
-  std::string ErrorText(int error) override { return real_.ErrorText(error); }
 
   // Calls refused so far, for a test of the confinement itself.
   long long Refusals() const { return refusals_; }
@@ -72,7 +50,6 @@ class ConfinedHost final : public platform::Host {
 
   std::string root_;
   std::string currentDirectory_;
-  platform::Host& real_;
   long long refusals_ = 0;
 };
 

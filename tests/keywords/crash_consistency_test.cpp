@@ -22,6 +22,7 @@
 namespace {
 
 namespace keys = platform::keys;
+using keyword_tests::operator+;
 using keyword_tests::Holder;
 using keyword_tests::KeywordBytes;
 using keyword_tests::Padded;
@@ -29,24 +30,12 @@ using keyword_tests::PaddedAll;
 using keyword_tests::Records;
 using keyword_tests::RenamedSlots;
 using keyword_tests::Slots;
+using keyword_tests::Typed;
 using platform::Char;
 using platform::Key;
 using testing_support::CrashHost;
 using testing_support::HostStopped;
 using Words = std::vector<std::string>;
-
-std::vector<Key> Typed(std::string_view text, char kind) {
-  std::vector<Key> typed;
-  for (char c : text) typed.push_back(Char(static_cast<std::uint8_t>(c)));
-  typed.push_back(keys::kEnter);
-  typed.push_back(Char(static_cast<std::uint8_t>(kind)));
-  return typed;
-}
-
-std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 const Words kList = {"CLUB", "FISH", "FRIENDS", "~home"};
 

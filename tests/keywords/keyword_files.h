@@ -116,3 +116,29 @@ class KeywordCommandTest : public testing_support::AppFixture {
 };
 
 }  // namespace keyword_tests
+
+namespace keyword_tests {
+
+// The keys of a text typed at a prompt, then Enter.
+inline std::vector<platform::Key> Typed(std::string_view text) {
+  std::vector<platform::Key> typed;
+  for (char c : text) typed.push_back(platform::Char(static_cast<std::uint8_t>(c)));
+  typed.push_back(platform::keys::kEnter);
+  return typed;
+}
+
+// The same, then the letter that answers the question after it ("p", "r").
+inline std::vector<platform::Key> Typed(std::string_view text, char answer) {
+  std::vector<platform::Key> typed = Typed(text);
+  typed.push_back(platform::Char(static_cast<std::uint8_t>(answer)));
+  return typed;
+}
+
+// One key script after another.
+inline std::vector<platform::Key> operator+(std::vector<platform::Key> a,
+                                            const std::vector<platform::Key>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+}  // namespace keyword_tests

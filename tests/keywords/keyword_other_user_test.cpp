@@ -19,28 +19,17 @@
 namespace {
 
 namespace keys = platform::keys;
+using keyword_tests::operator+;
 using keyword_tests::Holder;
 using keyword_tests::Padded;
 using keyword_tests::PaddedAll;
 using keyword_tests::RenamedSlots;
+using keyword_tests::Typed;
 using platform::Char;
 using platform::Key;
 using platform::LockKind;
 using testing_support::ForeignLock;
 using Words = std::vector<std::string>;
-
-std::vector<Key> Typed(std::string_view text, char kind) {
-  std::vector<Key> typed;
-  for (char c : text) typed.push_back(Char(static_cast<std::uint8_t>(c)));
-  typed.push_back(keys::kEnter);
-  typed.push_back(Char(static_cast<std::uint8_t>(kind)));
-  return typed;
-}
-
-std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 // The scripted keys, with a look at the files before every key that the user is waited for.
 class WatchedTerminal final : public platform::Terminal {

@@ -14,6 +14,7 @@
 namespace {
 
 namespace keys = platform::keys;
+using keyword_tests::operator+;
 using keyword_tests::Holder;
 using keyword_tests::KeywordBytes;
 using keyword_tests::Padded;
@@ -23,11 +24,6 @@ using keyword_tests::Slots;
 using platform::Cell;
 using platform::Char;
 using platform::Key;
-
-std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 class RemoveKeywordTest : public keyword_tests::KeywordCommandTest {
  protected:

@@ -10,12 +10,14 @@
 namespace {
 
 namespace keys = platform::keys;
+using keyword_tests::operator+;
 using keyword_tests::Holder;
 using keyword_tests::Numbered;
 using keyword_tests::Padded;
 using keyword_tests::PaddedAll;
 using keyword_tests::Records;
 using keyword_tests::Slots;
+using keyword_tests::Typed;
 using platform::Cell;
 using platform::Char;
 using platform::Key;
@@ -24,18 +26,6 @@ class ReplaceKeywordTest : public keyword_tests::KeywordCommandTest {
  protected:
   void Replace(const std::vector<Key>& script) { RunCommand(keywords::ReplaceKeyword, script); }
 };
-
-std::vector<Key> Typed(std::string_view text) {
-  std::vector<Key> keys;
-  for (char c : text) keys.push_back(Char(static_cast<std::uint8_t>(c)));
-  keys.push_back(keys::kEnter);
-  return keys;
-}
-
-std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 TEST_F(ReplaceKeywordTest, FriendsBecomeFamilyWhereverTheyStand) {
   StoreKeywords({"CLUB", "FISH", "FRIENDS", "~home"});
