@@ -5,12 +5,12 @@
 #include <random>
 #include <string>
 
+#include "app/app.h"
 #include "platform/clock.h"
 #include "platform/dos_fs.h"
 #include "platform/host.h"
 #include "platform/screen.h"
 #include "platform/scripted_terminal.h"
-#include "shell/app.h"
 #include "support/generator.h"
 
 namespace bench {
@@ -21,7 +21,7 @@ struct BenchApp {
     platform::FsSettings settings;
     settings.drives['C'] = root.string();
     fs = std::make_unique<platform::DosFs>(platform::PosixHost(), settings);
-    app = std::make_unique<shell::App>(screen, terminal, *fs, clock);
+    app = std::make_unique<app::App>(screen, terminal, *fs, clock);
     app->dataPath = "C:\\DATA\\";
   }
   ~BenchApp() {
@@ -48,7 +48,7 @@ struct BenchApp {
   platform::ScriptedTerminal terminal{screen};
   std::unique_ptr<platform::DosFs> fs;
   platform::FixedClock clock{platform::Date{12, 23, 2026}};
-  std::unique_ptr<shell::App> app;
+  std::unique_ptr<app::App> app;
 };
 
 }  // namespace bench

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/app.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
 #include "platform/curses_terminal.h"
@@ -13,7 +14,6 @@
 #include "platform/host.h"
 #include "platform/installed_texts.h"
 #include "platform/screen.h"
-#include "shell/app.h"
 #include "shell/fatal_report.h"
 #include "shell/startup.h"
 
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   try {
     platform::DosFs fs(platform::PosixHost(), platform::FsSettings::FromEnvironment());
     platform::CursesTerminal terminal(screen);
-    shell::App app(screen, terminal, fs, clock);
+    app::App app(screen, terminal, fs, clock);
     app.installedTexts = platform::InstalledTextsDirectory();
     try {
       status = shell::RunBrindlow(app, CommandTail(argc, argv));

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "contacts/record_file.h"
-#include "contacts/whole_file.h"
+#include "data/record_file.h"
+#include "data/whole_file.h"
 #include "screen/draw_box.h"
 
 namespace contacts {
@@ -11,21 +11,20 @@ namespace contacts {
 namespace {
 
 constexpr int kContactFile = 1;
-constexpr int kTempFile = 2;
 
 }  // namespace
 
-void DeleteRecord(shell::App& app, long long recordNo, const ContactRecord* shown) {
-  screen::DrawBox(app, 16, 32, 18, 48, 0, 2, 4, 15, 0);
+void DeleteRecord(app::App& app, long long recordNo, const data::ContactRecord* shown) {
+  screen::DrawBox(app.screen, 16, 32, 18, 48, 0, 2, 4, 15, 0);
   app.screen.Locate(17, 34);
   app.screen.Print("working...");
   // The copy neither waits nor polls; the note must be seen while it runs.
   app.terminal.Present();
 
-  OpenContactFile(app, kContactFile);
-  const long long count = ContactCount(app, kContactFile);
+  data::ContactFile::Open(app, kContactFile);
+  const long long count = data::ContactFile::Count(app, kContactFile);
   if (shown != nullptr) {
-    recordNo = FindRecordAgain(app, kContactFile, recordNo, *shown, false);
+    recordNo = data::FindRecordAgain(app, kContactFile, recordNo, *shown, false);
     if (recordNo == 0) {
       app.fs.CloseAll();
       return;
@@ -37,13 +36,13 @@ void DeleteRecord(shell::App& app, long long recordNo, const ContactRecord* show
   // overwrite the only copy. The old file stays held until then, so that another user can
   // neither change it unseen (a record added there would vanish with it) nor start a
   // temp.$$$ of their own over this one.
-  std::vector<ContactRecord> kept;
+  std::vector<data::ContactRecord> kept;
   kept.reserve(static_cast<std::size_t>(count));
   for (long long i = 1; i <= count; ++i) {
-    ReadContact(app, kContactFile, i, app.currentRecord);
+    data::ContactFile::Read(app, kContactFile, i, app.currentRecord);
     if (i != recordNo) kept.push_back(app.currentRecord);
   }
-  ReplaceContactFile(app, kTempFile, "temp.$$$", ContactBytes(kept));
+  app.fs.Close(data::PutInPlace(app, "temp.$$$", data::kContactsFile, data::RecordBytes(kept)));
   app.fs.CloseAll();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "contacts/contact_record.h"
-#include "shell/app.h"
+#include "app/app.h"
+#include "data/contact_record.h"
 
 namespace contacts {
 
@@ -8,6 +8,6 @@ namespace contacts {
 // With shown, the record that the user saw as recordNo: another user may have moved it
 // meanwhile, so it is looked for where it stands now, and nothing is deleted when it has gone
 // or changed.
-void DeleteRecord(shell::App& app, long long recordNo, const ContactRecord* shown = nullptr);
+void DeleteRecord(app::App& app, long long recordNo, const data::ContactRecord* shown = nullptr);
 
 }  // namespace contacts

@@ -1,9 +1,9 @@
 #include "contacts/edit_record.h"
 
-#include "contacts/contact_record.h"
 #include "contacts/entry_form.h"
-#include "contacts/record_file.h"
 #include "contacts/resort.h"
+#include "data/contact_record.h"
+#include "data/record_file.h"
 #include "platform/code_page.h"
 #include "platform/key.h"
 #include "screen/draw_box.h"
@@ -12,28 +12,28 @@ namespace contacts {
 
 namespace {
 
-void Note(shell::App& app, std::string_view text) {
-  screen::DrawBox(app, 12, 20, 14, 60, 0, 2, 4, 15, 0);
+void Note(app::App& app, std::string_view text) {
+  screen::DrawBox(app.screen, 12, 20, 14, 60, 0, 2, 4, 15, 0);
   app.screen.Locate(13, 22);
   app.screen.Print(text);
 }
 
 }  // namespace
 
-void EditRecord(shell::App& app, long long recordNo) {
+void EditRecord(app::App& app, long long recordNo) {
   auto& record = app.currentRecord;
   app.screen.Cls();
   app.fs.CloseAll();
 
-  OpenContactFile(app, 1);
+  data::ContactFile::Open(app, 1);
   // Writing back a record that is not there would leave a gap of empty records in the file.
-  if (recordNo < 1 || recordNo > ContactCount(app, 1)) {
+  if (recordNo < 1 || recordNo > data::ContactFile::Count(app, 1)) {
     app.fs.CloseAll();
     return;
   }
-  ReadContact(app, 1, recordNo, record);
+  data::ContactFile::Read(app, 1, recordNo, record);
   app.fs.Close(1);
-  const ContactRecord asRead = record;
+  const data::ContactRecord asRead = record;
 
   // The fields that decide the record's place in the file.
   const auto oldCategory = record.category;
@@ -42,23 +42,23 @@ void EditRecord(shell::App& app, long long recordNo) {
 
   RecordEntryForm(app);
 
-  if (FieldText(record.phone) == kAbortMarker) {
+  if (data::FieldText(record.phone) == data::kAbortMarker) {
     Note(app, "Record Has Not Been Changed...");
     app.terminal.Pause(2000);
     return;
   }
 
-  OpenContactFile(app, 1);
+  data::ContactFile::Open(app, 1);
   // The file is not held while the form is open: another user may have inserted, deleted or
   // re-sorted, and writing to the old number would overwrite some other contact.
-  const long long target = FindRecordAgain(app, 1, recordNo, asRead, true);
+  const long long target = data::FindRecordAgain(app, 1, recordNo, asRead, true);
   if (target == 0) {
     app.fs.CloseAll();
     Note(app, "Record Has Not Been Changed...");
     app.terminal.Pause(2000);
     return;
   }
-  WriteContact(app, 1, target, record);
+  data::ContactFile::Write(app, 1, target, record);
   app.fs.CloseAll();
 
   // Byte for byte: a change of case alone may move the record too.

@@ -1,10 +1,10 @@
 #pragma once
-#include "shell/app.h"
+#include "app/app.h"
 
 namespace contacts {
 
 // F3 in the record view: the record on the entry form, written back in place, and the
 // re-sort offered when its place may have changed.
-void EditRecord(shell::App& app, long long recordNo);
+void EditRecord(app::App& app, long long recordNo);
 
 }  // namespace contacts

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "contacts/contact_record.h"
 #include "contacts/form_layout.h"
+#include "data/contact_record.h"
 #include "keywords/keyword_list.h"
 #include "platform/code_page.h"
 #include "platform/key.h"
@@ -31,7 +31,7 @@ struct FormState {
 };
 
 // Waits for one of the accepted keys (compared upper-cased); every other key is ignored.
-char WaitForOneOf(shell::App& app, std::string_view accepted) {
+char WaitForOneOf(app::App& app, std::string_view accepted) {
   for (;;) {
     const platform::Key key = app.terminal.ReadKey();
     if (key.extended) continue;
@@ -40,19 +40,19 @@ char WaitForOneOf(shell::App& app, std::string_view accepted) {
   }
 }
 
-void DrawForm(shell::App& app, FormState& state) {
+void DrawForm(app::App& app, FormState& state) {
   auto& s = app.screen;
   s.Cls();
-  screen::ShowKeyLegend(app, kFormLegend, 15, 4);
-  screen::DrawBox(app, 2, 1, 23, 80, 0, 2, 15, 1, 0);
+  screen::ShowKeyLegend(app.screen, kFormLegend, 15, 4);
+  screen::DrawBox(app.screen, 2, 1, 23, 80, 0, 2, 15, 1, 0);
 
-  const Category category = CategoryOf(app.currentRecord);
-  if (category != Category::kNone) {
-    state.kind = IsIndividual(category) ? "Individual" : "Organization";
-    const bool isPublic =
-        category == Category::kPublicIndividual || category == Category::kPublicOrganization;
+  const data::Category category = data::CategoryOf(app.currentRecord);
+  if (category != data::Category::kNone) {
+    state.kind = data::IsIndividual(category) ? "Individual" : "Organization";
+    const bool isPublic = category == data::Category::kPublicIndividual ||
+                          category == data::Category::kPublicOrganization;
     state.visibility = isPublic ? " (Public)" : " (Personal)";
-    s.Color(CategoryForeground(category), 1);
+    s.Color(data::CategoryForeground(category), 1);
   }
   s.Locate(kCategoryRow, kFormLabelColumn);
   s.Print(kCategoryLabel);
@@ -74,11 +74,11 @@ void DrawForm(shell::App& app, FormState& state) {
   s.Print(kKeywordsLabel);
   for (int slot = 1; slot <= 3; ++slot) {
     s.Locate(kKeywordSlotRow, kKeywordSlotColumns[slot - 1]);
-    s.Print(FieldText(KeywordSlot(app.currentRecord, slot)));
+    s.Print(data::FieldText(KeywordSlot(app.currentRecord, slot)));
   }
 }
 
-void ChooseCategory(shell::App& app) {
+void ChooseCategory(app::App& app) {
   auto& s = app.screen;
   auto& category = app.currentRecord.category[0];
   s.Locate(kCategoryRow, kCategoryInputColumn);
@@ -89,24 +89,24 @@ void ChooseCategory(shell::App& app) {
   if (WaitForOneOf(app, "RP") == 'R') category = category == '1' ? '3' : '4';
 }
 
-void ReenterField(shell::App& app, const FormRow& row) {
+void ReenterField(app::App& app, const FormRow& row) {
   auto& s = app.screen;
   // The old value is not offered: the bar blanks it.
   s.Locate(row.row, row.inputColumn);
   s.Print(std::string(static_cast<std::size_t>(row.barWidth), '\0'));
   s.Locate(row.row, row.inputColumn);
-  std::string line = screen::ReadLineOverBar(app);
+  std::string line = screen::ReadLineOverBar(app.screen, app.terminal);
   if (row.upperCased) line = platform::UpperCase(line);
   const auto bytes = FieldBytes(app.currentRecord, row);
   std::fill(bytes.begin(), bytes.end(), ' ');
   std::copy_n(line.begin(), std::min(line.size(), bytes.size()), bytes.begin());
 }
 
-void DrawDialogueBox(shell::App& app, int bottom) {
-  screen::DrawBox(app, 3, 5, bottom, 31, 0, 2, 15, 5, 0);
+void DrawDialogueBox(app::App& app, int bottom) {
+  screen::DrawBox(app.screen, 3, 5, bottom, 31, 0, 2, 15, 5, 0);
 }
 
-void KeywordDialogue(shell::App& app, FormState& state) {
+void KeywordDialogue(app::App& app, FormState& state) {
   auto& s = app.screen;
   // The form's legend gives way to a plain red bar.
   s.Color(4, 4);
@@ -126,7 +126,7 @@ void KeywordDialogue(shell::App& app, FormState& state) {
   s.Locate(5, 6);
   s.Print(" KeyWord " + platform::FormatNumber(slot) + " ?");
   if (WaitForOneOf(app, "DR") == 'D') {
-    SetField(KeywordSlot(app.currentRecord, slot), "");
+    data::SetField(KeywordSlot(app.currentRecord, slot), "");
     return;
   }
 
@@ -137,31 +137,32 @@ void KeywordDialogue(shell::App& app, FormState& state) {
   s.Print(" From list ----->>>");
   // Renaming or removing a keyword in the list reads every contact through currentRecord;
   // without this the record on the form would come back as the last contact of the file.
-  const ContactRecord onForm = app.currentRecord;
+  const data::ContactRecord onForm = app.currentRecord;
   app.keywordEdits.clear();
   keywords::KeywordList(app, state.pickedKeyword, slot);
   app.currentRecord = onForm;
   // What the list did to the keywords of every contact it does to the record on the form too,
   // so that F2 does not write back a keyword that was renamed or removed meanwhile.
-  Field<14> picked{};
-  SetField(picked, state.pickedKeyword);
-  for (const keywords::KeywordEdit& edit : app.keywordEdits) {
-    for (Field<14>* held : {&app.currentRecord.keyword1, &app.currentRecord.keyword2,
-                            &app.currentRecord.keyword3, &picked})
+  data::Field<14> picked{};
+  data::SetField(picked, state.pickedKeyword);
+  for (const data::KeywordEdit& edit : app.keywordEdits) {
+    for (data::Field<14>* held : {&app.currentRecord.keyword1, &app.currentRecord.keyword2,
+                                  &app.currentRecord.keyword3, &picked})
       if (*held == edit.from) *held = edit.to;
   }
-  if (!app.keywordEdits.empty()) state.pickedKeyword = FieldText(picked);
+  if (!app.keywordEdits.empty()) state.pickedKeyword = data::FieldText(picked);
   app.keywordEdits.clear();
-  SetField(KeywordSlot(app.currentRecord, slot), state.pickedKeyword);
+  data::SetField(KeywordSlot(app.currentRecord, slot), state.pickedKeyword);
 }
 
 }  // namespace
 
-void RecordEntryForm(shell::App& app) {
+void RecordEntryForm(app::App& app) {
   FormState state;
   for (;;) {
     DrawForm(app, state);
-    const int code = screen::PickRow(app, kFormFirstRow, 3, kFormLastRow, 15, 1);
+    const int code =
+        screen::PickRow(app.screen, app.terminal, kFormFirstRow, 3, kFormLastRow, 15, 1);
     app.screen.Color(1, 15);
     if (code == kCategoryRow) {
       ChooseCategory(app);
@@ -172,7 +173,7 @@ void RecordEntryForm(shell::App& app) {
     } else if (code == codes::F(2)) {
       return;
     } else if (code == codes::kEsc) {
-      SetField(app.currentRecord.phone, kAbortMarker);
+      data::SetField(app.currentRecord.phone, data::kAbortMarker);
       return;
     }
     // Every other code (row 17, paging keys, other function keys) only redraws the form.

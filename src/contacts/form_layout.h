@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "contacts/contact_record.h"
+#include "data/contact_record.h"
 
 namespace contacts {
 
@@ -31,7 +31,7 @@ struct FormRow {
   bool isField = false;     // the label "NOTES:" has no field
   int inputColumn = 0;      // where the value stands and input starts
   int barWidth = 0;         // cells of the input bar
-  std::size_t offset = 0;   // of the field in ContactRecord
+  std::size_t offset = 0;   // of the field in data::ContactRecord
   int storedWidth = 0;      // what the field keeps of the typed line
   bool upperCased = false;  // state and country are stored in capitals
 };
@@ -42,10 +42,10 @@ std::span<const FormRow> FormRows();
 const FormRow* FormFieldAt(int row);
 
 // The bytes of a row's field in a record.
-std::span<char> FieldBytes(ContactRecord& record, const FormRow& row);
-std::span<const char> FieldBytes(const ContactRecord& record, const FormRow& row);
+std::span<char> FieldBytes(data::ContactRecord& record, const FormRow& row);
+std::span<const char> FieldBytes(const data::ContactRecord& record, const FormRow& row);
 
 // keyword1, keyword2 or keyword3 by slot number 1 to 3.
-Field<14>& KeywordSlot(ContactRecord& record, int slot);
+data::Field<14>& KeywordSlot(data::ContactRecord& record, int slot);
 
 }  // namespace contacts

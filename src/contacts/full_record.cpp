@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "contacts/contact_record.h"
+#include "data/contact_record.h"
 #include "screen/draw_box.h"
 
 namespace contacts {
@@ -39,45 +39,47 @@ bool IsNonZeroNumber(std::string_view text) {
 
 }  // namespace
 
-void ShowFullRecord(shell::App& app, int frameColour) {
+void ShowFullRecord(app::App& app, int frameColour) {
   auto& s = app.screen;
-  const ContactRecord& r = app.currentRecord;
-  const Category category = CategoryOf(r);
-  const int colour = CategoryForeground(category);
+  const data::ContactRecord& r = app.currentRecord;
+  const data::Category category = data::CategoryOf(r);
+  const int colour = data::CategoryForeground(category);
   auto write = [&](int row, int col, const std::string& text) {
     s.Locate(row, col);
     s.Print(text);
   };
 
-  screen::DrawBox(app, 2, 1, 23, 60, 0, 2, frameColour, 1, 0);
+  screen::DrawBox(app.screen, 2, 1, 23, 60, 0, 2, frameColour, 1, 0);
   s.Color(colour, 1);
-  write(3, 5, TrimTrailing(FieldText(r.firstName)) + " " + FieldText(r.lastName));
-  write(4, 5, FieldText(r.organization));
-  write(5, 5, FieldText(r.address1));
-  write(6, 5, FieldText(r.address2));
+  write(3, 5, TrimTrailing(data::FieldText(r.firstName)) + " " + data::FieldText(r.lastName));
+  write(4, 5, data::FieldText(r.organization));
+  write(5, 5, data::FieldText(r.address1));
+  write(6, 5, data::FieldText(r.address2));
   write(7, 5,
-        TrimTrailing(FieldText(r.city)) + ", " + FieldText(r.state) + " " + FieldText(r.zip) +
-            " (" + FieldText(r.country) + ")");
+        TrimTrailing(data::FieldText(r.city)) + ", " + data::FieldText(r.state) + " " +
+            data::FieldText(r.zip) + " (" + data::FieldText(r.country) + ")");
 
-  std::string phone = "Phone " + FieldText(r.phone);
-  if (IsNonZeroNumber(FieldText(r.extension))) phone += " - extension " + FieldText(r.extension);
+  std::string phone = "Phone " + data::FieldText(r.phone);
+  if (IsNonZeroNumber(data::FieldText(r.extension)))
+    phone += " - extension " + data::FieldText(r.extension);
   s.Color(15, 1);
   write(9, 5, phone);
   s.Color(colour, 1);
 
-  write(10, 5, "Fax   " + FieldText(r.fax));
-  write(11, 5, "E-Mail " + FieldText(r.email));
-  write(14, 5, FieldText(r.notes1));
-  write(15, 5, FieldText(r.notes2));
+  write(10, 5, "Fax   " + data::FieldText(r.fax));
+  write(11, 5, "E-Mail " + data::FieldText(r.email));
+  write(14, 5, data::FieldText(r.notes1));
+  write(15, 5, data::FieldText(r.notes2));
   write(17, 5, "Keywords: ");
-  write(17, 15, FieldText(r.keyword1));
-  write(18, 15, FieldText(r.keyword2));
-  write(19, 15, FieldText(r.keyword3));
+  write(17, 15, data::FieldText(r.keyword1));
+  write(18, 15, data::FieldText(r.keyword2));
+  write(19, 15, data::FieldText(r.keyword3));
 
   // A damaged record of no category states no visibility.
-  if (category == Category::kPublicIndividual || category == Category::kPublicOrganization)
+  if (category == data::Category::kPublicIndividual ||
+      category == data::Category::kPublicOrganization)
     write(21, 5, "this is a PUBLIC record");
-  else if (category != Category::kNone)
+  else if (category != data::Category::kNone)
     write(21, 5, "this is a PERSONAL record");
 }
 

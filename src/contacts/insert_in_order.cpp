@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "contacts/contact_record.h"
-#include "contacts/record_file.h"
-#include "contacts/whole_file.h"
+#include "data/contact_record.h"
+#include "data/record_file.h"
+#include "data/whole_file.h"
 #include "screen/draw_box.h"
 
 namespace contacts {
@@ -17,45 +17,45 @@ constexpr const char* kTempName = "tempins.$$$";
 
 }  // namespace
 
-void InsertRecordInOrder(shell::App& app) {
-  screen::DrawBox(app, 12, 18, 14, 62, 0, 2, 4, 15, 0);
+void InsertRecordInOrder(app::App& app) {
+  screen::DrawBox(app.screen, 12, 18, 14, 62, 0, 2, 4, 15, 0);
   app.screen.Locate(13, 20);
   app.screen.Print("Hold on... placing new record in order...");
   app.terminal.Pause(1000);
 
-  ContactRecord newRecord = app.currentRecord;
+  data::ContactRecord newRecord = app.currentRecord;
   std::string newKey;
-  SortKeyText(newRecord, newKey);
-  newKey = TrimmedKey(newKey);
+  data::SortKeyText(newRecord, newKey);
+  newKey = data::TrimmedKey(newKey);
 
-  OpenContactFile(app, 1);
-  const long long n = ContactCount(app, 1);
+  data::ContactFile::Open(app, 1);
+  const long long n = data::ContactFile::Count(app, 1);
   // A record without a category keeps the key of the record read before it.
   std::string key;
   for (long long i = 1; i <= n; ++i) {
-    ReadContact(app, 1, i, app.currentRecord);
-    SortKeyText(app.currentRecord, key);
-    if (CompareKeys(TrimmedKey(key), newKey) < 0) continue;
+    data::ContactFile::Read(app, 1, i, app.currentRecord);
+    data::SortKeyText(app.currentRecord, key);
+    if (data::CompareKeys(data::TrimmedKey(key), newKey) < 0) continue;
 
     // Records i to n move one place down, as the carrying of each one to the next place
     // leaves them, and the last read is record n. The file that results is written whole to
     // a file of its own, which then takes the old one's place, while the old one is still
     // held: a stop in the middle of the shift would lose one record and double another.
-    std::vector<ContactRecord> records(static_cast<std::size_t>(n) + 1);
+    std::vector<data::ContactRecord> records(static_cast<std::size_t>(n) + 1);
     for (long long j = 1; j < i; ++j)
-      ReadContact(app, 1, j, records[static_cast<std::size_t>(j - 1)]);
+      data::ContactFile::Read(app, 1, j, records[static_cast<std::size_t>(j - 1)]);
     records[static_cast<std::size_t>(i - 1)] = newRecord;
     records[static_cast<std::size_t>(i)] = app.currentRecord;
     for (long long j = i + 1; j <= n; ++j) {
-      ReadContact(app, 1, j, app.currentRecord);
+      data::ContactFile::Read(app, 1, j, app.currentRecord);
       records[static_cast<std::size_t>(j)] = app.currentRecord;
     }
-    ReplaceContactFile(app, 2, kTempName, ContactBytes(records));
+    app.fs.Close(data::PutInPlace(app, kTempName, data::kContactsFile, data::RecordBytes(records)));
     app.fs.CloseAll();
     return;
   }
   // Above every key: one record at the end, in one write.
-  WriteContact(app, 1, n + 1, newRecord);
+  data::ContactFile::Write(app, 1, n + 1, newRecord);
   app.fs.CloseAll();
 }
 

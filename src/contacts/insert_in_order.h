@@ -1,12 +1,12 @@
 #pragma once
 // Puts currentRecord into CONTACTS.DAT in front of the first record whose trimmed,
 // upper-cased key is not smaller, moving every record from there one place down.
-#include "shell/app.h"
+#include "app/app.h"
 
 namespace contacts {
 
 // Closes all files. currentRecord is the read buffer: afterwards it holds the last record
 // read from the file (the new record only when the file was empty).
-void InsertRecordInOrder(shell::App& app);
+void InsertRecordInOrder(app::App& app);
 
 }  // namespace contacts

@@ -1,6 +1,6 @@
 #include "contacts/list_page.h"
 
-#include "contacts/record_file.h"
+#include "data/record_file.h"
 #include "platform/code_page.h"
 #include "screen/shown_path.h"
 
@@ -16,7 +16,7 @@ bool ListsTheContactFile(const std::string& name) {
          name.compare(name.size() - kTail.size(), kTail.size(), kTail) == 0;
 }
 
-void WriteStatusLine(shell::App& app, long long count) {
+void WriteStatusLine(app::App& app, long long count) {
   auto& s = app.screen;
   s.Locate(24, 1);
   s.Print(std::string(80, '\0'));
@@ -31,25 +31,26 @@ void WriteStatusLine(shell::App& app, long long count) {
 
 }  // namespace
 
-void ShowListPage(shell::App& app, const platform::FileName& fileName, int& row, int column,
+void ShowListPage(app::App& app, const platform::FileName& fileName, int& row, int column,
                   long long first, long long last) {
   auto& s = app.screen;
-  app.fs.OpenRandom(kListFile, fileName, kContactRecordLength, platform::TempFile::kKeep);
-  const long long count = ContactCount(app, kListFile);
+  app.fs.OpenRandom(kListFile, fileName, data::kContactRecordLength, platform::TempFile::kKeep);
+  const long long count = data::ContactFile::Count(app, kListFile);
   if (ListsTheContactFile(fileName.Text())) WriteStatusLine(app, count);
 
-  ContactRecord& record = app.currentRecord;
+  data::ContactRecord& record = app.currentRecord;
   long long n = first;
   for (long long i = 0; i < last - first + 1; ++i) {
-    ReadContact(app, kListFile, n, record);
-    const Category category = CategoryOf(record);
-    if (category == Category::kNone) break;  // n would stay here: the page ends
-    s.Color(CategoryForeground(category), 1);
+    data::ContactFile::Read(app, kListFile, n, record);
+    const data::Category category = data::CategoryOf(record);
+    if (category == data::Category::kNone) break;  // n would stay here: the page ends
+    s.Color(data::CategoryForeground(category), 1);
     s.Locate(row, column);
-    if (IsIndividual(category))
-      s.Print(FieldText(record.lastName) + FieldText(record.firstName) + FieldText(record.phone));
+    if (data::IsIndividual(category))
+      s.Print(data::FieldText(record.lastName) + data::FieldText(record.firstName) +
+              data::FieldText(record.phone));
     else
-      s.Print(FieldText(record.organization) + FieldText(record.phone));
+      s.Print(data::FieldText(record.organization) + data::FieldText(record.phone));
     ++row;
     ++n;
     s.Color(15, 1);
@@ -57,19 +58,18 @@ void ShowListPage(shell::App& app, const platform::FileName& fileName, int& row,
   app.fs.Close(kListFile);
 }
 
-long long FindFirstLetter(shell::App& app, const platform::FileName& fileName,
-                          std::string& letter) {
+long long FindFirstLetter(app::App& app, const platform::FileName& fileName, std::string& letter) {
   letter = platform::UpperCase(letter);
-  app.fs.OpenRandom(kListFile, fileName, kContactRecordLength, platform::TempFile::kKeep);
-  const long long count = ContactCount(app, kListFile);
-  ContactRecord& record = app.currentRecord;
+  app.fs.OpenRandom(kListFile, fileName, data::kContactRecordLength, platform::TempFile::kKeep);
+  const long long count = data::ContactFile::Count(app, kListFile);
+  data::ContactRecord& record = app.currentRecord;
   for (long long n = 1; n <= count; ++n) {
-    ReadContact(app, kListFile, n, record);
-    const Category category = CategoryOf(record);
+    data::ContactFile::Read(app, kListFile, n, record);
+    const data::Category category = data::CategoryOf(record);
     char initial;
-    if (IsIndividual(category))
+    if (data::IsIndividual(category))
       initial = record.lastName[0];
-    else if (IsOrganization(category))
+    else if (data::IsOrganization(category))
       initial = record.organization[0];
     else
       continue;

@@ -1,8 +1,8 @@
 #include "contacts/new_entry.h"
 
-#include "contacts/contact_record.h"
 #include "contacts/entry_form.h"
 #include "contacts/insert_in_order.h"
+#include "data/contact_record.h"
 #include "platform/code_page.h"
 #include "platform/key.h"
 #include "screen/draw_box.h"
@@ -15,7 +15,7 @@ namespace {
 constexpr int kKindLegend = 7;
 
 // Waits for one of the two letters (typed in either case) or Esc, which gives 0.
-char WaitForLetterOrEsc(shell::App& app, char first, char second) {
+char WaitForLetterOrEsc(app::App& app, char first, char second) {
   for (;;) {
     const platform::Key key = app.terminal.ReadKey();
     if (key.extended) continue;
@@ -27,11 +27,11 @@ char WaitForLetterOrEsc(shell::App& app, char first, char second) {
 
 }  // namespace
 
-void NewEntry(shell::App& app) {
+void NewEntry(app::App& app) {
   auto& s = app.screen;
   auto& record = app.currentRecord;
-  screen::ShowKeyLegend(app, kKindLegend, 15, 4);
-  screen::DrawBox(app, 2, 1, 23, 80, 0, 2, 15, 1, 0);
+  screen::ShowKeyLegend(app.screen, kKindLegend, 15, 4);
+  screen::DrawBox(app.screen, 2, 1, 23, 80, 0, 2, 15, 1, 0);
 
   s.Locate(3, 5);
   s.Print("  (I)ndividual or (O)rganization?");
@@ -45,11 +45,11 @@ void NewEntry(shell::App& app) {
   if (visibility == 0) return;
   if (visibility == 'R') record.category[0] = record.category[0] == '1' ? '3' : '4';
 
-  record = BlankRecord(record.category[0]);
+  record = data::BlankRecord(record.category[0]);
   RecordEntryForm(app);
 
-  if (FieldText(record.phone) == kAbortMarker) {
-    screen::DrawBox(app, 12, 20, 14, 60, 0, 2, 4, 15, 0);
+  if (data::FieldText(record.phone) == data::kAbortMarker) {
+    screen::DrawBox(app.screen, 12, 20, 14, 60, 0, 2, 4, 15, 0);
     s.Locate(13, 22);
     s.Print("New Entry Aborted...");
     app.terminal.Pause(2000);

@@ -1,11 +1,11 @@
 #pragma once
 #include <string>
 
-#include "shell/app.h"
+#include "app/app.h"
 
 namespace contacts {
 
 // F2: a new contact, entered on the form and put in its place in the file.
-void NewEntry(shell::App& app);
+void NewEntry(app::App& app);
 
 }  // namespace contacts

@@ -3,7 +3,7 @@
 #include "contacts/delete_record.h"
 #include "contacts/edit_record.h"
 #include "contacts/full_record.h"
-#include "contacts/record_file.h"
+#include "data/record_file.h"
 #include "platform/code_page.h"
 #include "screen/draw_box.h"
 #include "screen/key_legend.h"
@@ -17,36 +17,36 @@ namespace codes = screen::codes;
 
 constexpr int kContactFile = 1;
 
-void AskToDelete(shell::App& app, long long recordNo) {
+void AskToDelete(app::App& app, long long recordNo) {
   app.fs.CloseAll();
   app.terminal.Beep();
-  screen::DrawBox(app, 11, 16, 13, 64, 0, 2, 14, 0, 1);
+  screen::DrawBox(app.screen, 11, 16, 13, 64, 0, 2, 14, 0, 1);
   app.screen.Locate(12, 18);
   app.screen.Print("ARE YOU SURE YOU WANT TO DELETE THIS ? (y/N)");
   const platform::Key key = app.terminal.ReadKey();
   // The record shown is in currentRecord; another user may have moved it since.
-  const ContactRecord shown = app.currentRecord;
+  const data::ContactRecord shown = app.currentRecord;
   if (!key.extended && platform::UpperCase(key.code) == 'Y') DeleteRecord(app, recordNo, &shown);
 }
 
 }  // namespace
 
-void ViewRecord(shell::App& app, long long& recordNo) {
+void ViewRecord(app::App& app, long long& recordNo) {
   for (;;) {
     // Opened and counted afresh for every record shown: the view always shows the file on disk.
-    OpenContactFile(app, kContactFile);
-    const long long count = ContactCount(app, kContactFile);
+    data::ContactFile::Open(app, kContactFile);
+    const long long count = data::ContactFile::Count(app, kContactFile);
     if (recordNo > count || recordNo < 1) {  // an empty row of the list was chosen
       app.fs.CloseAll();
       return;
     }
-    screen::ShowKeyLegend(app, 3, 15, 4);
-    ReadContact(app, kContactFile, recordNo, app.currentRecord);
+    screen::ShowKeyLegend(app.screen, 3, 15, 4);
+    data::ContactFile::Read(app, kContactFile, recordNo, app.currentRecord);
     ShowFullRecord(app, 15);
     app.fs.CloseAll();
 
     // A one-row pick in red on the red bar: reads a command key and shows nothing.
-    switch (screen::PickRow(app, 1, 1, 1, 4, 4)) {
+    switch (screen::PickRow(app.screen, app.terminal, 1, 1, 1, 4, 4)) {
       case codes::kEsc:
         return;
       case codes::F(3):

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "contacts/record_file.h"
-#include "contacts/resort_passes.h"
-#include "contacts/whole_file.h"
+#include "data/record_file.h"
+#include "data/resort_passes.h"
+#include "data/whole_file.h"
 #include "platform/code_page.h"
 #include "screen/draw_box.h"
 
@@ -16,14 +16,15 @@ namespace contacts {
 namespace {
 
 constexpr int kSortFile = 1;
-constexpr int kTempFile = 2;
 // The re-sort's new contact file, before it takes the place of the old one.
 constexpr const char* kTempName = "tempsort.$$$";
 
-PassKey KeyOf(const ContactRecord& record) {
-  const Category category = CategoryOf(record);
-  if (IsIndividual(category)) return {true, platform::UpperCase(FieldText(record.lastName))};
-  if (IsOrganization(category)) return {true, platform::UpperCase(FieldText(record.organization))};
+data::PassKey KeyOf(const data::ContactRecord& record) {
+  const data::Category category = data::CategoryOf(record);
+  if (data::IsIndividual(category))
+    return {true, platform::UpperCase(data::FieldText(record.lastName))};
+  if (data::IsOrganization(category))
+    return {true, platform::UpperCase(data::FieldText(record.organization))};
   return {};
 }
 
@@ -31,22 +32,22 @@ PassKey KeyOf(const ContactRecord& record) {
 // passes leave them (every pass, or those before an Esc), and currentRecord holds the record
 // that the passes read last. False when Esc stopped it; moved tells whether any record left
 // its place.
-bool ResortRecords(shell::App& app, std::vector<ContactRecord>& records, bool& moved) {
+bool ResortRecords(app::App& app, std::vector<data::ContactRecord>& records, bool& moved) {
   auto& s = app.screen;
   const long long count = static_cast<long long>(records.size());
-  screen::DrawBox(app, 12, 18, 14, 62, 0, 2, 4, 15, 0);
+  screen::DrawBox(app.screen, 12, 18, 14, 62, 0, 2, 4, 15, 0);
   s.Locate(13, 22);
   s.Print("Hold on while file is re-sorted...");
   s.Locate(14, 26);
   s.Print(" <ESC> to stop at next pass ");
-  screen::DrawBox(app, 16, 18, 18, 62, 0, 2, 1, 15, 0);
+  screen::DrawBox(app.screen, 16, 18, 18, 62, 0, 2, 1, 15, 0);
 
   // The passes are worked out in memory and only their outcome is written: reading two
   // records from the disk for every comparison made F5 on a large file take minutes.
-  std::vector<PassKey> keys;
+  std::vector<data::PassKey> keys;
   keys.reserve(records.size());
-  for (const ContactRecord& record : records) keys.push_back(KeyOf(record));
-  ExchangePasses passes(keys);
+  for (const data::ContactRecord& record : records) keys.push_back(KeyOf(record));
+  data::ExchangePasses passes(keys);
 
   auto arrange = [&] {
     const std::vector<int> order = passes.Order();
@@ -56,7 +57,7 @@ bool ResortRecords(shell::App& app, std::vector<ContactRecord>& records, bool& m
     for (std::size_t place = 0; place < order.size() && !moved; ++place)
       moved = order[place] != static_cast<int>(place);
     if (!moved) return;
-    std::vector<ContactRecord> arranged;
+    std::vector<data::ContactRecord> arranged;
     arranged.reserve(records.size());
     for (int from : order) arranged.push_back(records[static_cast<std::size_t>(from)]);
     records = std::move(arranged);
@@ -86,7 +87,7 @@ bool ResortRecords(shell::App& app, std::vector<ContactRecord>& records, bool& m
   return true;
 }
 
-void ShowResortDone(shell::App& app) {
+void ShowResortDone(app::App& app) {
   app.screen.Locate(20, 37);
   app.screen.Print(" DONE! ");
   app.terminal.Beep();
@@ -95,12 +96,12 @@ void ShowResortDone(shell::App& app) {
 
 }  // namespace
 
-void ResortContacts(shell::App& app) {
-  OpenContactFile(app, kSortFile);
+void ResortContacts(app::App& app) {
+  data::ContactFile::Open(app, kSortFile);
   // With fewer than two records there is nothing to compare (a single one is taken only so
   // that its one pass looks at the keyboard); the transfer buffer keeps what it held.
-  std::vector<ContactRecord> records = ReadAllContacts(app, kSortFile);
-  const ContactRecord lastBefore = records.empty() ? ContactRecord{} : records.back();
+  std::vector<data::ContactRecord> records = data::ContactFile::ReadAll(app, kSortFile);
+  const data::ContactRecord lastBefore = records.empty() ? data::ContactRecord{} : records.back();
   bool moved = false;
   const bool completed = ResortRecords(app, records, moved);
 
@@ -110,18 +111,18 @@ void ResortContacts(shell::App& app) {
   // one's place whole, while the old one is still held: a stop in the middle of writing it
   // back over itself would lose records.
   if (moved) {
-    std::string bytes = ContactBytes(records);
+    std::string bytes = data::RecordBytes(records);
     const long long length = app.fs.Length(kSortFile);
     const long long whole = static_cast<long long>(bytes.size());
     if (length > whole) {
-      ContactRecord tail{};
-      ReadContact(app, kSortFile, static_cast<long long>(records.size()) + 1, tail);
+      data::ContactRecord tail{};
+      data::ContactFile::Read(app, kSortFile, static_cast<long long>(records.size()) + 1, tail);
       bytes.append(reinterpret_cast<const char*>(&tail), static_cast<std::size_t>(length - whole));
     } else if (length < whole &&
-               std::memcmp(&lastBefore, &records.back(), sizeof(ContactRecord)) == 0) {
+               std::memcmp(&lastBefore, &records.back(), sizeof(data::ContactRecord)) == 0) {
       bytes.resize(static_cast<std::size_t>(length));
     }
-    ReplaceContactFile(app, kTempFile, kTempName, bytes);
+    app.fs.Close(data::PutInPlace(app, kTempName, data::kContactsFile, bytes));
   }
   app.fs.CloseAll();
   if (completed) ShowResortDone(app);

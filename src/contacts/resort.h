@@ -1,11 +1,11 @@
 #pragma once
 #include <string>
 
-#include "shell/app.h"
+#include "app/app.h"
 
 namespace contacts {
 
 // F5: sorts the contact file pass by pass; Esc between passes stops it.
-void ResortContacts(shell::App& app);
+void ResortContacts(app::App& app);
 
 }  // namespace contacts

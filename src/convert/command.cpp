@@ -5,29 +5,24 @@
 #include <set>
 #include <thread>
 
-#include "contacts/contact_record.h"
 #include "convert/csv.h"
 #include "convert/export.h"
 #include "convert/foreign_files.h"
 #include "convert/import.h"
 #include "convert/iso_codes.h"
 #include "convert/mutt.h"
-#include "convert/no_terminal.h"
 #include "convert/text.h"
 #include "convert/to_record.h"
 #include "convert/vcard_reader.h"
-#include "platform/clock.h"
+#include "data/contact_record.h"
+#include "data/data_dir.h"
+#include "data/data_path.h"
 #include "platform/code_page.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
-#include "platform/screen.h"
-#include "shell/app.h"
-#include "shell/error_text.h"
-#include "shell/startup.h"
+#include "platform/error_text.h"
+#include "version/version.h"
 
-#ifndef BRINDLOW_VERSION
-#define BRINDLOW_VERSION "1.0"
-#endif
 #ifndef ISO_CODES_JSON_DIR
 #define ISO_CODES_JSON_DIR "/usr/share/iso-codes/json"
 #endif
@@ -52,7 +47,7 @@ struct Failure {
 // The program's App, without a screen to show: the converter talks on its standard streams.
 struct Session {
   Session(platform::Host& host, const platform::FsSettings& settings, CommandIo& io)
-      : fs(host, settings), app(screen, terminal, fs, clock) {
+      : fs(host, settings) {
     fs.SetRetryHook([this, &io](const platform::DosError& error) {
       using Clock = std::chrono::steady_clock;
       const auto now = Clock::now();
@@ -76,25 +71,22 @@ struct Session {
   // dataPath from DATADIR as the main program takes its command tail; the directory must
   // exist.
   void UseDataDirectory(const std::string& argument) {
-    app.dataPath =
-        shell::DataPathFromTail(app, platform::Utf8ToCodePage(argument).value_or(argument));
-    (void)fs.HostPath(app.DataFile("CONTACTS.DAT"));  // a missing directory is error 76 here
+    dir.dataPath =
+        data::DataPathFromTail(fs, platform::Utf8ToCodePage(argument).value_or(argument));
+    (void)fs.HostPath(dir.DataFile(data::kContactsFile));  // a missing directory is error 76 here
   }
 
   // What export and query read. A directory without a contact file is not taken for an
   // empty address book: a mistyped DATADIR would otherwise empty a --vdir directory and,
   // through the next sync, the server.
-  std::vector<contacts::ContactRecord> Contacts(const std::string& argument) {
-    if (!fs.Exists(app.DataFile("CONTACTS.DAT")))
+  std::vector<data::ContactRecord> Contacts(const std::string& argument) {
+    if (!fs.Exists(dir.DataFile(data::kContactsFile)))
       throw Failure{"no contact file (CONTACTS.DAT) in " + argument + "; nothing done"};
-    return ReadContacts(app);
+    return ReadContacts(dir);
   }
 
-  platform::Screen screen;
-  NoTerminal terminal;
-  platform::SystemClock clock;
   platform::DosFs fs;
-  shell::App app;
+  data::DataDir dir{fs};
   std::optional<std::chrono::steady_clock::time_point> waitingSince;
   std::chrono::steady_clock::time_point lastAsked;
 };
@@ -154,7 +146,7 @@ void PrintWarnings(CommandIo& io, const std::vector<Warning>& warnings) {
 }
 
 std::string DosMessage(const platform::DosError& error) {
-  std::string message = shell::ErrorText(error.Number());
+  std::string message = platform::ErrorText(error.Number());
   if (!error.Detail().empty()) message += " (" + error.Detail() + ")";
   return message;
 }
@@ -277,7 +269,7 @@ int Import(const std::vector<std::string>& args, platform::Host& host,
   PrintWarnings(io, warnings);
   if (incoming.empty()) throw Failure{"no contacts in the given files"};
 
-  const ImportOutcome outcome = ImportRecords(session.app, std::move(incoming), dryRun);
+  const ImportOutcome outcome = ImportRecords(session.dir, std::move(incoming), dryRun);
   for (const std::string& s : outcome.skipped)
     io.writeError(std::string(kProgram) + ": skipped " + s + "\n");
   if (dryRun) {
@@ -346,7 +338,7 @@ int RunConvert(const std::vector<std::string>& args, platform::Host& host,
       return kOk;
     }
     if (command == "--version") {
-      io.writeOutput(std::string(kProgram) + " " + BRINDLOW_VERSION + "\n");
+      io.writeOutput(std::string(kProgram) + " " + std::string(version::kVersion) + "\n");
       return kOk;
     }
     if (command == "export") return Export(args, host, settings, io);

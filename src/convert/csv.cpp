@@ -92,8 +92,8 @@ const std::map<std::string, Column>& KnownColumns() {
 }
 
 template <std::size_t N>
-std::string Cell(const contacts::Field<N>& field) {
-  return ToUtf8(TrimTrailing(contacts::FieldText(field)));
+std::string Cell(const data::Field<N>& field) {
+  return ToUtf8(TrimTrailing(data::FieldText(field)));
 }
 
 void AppendCell(std::string& row, const std::string& value) {
@@ -156,7 +156,7 @@ std::string CsvHeader() {
   return header;
 }
 
-std::string CsvRow(const contacts::ContactRecord& r) {
+std::string CsvRow(const data::ContactRecord& r) {
   const std::string cells[] = {
       Cell(r.category), Cell(r.lastName),  Cell(r.firstName), Cell(r.organization),
       Cell(r.phone),    Cell(r.extension), Cell(r.fax),       Cell(r.email),

@@ -6,15 +6,15 @@
 #include <string_view>
 #include <vector>
 
-#include "contacts/contact_record.h"
 #include "convert/incoming.h"
+#include "data/contact_record.h"
 
 namespace convert {
 
 // The header row, without its line end.
 std::string CsvHeader();
 // One record as a CSV row with its CR LF.
-std::string CsvRow(const contacts::ContactRecord& record);
+std::string CsvRow(const data::ContactRecord& record);
 
 // Rows of fields; quoted fields may hold separators, quotes ("") and line breaks.
 std::vector<std::vector<std::string>> ParseCsv(std::string_view bytes, char separator);

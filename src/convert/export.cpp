@@ -7,7 +7,7 @@
 #include "convert/text.h"
 #include "convert/uid.h"
 #include "convert/vcard_writer.h"
-#include "keywords/keyword_record.h"
+#include "data/keyword_record.h"
 #include "platform/code_page.h"
 
 namespace convert {
@@ -15,37 +15,37 @@ namespace convert {
 namespace {
 
 bool IsPersonalKeyword(std::string_view slot) {
-  const std::string trimmed = contacts::Trim(slot);
-  return !trimmed.empty() && trimmed.front() == keywords::kPersonalMark;
+  const std::string trimmed = data::Trim(slot);
+  return !trimmed.empty() && trimmed.front() == data::kPersonalMark;
 }
 
-bool Holds(const contacts::ContactRecord& r, const std::string& keyword) {
-  const std::string wanted = platform::UpperCase(contacts::Trim(keyword));
+bool Holds(const data::ContactRecord& r, const std::string& keyword) {
+  const std::string wanted = platform::UpperCase(data::Trim(keyword));
   for (const auto* slot : {&r.keyword1, &r.keyword2, &r.keyword3})
-    if (platform::UpperCase(contacts::Trim(contacts::FieldText(*slot))) == wanted) return true;
+    if (platform::UpperCase(data::Trim(data::FieldText(*slot))) == wanted) return true;
   return false;
 }
 
 }  // namespace
 
-std::vector<contacts::ContactRecord> SelectForExport(
-    const std::vector<contacts::ContactRecord>& records, const ExportOptions& options,
-    std::vector<Warning>& warnings) {
-  std::vector<contacts::ContactRecord> selected;
+std::vector<data::ContactRecord> SelectForExport(const std::vector<data::ContactRecord>& records,
+                                                 const ExportOptions& options,
+                                                 std::vector<Warning>& warnings) {
+  std::vector<data::ContactRecord> selected;
   for (std::size_t i = 0; i < records.size(); ++i) {
-    contacts::ContactRecord r = records[i];
-    const contacts::Category category = contacts::CategoryOf(r);
-    if (category == contacts::Category::kNone) {
+    data::ContactRecord r = records[i];
+    const data::Category category = data::CategoryOf(r);
+    if (category == data::Category::kNone) {
       warnings.push_back(
           Warning{"record " + std::to_string(i + 1), "category", "no kind of contact; left out"});
       continue;
     }
     if (options.publicOnly) {
-      if (category != contacts::Category::kPublicIndividual &&
-          category != contacts::Category::kPublicOrganization)
+      if (category != data::Category::kPublicIndividual &&
+          category != data::Category::kPublicOrganization)
         continue;
       for (auto* slot : {&r.keyword1, &r.keyword2, &r.keyword3})
-        if (IsPersonalKeyword(contacts::FieldText(*slot))) contacts::SetField(*slot, "");
+        if (IsPersonalKeyword(data::FieldText(*slot))) data::SetField(*slot, "");
     }
     if (!options.keyword.empty() && !Holds(r, options.keyword)) continue;
     selected.push_back(r);
@@ -53,7 +53,7 @@ std::vector<contacts::ContactRecord> SelectForExport(
   return selected;
 }
 
-std::vector<ExportedCard> ExportCards(const std::vector<contacts::ContactRecord>& records,
+std::vector<ExportedCard> ExportCards(const std::vector<data::ContactRecord>& records,
                                       Format format) {
   const VcardVersion version = format == Format::kVcard3 ? VcardVersion::k3 : VcardVersion::k4;
   std::unordered_map<std::string, int> seen;
@@ -61,8 +61,7 @@ std::vector<ExportedCard> ExportCards(const std::vector<contacts::ContactRecord>
   std::vector<ExportedCard> cards;
   cards.reserve(records.size());
   for (const auto& r : records) {
-    const std::string name(reinterpret_cast<const char*>(&r),
-                           offsetof(contacts::ContactRecord, phone));
+    const std::string name(reinterpret_cast<const char*>(&r), offsetof(data::ContactRecord, phone));
     const int repeat = ++seen[name];
     ExportedCard card;
     card.uid = RecordUuid(r, repeat);
@@ -72,7 +71,7 @@ std::vector<ExportedCard> ExportCards(const std::vector<contacts::ContactRecord>
   return cards;
 }
 
-std::string ExportText(const std::vector<contacts::ContactRecord>& records, Format format) {
+std::string ExportText(const std::vector<data::ContactRecord>& records, Format format) {
   std::string text;
   switch (format) {
     case Format::kVcard4:

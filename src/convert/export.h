@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "contacts/contact_record.h"
 #include "convert/incoming.h"
+#include "data/contact_record.h"
 
 namespace convert {
 
@@ -19,19 +19,19 @@ struct ExportOptions {
 
 // The records to export, in file order, changed as the options say. A record without a
 // category (no kind of contact at all) is left out with a warning.
-std::vector<contacts::ContactRecord> SelectForExport(
-    const std::vector<contacts::ContactRecord>& records, const ExportOptions& options,
-    std::vector<Warning>& warnings);
+std::vector<data::ContactRecord> SelectForExport(const std::vector<data::ContactRecord>& records,
+                                                 const ExportOptions& options,
+                                                 std::vector<Warning>& warnings);
 
 struct ExportedCard {
   std::string uid;   // the UUID, also the name of its file in a vdir (uid + ".vcf")
   std::string text;  // one vCard
 };
 // One card a record; a second record with the same category and names gets a UID of its own.
-std::vector<ExportedCard> ExportCards(const std::vector<contacts::ContactRecord>& records,
+std::vector<ExportedCard> ExportCards(const std::vector<data::ContactRecord>& records,
                                       Format format);
 
 // The whole text of an export to one file or standard output.
-std::string ExportText(const std::vector<contacts::ContactRecord>& records, Format format);
+std::string ExportText(const std::vector<data::ContactRecord>& records, Format format);
 
 }  // namespace convert

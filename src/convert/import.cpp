@@ -4,12 +4,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "contacts/record_file.h"
-#include "contacts/whole_file.h"
-#include "diskutil/duplicate_keys.h"
-#include "keywords/keyword_file.h"
-#include "keywords/keyword_sort.h"
-#include "keywords/whole_file.h"
+#include "data/duplicate_keys.h"
+#include "data/keyword_sort.h"
+#include "data/record_file.h"
+#include "data/whole_file.h"
 #include "platform/dos_error.h"
 
 namespace convert {
@@ -21,36 +19,36 @@ constexpr int kKeywordFile = 2;
 constexpr const char* kContactTemp = "temp.$$$";
 constexpr const char* kKeywordTemp = "tempkeys.$$$";
 
-using Slot = contacts::Field<keywords::kKeywordRecordLength>;
+using Slot = data::Field<data::kKeywordRecordLength>;
 
-std::string KeyOf(const contacts::ContactRecord& record, const std::string& previous) {
+std::string KeyOf(const data::ContactRecord& record, const std::string& previous) {
   std::string key;
   // A record without a category keeps the key of the record in front of it.
-  if (!contacts::SortKeyText(record, key)) return previous;
-  return contacts::TrimmedKey(key);
+  if (!data::SortKeyText(record, key)) return previous;
+  return data::TrimmedKey(key);
 }
 
 // Each file is written whole in one call to its temporary file, flushed, and put in place
 // while the old one is held, as the program's own commands write theirs.
-void WriteContactsWhole(shell::App& app, const std::vector<contacts::ContactRecord>& records) {
-  keywords::PutInPlace(app, kContactTemp, "CONTACTS.DAT", contacts::ContactBytes(records));
+void WriteContactsWhole(data::DataDir& dir, const std::vector<data::ContactRecord>& records) {
+  data::PutInPlace(dir, kContactTemp, data::kContactsFile, data::RecordBytes(records));
 }
 
-void WriteKeywordsWhole(shell::App& app, const std::vector<keywords::KeywordRecord>& records) {
-  keywords::PutInPlace(app, kKeywordTemp, "KEYWORDS.DAT", keywords::KeywordBytes(records));
+void WriteKeywordsWhole(data::DataDir& dir, const std::vector<data::KeywordRecord>& records) {
+  data::PutInPlace(dir, kKeywordTemp, data::kKeywordsFile, data::RecordBytes(records));
 }
 
-void CloseQuietly(shell::App& app) {
+void CloseQuietly(data::DataDir& dir) {
   try {
-    app.fs.CloseAll();
+    dir.fs.CloseAll();
   } catch (const platform::DosError&) {
     // The error that brought us here is the one to report.
   }
 }
 
-void RemoveQuietly(shell::App& app, const char* name) {
+void RemoveQuietly(data::DataDir& dir, const char* name) {
   try {
-    if (app.fs.Exists(app.DataFile(name))) app.fs.Kill(app.DataFile(name));
+    if (dir.fs.Exists(dir.DataFile(name))) dir.fs.Kill(dir.DataFile(name));
   } catch (const platform::DosError&) {
     // A leftover temporary file is replaced fresh by the next command that needs it.
   }
@@ -58,51 +56,51 @@ void RemoveQuietly(shell::App& app, const char* name) {
 
 }  // namespace
 
-ImportOutcome PlanImport(const std::vector<contacts::ContactRecord>& contacts,
-                         const std::vector<keywords::KeywordRecord>& keywords,
+ImportOutcome PlanImport(const std::vector<data::ContactRecord>& contacts,
+                         const std::vector<data::KeywordRecord>& keywords,
                          std::vector<IncomingRecord> incoming) {
   ImportOutcome outcome;
   outcome.keywords = keywords;
   std::unordered_map<std::string, Slot> spelling;
   for (const auto& k : keywords) {
-    if (contacts::Trim(contacts::FieldText(k.keyword)).empty()) continue;
-    spelling.emplace(diskutil::DuplicateKey(k), k.keyword);
+    if (data::Trim(data::FieldText(k.keyword)).empty()) continue;
+    spelling.emplace(data::DuplicateKey(k), k.keyword);
   }
   std::unordered_set<std::string> names;
   names.reserve(contacts.size());
-  for (const auto& r : contacts) names.insert(diskutil::DuplicateKey(r));
+  for (const auto& r : contacts) names.insert(data::DuplicateKey(r));
 
-  std::vector<contacts::ContactRecord> added;
+  std::vector<data::ContactRecord> added;
   added.reserve(incoming.size());
   for (IncomingRecord& in : incoming) {
     const auto& r = in.record;
-    if (contacts::Trim(contacts::FieldText(r.lastName)).empty() &&
-        contacts::Trim(contacts::FieldText(r.firstName)).empty() &&
-        contacts::Trim(contacts::FieldText(r.organization)).empty()) {
+    if (data::Trim(data::FieldText(r.lastName)).empty() &&
+        data::Trim(data::FieldText(r.firstName)).empty() &&
+        data::Trim(data::FieldText(r.organization)).empty()) {
       outcome.skipped.push_back(in.source + ": no name and no organization");
       continue;
     }
     // As in the merge, an incoming contact is compared with the file as it was, never with
     // the other incoming ones: namesakes exported together come back together.
-    if (names.contains(diskutil::DuplicateKey(in.record))) {
+    if (names.contains(data::DuplicateKey(in.record))) {
       outcome.skipped.push_back(in.source + ": the file already holds a contact of these names");
       continue;
     }
     for (Slot* slot : {&in.record.keyword1, &in.record.keyword2, &in.record.keyword3}) {
-      keywords::KeywordRecord k{*slot};
-      if (contacts::Trim(contacts::FieldText(k.keyword)).empty()) continue;
-      contacts::SetField(k.keyword, contacts::Trim(contacts::FieldText(k.keyword)));
-      auto [at, isNew] = spelling.emplace(diskutil::DuplicateKey(k), k.keyword);
+      data::KeywordRecord k{*slot};
+      if (data::Trim(data::FieldText(k.keyword)).empty()) continue;
+      data::SetField(k.keyword, data::Trim(data::FieldText(k.keyword)));
+      auto [at, isNew] = spelling.emplace(data::DuplicateKey(k), k.keyword);
       if (isNew) {
         outcome.keywords.push_back(k);
-        outcome.newKeywords.push_back(contacts::Trim(contacts::FieldText(k.keyword)));
+        outcome.newKeywords.push_back(data::Trim(data::FieldText(k.keyword)));
       }
       *slot = at->second;
     }
     outcome.added.push_back(in.source);
     added.push_back(in.record);
   }
-  if (!outcome.newKeywords.empty()) keywords::SortKeywords(outcome.keywords);
+  if (!outcome.newKeywords.empty()) data::SortKeywords(outcome.keywords);
 
   // Inserting the records one by one, each in front of the first record with a greater key,
   // is a merge of the file with the new records in the stable order of their keys.
@@ -110,14 +108,14 @@ ImportOutcome PlanImport(const std::vector<contacts::ContactRecord>& contacts,
   order.reserve(added.size());
   for (std::size_t i = 0; i < added.size(); ++i) order.emplace_back(KeyOf(added[i], ""), i);
   std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
-    return contacts::CompareKeys(a.first, b.first) < 0;
+    return data::CompareKeys(a.first, b.first) < 0;
   });
   outcome.contacts.reserve(contacts.size() + added.size());
   std::size_t next = 0;
   std::string key;
   for (const auto& record : contacts) {
     key = KeyOf(record, key);
-    while (next < order.size() && contacts::CompareKeys(order[next].first, key) < 0)
+    while (next < order.size() && data::CompareKeys(order[next].first, key) < 0)
       outcome.contacts.push_back(added[order[next++].second]);
     outcome.contacts.push_back(record);
   }
@@ -125,62 +123,62 @@ ImportOutcome PlanImport(const std::vector<contacts::ContactRecord>& contacts,
   return outcome;
 }
 
-std::vector<contacts::ContactRecord> ReadContacts(shell::App& app) {
-  if (!app.fs.Exists(app.DataFile("CONTACTS.DAT"))) return {};
-  contacts::OpenContactFile(app, kContactFile);
-  auto records = contacts::ReadAllContacts(app, kContactFile);
-  app.fs.Close(kContactFile);
+std::vector<data::ContactRecord> ReadContacts(data::DataDir& dir) {
+  if (!dir.fs.Exists(dir.DataFile(data::kContactsFile))) return {};
+  data::ContactFile::Open(dir, kContactFile);
+  auto records = data::ContactFile::ReadAll(dir, kContactFile);
+  dir.fs.Close(kContactFile);
   return records;
 }
 
-std::vector<keywords::KeywordRecord> ReadKeywords(shell::App& app) {
-  if (!app.fs.Exists(app.DataFile("KEYWORDS.DAT"))) return {};
-  keywords::OpenKeywordFile(app, kKeywordFile);
-  auto records = keywords::ReadKeywords(app, kKeywordFile);
-  app.fs.Close(kKeywordFile);
+std::vector<data::KeywordRecord> ReadKeywords(data::DataDir& dir) {
+  if (!dir.fs.Exists(dir.DataFile(data::kKeywordsFile))) return {};
+  data::KeywordFile::Open(dir, kKeywordFile);
+  auto records = data::KeywordFile::ReadAll(dir, kKeywordFile);
+  dir.fs.Close(kKeywordFile);
   return records;
 }
 
-ImportOutcome ImportRecords(shell::App& app, std::vector<IncomingRecord> incoming, bool dryRun) {
+ImportOutcome ImportRecords(data::DataDir& dir, std::vector<IncomingRecord> incoming, bool dryRun) {
   if (dryRun) {
-    return PlanImport(ReadContacts(app), ReadKeywords(app), std::move(incoming));
+    return PlanImport(ReadContacts(dir), ReadKeywords(dir), std::move(incoming));
   }
-  const bool hadKeywordFile = app.fs.Exists(app.DataFile("KEYWORDS.DAT"));
-  const bool hadContactFile = app.fs.Exists(app.DataFile("CONTACTS.DAT"));
-  std::vector<keywords::KeywordRecord> keywordsBefore;
+  const bool hadKeywordFile = dir.fs.Exists(dir.DataFile(data::kKeywordsFile));
+  const bool hadContactFile = dir.fs.Exists(dir.DataFile(data::kContactsFile));
+  std::vector<data::KeywordRecord> keywordsBefore;
   bool keywordsReplaced = false;
   try {
     // Both data files stay held from the read to the replace: no other user's change can
     // come in between and be lost.
-    contacts::OpenContactFile(app, kContactFile);
-    keywords::OpenKeywordFile(app, kKeywordFile);
-    const auto contactsBefore = contacts::ReadAllContacts(app, kContactFile);
-    keywordsBefore = keywords::ReadKeywords(app, kKeywordFile);
+    data::ContactFile::Open(dir, kContactFile);
+    data::KeywordFile::Open(dir, kKeywordFile);
+    const auto contactsBefore = data::ContactFile::ReadAll(dir, kContactFile);
+    keywordsBefore = data::KeywordFile::ReadAll(dir, kKeywordFile);
     ImportOutcome outcome = PlanImport(contactsBefore, keywordsBefore, std::move(incoming));
     if (!outcome.newKeywords.empty()) {
-      WriteKeywordsWhole(app, outcome.keywords);
+      WriteKeywordsWhole(dir, outcome.keywords);
       keywordsReplaced = true;
     }
-    if (!outcome.added.empty()) WriteContactsWhole(app, outcome.contacts);
-    app.fs.CloseAll();
+    if (!outcome.added.empty()) WriteContactsWhole(dir, outcome.contacts);
+    dir.fs.CloseAll();
     // Opening a data file creates it; an import that added nothing leaves none behind.
-    if (outcome.added.empty() && !hadContactFile) RemoveQuietly(app, "CONTACTS.DAT");
-    if (outcome.newKeywords.empty() && !hadKeywordFile) RemoveQuietly(app, "KEYWORDS.DAT");
+    if (outcome.added.empty() && !hadContactFile) RemoveQuietly(dir, data::kContactsFile);
+    if (outcome.newKeywords.empty() && !hadKeywordFile) RemoveQuietly(dir, data::kKeywordsFile);
     return outcome;
   } catch (const platform::DosError&) {
     // The keywords went in first; without their contacts they go back out.
     if (keywordsReplaced) {
       try {
-        WriteKeywordsWhole(app, keywordsBefore);
+        WriteKeywordsWhole(dir, keywordsBefore);
       } catch (const platform::DosError&) {
         // The keyword file then holds unused keywords only, which lose nothing.
       }
     }
-    CloseQuietly(app);
-    RemoveQuietly(app, kContactTemp);
-    RemoveQuietly(app, kKeywordTemp);
-    if (!hadContactFile) RemoveQuietly(app, "CONTACTS.DAT");
-    if (!hadKeywordFile) RemoveQuietly(app, "KEYWORDS.DAT");
+    CloseQuietly(dir);
+    RemoveQuietly(dir, kContactTemp);
+    RemoveQuietly(dir, kKeywordTemp);
+    if (!hadContactFile) RemoveQuietly(dir, data::kContactsFile);
+    if (!hadKeywordFile) RemoveQuietly(dir, data::kKeywordsFile);
     throw;
   }
 }

@@ -7,23 +7,23 @@
 #include <string>
 #include <vector>
 
-#include "contacts/contact_record.h"
-#include "keywords/keyword_record.h"
-#include "shell/app.h"
+#include "data/contact_record.h"
+#include "data/data_dir.h"
+#include "data/keyword_record.h"
 
 namespace convert {
 
 struct IncomingRecord {
-  contacts::ContactRecord record;
+  data::ContactRecord record;
   std::string source;  // the card or row, for the report
 };
 
 struct ImportOutcome {
-  std::vector<std::string> added;                 // sources of the records added
-  std::vector<std::string> skipped;               // sources with the reason
-  std::vector<std::string> newKeywords;           // in the PC character set, trimmed
-  std::vector<contacts::ContactRecord> contacts;  // the contact file as it is to be
-  std::vector<keywords::KeywordRecord> keywords;  // the keyword file as it is to be
+  std::vector<std::string> added;             // sources of the records added
+  std::vector<std::string> skipped;           // sources with the reason
+  std::vector<std::string> newKeywords;       // in the PC character set, trimmed
+  std::vector<data::ContactRecord> contacts;  // the contact file as it is to be
+  std::vector<data::KeywordRecord> keywords;  // the keyword file as it is to be
 };
 
 // The files after the import, worked out in memory. A record without a name or an
@@ -32,16 +32,16 @@ struct ImportOutcome {
 // added, and the keyword file sorted as the keyword commands sort it. A new record goes in front of
 // the first record whose key is greater, behind those with an equal key, so that records with equal
 // names keep the order in which they came.
-ImportOutcome PlanImport(const std::vector<contacts::ContactRecord>& contacts,
-                         const std::vector<keywords::KeywordRecord>& keywords,
+ImportOutcome PlanImport(const std::vector<data::ContactRecord>& contacts,
+                         const std::vector<data::KeywordRecord>& keywords,
                          std::vector<IncomingRecord> incoming);
 
-// Reads the data files of app.dataPath, plans, and (unless dryRun) writes. A DosError leaves
+// Reads the data files of dir.dataPath, plans, and (unless dryRun) writes. A DosError leaves
 // every data file as it was.
-ImportOutcome ImportRecords(shell::App& app, std::vector<IncomingRecord> incoming, bool dryRun);
+ImportOutcome ImportRecords(data::DataDir& dir, std::vector<IncomingRecord> incoming, bool dryRun);
 
 // Both data files as they stand; a missing file has no records, and nothing is created.
-std::vector<contacts::ContactRecord> ReadContacts(shell::App& app);
-std::vector<keywords::KeywordRecord> ReadKeywords(shell::App& app);
+std::vector<data::ContactRecord> ReadContacts(data::DataDir& dir);
+std::vector<data::KeywordRecord> ReadKeywords(data::DataDir& dir);
 
 }  // namespace convert

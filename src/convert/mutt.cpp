@@ -10,16 +10,16 @@ namespace convert {
 namespace {
 
 template <std::size_t N>
-std::string Text(const contacts::Field<N>& field) {
-  return contacts::Trim(contacts::FieldText(field));
+std::string Text(const data::Field<N>& field) {
+  return data::Trim(data::FieldText(field));
 }
 
 // The name a mail client shows: the person's names, or the organization's.
-std::string DisplayName(const contacts::ContactRecord& r) {
+std::string DisplayName(const data::ContactRecord& r) {
   const std::string first = Text(r.firstName);
   const std::string last = Text(r.lastName);
   std::string name = first.empty() ? last : last.empty() ? first : first + " " + last;
-  if (contacts::IsOrganization(contacts::CategoryOf(r)) || name.empty()) {
+  if (data::IsOrganization(data::CategoryOf(r)) || name.empty()) {
     if (!Text(r.organization).empty()) name = Text(r.organization);
   }
   return name;
@@ -52,9 +52,9 @@ std::string MuttrcSafe(const std::string& text) {
 
 }  // namespace
 
-std::string MuttQuery(const std::vector<contacts::ContactRecord>& records, std::string_view text,
+std::string MuttQuery(const std::vector<data::ContactRecord>& records, std::string_view text,
                       int& matches) {
-  const std::string wanted = platform::UpperCase(contacts::Trim(text));
+  const std::string wanted = platform::UpperCase(data::Trim(text));
   std::string lines;
   matches = 0;
   for (const auto& r : records) {
@@ -72,13 +72,13 @@ std::string MuttQuery(const std::vector<contacts::ContactRecord>& records, std::
   return "Brindlow: " + std::to_string(matches) + " matching \"" + ToUtf8(wanted) + "\"\n" + lines;
 }
 
-std::string MuttAliases(const std::vector<contacts::ContactRecord>& records) {
+std::string MuttAliases(const std::vector<data::ContactRecord>& records) {
   std::set<std::string> used;
   std::string out;
   for (const auto& r : records) {
     const std::string email = Text(r.email);
     if (email.empty()) continue;
-    std::string base = contacts::IsOrganization(contacts::CategoryOf(r))
+    std::string base = data::IsOrganization(data::CategoryOf(r))
                            ? NickPart(Text(r.organization))
                            : NickPart(Text(r.firstName) + " " + Text(r.lastName));
     if (base.empty()) base = NickPart(DisplayName(r));

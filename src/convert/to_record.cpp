@@ -28,15 +28,15 @@ class RecordMaker {
   }
 
   template <std::size_t N>
-  void Put(contacts::Field<N>& target, const std::string& field, const std::string& pcValue) {
-    const std::string value = contacts::Trim(pcValue);
+  void Put(data::Field<N>& target, const std::string& field, const std::string& pcValue) {
+    const std::string value = data::Trim(pcValue);
     if (value.size() > N)
       Warn(field, "cut to " + std::to_string(N) + " characters: \"" + ToUtf8(value) + "\"");
-    contacts::SetField(target, value);
+    data::SetField(target, value);
   }
 
   template <std::size_t N>
-  void PutText(contacts::Field<N>& target, const std::string& field, const std::string& utf8) {
+  void PutText(data::Field<N>& target, const std::string& field, const std::string& utf8) {
     if (TrimBlanks(utf8).empty()) return;
     std::string pc = Pc(field, TrimBlanks(utf8));
     std::replace(pc.begin(), pc.end(), '\n', ' ');  // one line only
@@ -44,20 +44,20 @@ class RecordMaker {
   }
 
   template <std::size_t N>
-  void PutTwo(contacts::Field<N>& first, contacts::Field<N>& second, const std::string& field,
+  void PutTwo(data::Field<N>& first, data::Field<N>& second, const std::string& field,
               const std::string& utf8) {
     if (TrimBlanks(utf8).empty()) return;
     TwoLines lines = BreakInTwo(Pc(field, utf8), N);
     if (lines.cut)
       Warn(field, "cut to two lines of " + std::to_string(N) + " characters: \"" + utf8 + "\"");
-    contacts::SetField(first, lines.first);
-    contacts::SetField(second, lines.second);
+    data::SetField(first, lines.first);
+    data::SetField(second, lines.second);
   }
 
   // A country or region longer than its two characters: its ISO code where the tables know
   // the name, else cut.
   template <typename Lookup>
-  void PutCode(contacts::Field<2>& target, const std::string& field, const std::string& utf8,
+  void PutCode(data::Field<2>& target, const std::string& field, const std::string& utf8,
                Lookup lookup) {
     const std::string value = TrimBlanks(utf8);
     if (value.empty()) return;
@@ -70,7 +70,7 @@ class RecordMaker {
       PutText(target, field, value);
       return;
     }
-    contacts::SetField(target, *code);
+    data::SetField(target, *code);
   }
 
  private:
@@ -91,7 +91,7 @@ TwoLines BreakInTwo(const std::string& pcText, std::size_t width) {
     std::replace(second.begin(), second.end(), '\n', ' ');
   }
   // Each line without its blanks at both ends, as every other field is.
-  first = contacts::Trim(first);
+  first = data::Trim(first);
   if (first.size() > width) {
     // Broken at the last blank that lets the first line fit; the rest goes in front of the
     // second line.
@@ -107,7 +107,7 @@ TwoLines BreakInTwo(const std::string& pcText, std::size_t width) {
     first = TrimTrailing(first.substr(0, blank));
     second = second.empty() ? rest : rest + " " + second;
   }
-  second = contacts::Trim(second);
+  second = data::Trim(second);
   if (second.size() > width) {
     lines.cut = true;
     second.resize(width);
@@ -117,12 +117,12 @@ TwoLines BreakInTwo(const std::string& pcText, std::size_t width) {
   return lines;
 }
 
-contacts::ContactRecord ToRecord(const IncomingContact& contact, DefaultVisibility visibility,
-                                 IsoCodes& isoCodes, std::vector<Warning>& warnings) {
+data::ContactRecord ToRecord(const IncomingContact& contact, DefaultVisibility visibility,
+                             IsoCodes& isoCodes, std::vector<Warning>& warnings) {
   const bool isPublic = contact.isPublic.value_or(visibility == DefaultVisibility::kPublic);
   const bool organization = contact.kind == Kind::kOrganization;
   const char category = isPublic ? (organization ? '2' : '1') : (organization ? '4' : '3');
-  contacts::ContactRecord r = contacts::BlankRecord(category);
+  data::ContactRecord r = data::BlankRecord(category);
   RecordMaker m(contact, warnings);
   m.PutText(r.lastName, "last name", contact.lastName);
   m.PutText(r.firstName, "first name", contact.firstName);
@@ -138,11 +138,11 @@ contacts::ContactRecord ToRecord(const IncomingContact& contact, DefaultVisibili
   m.PutCode(r.country, "country", contact.country,
             [&](const std::string& name) { return isoCodes.CountryCode(name); });
   // A region is looked up within the record's country where it has one.
-  const std::string country = platform::UpperCase(contacts::Trim(contacts::FieldText(r.country)));
+  const std::string country = platform::UpperCase(data::Trim(data::FieldText(r.country)));
   m.PutCode(r.state, "state", contact.state,
             [&](const std::string& name) { return isoCodes.RegionCode(name, country); });
 
-  contacts::Field<14>* slots[] = {&r.keyword1, &r.keyword2, &r.keyword3};
+  data::Field<14>* slots[] = {&r.keyword1, &r.keyword2, &r.keyword3};
   std::size_t used = 0;
   std::vector<std::string> left;
   for (const std::string& keyword : contact.keywords) {
@@ -157,7 +157,7 @@ contacts::ContactRecord ToRecord(const IncomingContact& contact, DefaultVisibili
     // A keyword of control codes alone holds nothing, and leaves no blank slot behind.
     std::string pc = ToPcText(TrimBlanks(keyword)).bytes;
     std::replace(pc.begin(), pc.end(), '\n', ' ');
-    if (contacts::Trim(pc).empty()) {
+    if (data::Trim(pc).empty()) {
       m.Warn("keyword", "control characters dropped");
       continue;
     }

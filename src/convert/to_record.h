@@ -5,17 +5,17 @@
 // matches them against the keyword file afterwards.
 #include <vector>
 
-#include "contacts/contact_record.h"
 #include "convert/incoming.h"
 #include "convert/iso_codes.h"
+#include "data/contact_record.h"
 
 namespace convert {
 
 // A contact without a visibility of its own takes this one.
 enum class DefaultVisibility { kPersonal, kPublic };
 
-contacts::ContactRecord ToRecord(const IncomingContact& contact, DefaultVisibility visibility,
-                                 IsoCodes& isoCodes, std::vector<Warning>& warnings);
+data::ContactRecord ToRecord(const IncomingContact& contact, DefaultVisibility visibility,
+                             IsoCodes& isoCodes, std::vector<Warning>& warnings);
 
 // The two lines of a text that may hold a line break, each at most width bytes: at the
 // break, else at the last blank that lets the first line fit, else cut. cut tells whether

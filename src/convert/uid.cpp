@@ -84,10 +84,9 @@ std::string NameBasedUuid(std::string_view name) {
   return text;
 }
 
-std::string RecordUuid(const contacts::ContactRecord& record, int repeat) {
+std::string RecordUuid(const data::ContactRecord& record, int repeat) {
   // The category and the three names stand together at the front of the record.
-  std::string name(reinterpret_cast<const char*>(&record),
-                   offsetof(contacts::ContactRecord, phone));
+  std::string name(reinterpret_cast<const char*>(&record), offsetof(data::ContactRecord, phone));
   if (repeat > 1) name += "#" + std::to_string(repeat);
   return NameBasedUuid(name);
 }

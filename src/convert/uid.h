@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "contacts/contact_record.h"
+#include "data/contact_record.h"
 
 namespace convert {
 
@@ -16,6 +16,6 @@ std::array<std::uint8_t, 20> Sha1(std::string_view bytes);
 std::string NameBasedUuid(std::string_view name);
 // The UUID of a record; a repeat (the n-th record with the same category and names in one
 // export, from 2 on) gets one of its own.
-std::string RecordUuid(const contacts::ContactRecord& record, int repeat = 1);
+std::string RecordUuid(const data::ContactRecord& record, int repeat = 1);
 
 }  // namespace convert

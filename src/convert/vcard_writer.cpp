@@ -13,7 +13,7 @@ constexpr std::string_view kProductId = "-//Brindlow//brindlow-convert//EN";
 
 // A field's text in UTF-8 without its trailing blanks.
 template <std::size_t N>
-std::string Value(const contacts::Field<N>& field) {
+std::string Value(const data::Field<N>& field) {
   const std::string_view text(field.data(), N);
   return ToUtf8(text.substr(0, text.find_last_not_of(' ') + 1));
 }
@@ -77,11 +77,11 @@ void AppendFolded(std::string& out, std::string_view line) {
   out += "\r\n";
 }
 
-std::string WriteVcard(const contacts::ContactRecord& record, VcardVersion version,
+std::string WriteVcard(const data::ContactRecord& record, VcardVersion version,
                        const std::string& uid) {
   const bool v4 = version == VcardVersion::k4;
-  const contacts::Category category = contacts::CategoryOf(record);
-  const bool organization = contacts::IsOrganization(category);
+  const data::Category category = data::CategoryOf(record);
+  const bool organization = data::IsOrganization(category);
   const bool isPublic = record.category[0] == '1' || record.category[0] == '2';
   const std::string last = Value(record.lastName);
   const std::string first = Value(record.firstName);
@@ -145,7 +145,7 @@ std::string WriteVcard(const contacts::ContactRecord& record, VcardVersion versi
 
   std::string categories;
   for (const auto* slot : {&record.keyword1, &record.keyword2, &record.keyword3}) {
-    const std::string keyword = ToUtf8(contacts::Trim(contacts::FieldText(*slot)));
+    const std::string keyword = ToUtf8(data::Trim(data::FieldText(*slot)));
     if (keyword.empty()) continue;
     if (!categories.empty()) categories += ",";
     categories += EscapeText(keyword);

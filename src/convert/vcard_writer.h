@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "contacts/contact_record.h"
+#include "data/contact_record.h"
 
 namespace convert {
 
@@ -17,7 +17,7 @@ inline constexpr std::string_view kContactLast = "X-BRINDLOW-CONTACT-LAST";
 inline constexpr std::string_view kContactFirst = "X-BRINDLOW-CONTACT-FIRST";
 
 // One card. uid is the UUID without its "urn:uuid:" prefix.
-std::string WriteVcard(const contacts::ContactRecord& record, VcardVersion version,
+std::string WriteVcard(const data::ContactRecord& record, VcardVersion version,
                        const std::string& uid);
 
 // A content line folded at 75 octets, never inside a UTF-8 character, with its CR LF.

@@ -12,7 +12,7 @@ constexpr int kDonePauseMs = 2000;
 }  // namespace
 
 // Written in the colours the menu set.
-void BackupToFloppy(shell::App& app) {
+void BackupToFloppy(app::App& app) {
   auto& s = app.screen;
   s.Locate(18, 15);
   s.Print("target drive? (A, B, etc.) ");

@@ -1,10 +1,10 @@
 #pragma once
-#include "shell/app.h"
+#include "app/app.h"
 
 namespace diskutil {
 
 // Item 1: copies CONTACTS.DAT and KEYWORDS.DAT to contacts.bak and keywords.bak in the root
 // of the drive the user names.
-void BackupToFloppy(shell::App& app);
+void BackupToFloppy(app::App& app);
 
 }  // namespace diskutil

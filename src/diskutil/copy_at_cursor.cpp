@@ -8,7 +8,7 @@
 
 namespace diskutil {
 
-void CopyAtCursor(shell::App& app, const platform::FileName& from, const platform::FileName& to) {
+void CopyAtCursor(app::App& app, const platform::FileName& from, const platform::FileName& to) {
   auto& s = app.screen;
   int row = s.Row();
   const int col = std::min(s.Col(), platform::kCols);

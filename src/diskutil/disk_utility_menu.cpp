@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "contacts/contact_record.h"
+#include "data/contact_record.h"
+#include "data/keyword_record.h"
 #include "diskutil/backup.h"
 #include "diskutil/merge.h"
 #include "diskutil/merge_files.h"
 #include "keywords/keyword_list.h"
-#include "keywords/keyword_record.h"
 #include "platform/code_page.h"
 #include "screen/draw_box.h"
 
@@ -17,15 +17,15 @@ namespace {
 
 constexpr int kNotePauseMs = 2000;
 
-void DrawMenu(shell::App& app) {
+void DrawMenu(app::App& app) {
   auto& s = app.screen;
   s.Cls();
-  screen::DrawBox(app, 1, 1, 25, 80, 0, 0, 15, 15, 0);
-  screen::DrawBox(app, 2, 61, 23, 80, 0, 1, 7, 1, 0);
+  screen::DrawBox(app.screen, 1, 1, 25, 80, 0, 0, 15, 15, 0);
+  screen::DrawBox(app.screen, 2, 61, 23, 80, 0, 1, 7, 1, 0);
   std::string panel = keywords::kFirstScreen;
   keywords::KeywordList(app, panel, keywords::kDisplayOnly);
-  screen::DrawBox(app, 1, 1, 25, 60, 0, 0, 15, 15, 0);
-  screen::DrawBox(app, 8, 2, 15, 58, 0, 2, 15, 1, 1);
+  screen::DrawBox(app.screen, 1, 1, 25, 60, 0, 0, 15, 15, 0);
+  screen::DrawBox(app.screen, 8, 2, 15, 58, 0, 2, 15, 1, 1);
   s.Locate(8, 13);
   s.Print(" Brindlow v.1.3 DISK UTILITY MENU ");
   s.Locate(10, 5);
@@ -40,7 +40,7 @@ void DrawMenu(shell::App& app) {
   s.Print(" PRESS 1, 2, 3, OR 4 ");
 }
 
-bool AnswerIsYes(shell::App& app) {
+bool AnswerIsYes(app::App& app) {
   for (;;) {
     const platform::Key key = app.terminal.ReadKey();
     if (key.extended) continue;
@@ -50,9 +50,9 @@ bool AnswerIsYes(shell::App& app) {
   }
 }
 
-void RefusePersonalKeyword(shell::App& app) {
+void RefusePersonalKeyword(app::App& app) {
   auto& s = app.screen;
-  screen::DrawBox(app, 21, 61, 24, 80, 0, 1, 14, 5, 0);
+  screen::DrawBox(app.screen, 21, 61, 24, 80, 0, 1, 14, 5, 0);
   app.terminal.Beep();
   s.Locate(22, 63);
   s.Print("Please select");
@@ -65,7 +65,7 @@ void RefusePersonalKeyword(shell::App& app) {
 // in the list takes the keyword picked last time. Esc before any keyword was picked in this
 // visit writes nothing: the empty keyword selects no record, and the merge files already on
 // the drive would be overwritten with two empty files.
-void PublicMergeDialogue(shell::App& app, std::string& menuKeyword) {
+void PublicMergeDialogue(app::App& app, std::string& menuKeyword) {
   auto& s = app.screen;
   s.Locate(17, 15);
   s.Print("select by keyword? (y/n)");
@@ -75,8 +75,8 @@ void PublicMergeDialogue(shell::App& app, std::string& menuKeyword) {
   }
   keywords::KeywordList(app, menuKeyword, keywords::kPickWithoutLegend);
   if (menuKeyword.empty()) return;  // a picked keyword always has its 14 characters
-  const std::string bare = contacts::Trim(menuKeyword);
-  if (!bare.empty() && bare.front() == keywords::kPersonalMark) {
+  const std::string bare = data::Trim(menuKeyword);
+  if (!bare.empty() && bare.front() == data::kPersonalMark) {
     RefusePersonalKeyword(app);
     return;
   }
@@ -86,7 +86,7 @@ void PublicMergeDialogue(shell::App& app, std::string& menuKeyword) {
 
 }  // namespace
 
-void DiskUtilityMenu(shell::App& app) {
+void DiskUtilityMenu(app::App& app) {
   std::string menuKeyword;
   for (;;) {
     DrawMenu(app);

@@ -1,11 +1,11 @@
 #pragma once
 #include <string>
 
-#include "shell/app.h"
+#include "app/app.h"
 
 namespace diskutil {
 
 // F7: backup, public merge files and merge.
-void DiskUtilityMenu(shell::App& app);
+void DiskUtilityMenu(app::App& app);
 
 }  // namespace diskutil

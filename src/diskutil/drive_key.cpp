@@ -2,7 +2,7 @@
 
 namespace diskutil {
 
-std::string ReadDriveKey(shell::App& app) {
+std::string ReadDriveKey(app::App& app) {
   const platform::Key key = app.terminal.ReadKey();
   if (key.extended) return std::string{'\0', static_cast<char>(key.code)};
   return std::string(1, static_cast<char>(key.code));

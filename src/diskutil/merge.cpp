@@ -6,21 +6,17 @@
 #include <unordered_set>
 #include <vector>
 
-#include "contacts/record_file.h"
 #include "contacts/resort.h"
-#include "contacts/whole_file.h"
+#include "data/duplicate_keys.h"
+#include "data/keyword_sort.h"
+#include "data/record_file.h"
+#include "data/whole_file.h"
 #include "diskutil/drive_key.h"
-#include "diskutil/duplicate_keys.h"
-#include "diskutil/replace_keeping_old.h"
-#include "keywords/keyword_file.h"
-#include "keywords/keyword_sort.h"
-#include "keywords/whole_file.h"
 #include "platform/code_page.h"
 #include "platform/dos_error.h"
+#include "platform/error_text.h"
 #include "platform/key.h"
 #include "screen/draw_box.h"
-#include "shell/error_handling.h"
-#include "shell/error_text.h"
 
 namespace diskutil {
 
@@ -65,14 +61,14 @@ struct Source {
   std::string extension;  // ".MER" or ".BAK"
 };
 
-char ReadUpperKey(shell::App& app) {
+char ReadUpperKey(app::App& app) {
   const platform::Key key = app.terminal.ReadKey();
   if (key.extended) return '\0';  // a zero byte first, never a letter
   return static_cast<char>(platform::UpperCase(key.code));
 }
 
 // Steps 1 to 5: nothing is opened until the user has said yes and named the files.
-bool AskSource(shell::App& app, Source& source) {
+bool AskSource(app::App& app, Source& source) {
   auto& s = app.screen;
   s.Cls();
   for (std::string_view line : kIntroduction) s.PrintLine(line);
@@ -102,12 +98,12 @@ platform::FileName IncomingFile(const Source& source, std::string_view name) {
   return source.drive + "\\" + std::string(name) + source.extension;
 }
 
-void ShowIncoming(shell::App& app, const contacts::ContactRecord& record) {
+void ShowIncoming(app::App& app, const data::ContactRecord& record) {
   auto& s = app.screen;
   s.Locate(4, 20);
-  s.Print(contacts::FieldText(record.organization));
+  s.Print(data::FieldText(record.organization));
   s.Locate(5, 20);
-  s.Print(contacts::FieldText(record.lastName) + " " + contacts::FieldText(record.firstName));
+  s.Print(data::FieldText(record.lastName) + " " + data::FieldText(record.firstName));
 }
 
 // Steps 7 to 17. The duplicate test looks each incoming record up in an index of the current
@@ -116,93 +112,93 @@ void ShowIncoming(shell::App& app, const contacts::ContactRecord& record) {
 // place, the pause of the note included, so that no other user's change goes into the file
 // that is about to be replaced; they wait behind the note of a file in use and then work on
 // the new file.
-void MergeContacts(shell::App& app, const Source& source) {
+void MergeContacts(app::App& app, const Source& source) {
   auto& s = app.screen;
-  contacts::ContactRecord& record = app.currentRecord;
-  contacts::OpenContactFile(app, kCurrentFile, "contacts.dat");
-  std::vector<contacts::ContactRecord> all = contacts::ReadAllContacts(app, kCurrentFile);
+  data::ContactRecord& record = app.currentRecord;
+  data::ContactFile::Open(app, kCurrentFile, "contacts.dat");
+  std::vector<data::ContactRecord> all = data::ContactFile::ReadAll(app, kCurrentFile);
   const auto current = static_cast<long long>(all.size());
   std::unordered_set<std::string> currentKeys;
   currentKeys.reserve(all.size());
-  for (const contacts::ContactRecord& held : all) currentKeys.insert(DuplicateKey(held));
+  for (const data::ContactRecord& held : all) currentKeys.insert(data::DuplicateKey(held));
   if (current > 0) record = all.back();
   // The copy of the current contacts is in temp.$$$ before the incoming file is looked for,
   // and the added records follow it there.
   app.fs.OpenOutput(kMergedFile, app.DataFile(kTempName));
-  app.fs.Write(kMergedFile, contacts::ContactBytes(all));
+  app.fs.Write(kMergedFile, data::RecordBytes(all));
 
   const platform::FileName incomingName = IncomingFile(source, "contacts");
   app.fs.OpenInput(kIncomingFile, incomingName);  // a missing file is error 53 here
   app.fs.Close(kIncomingFile);
-  app.fs.OpenRandomReadOnly(kIncomingFile, incomingName, contacts::kContactRecordLength);
+  app.fs.OpenRandomReadOnly(kIncomingFile, incomingName, data::kContactRecordLength);
   const long long incoming = app.fs.RecordCount(kIncomingFile);
 
   s.Cls();
   for (long long n = 1; n <= incoming; ++n) {
-    contacts::ReadContact(app, kIncomingFile, n, record);
+    data::ContactFile::Read(app, kIncomingFile, n, record);
     // The box and its title stand unchanged from one record to the next; the names are
     // written at their full widths over the last ones.
     if (n == 1) {
-      screen::DrawBox(app, 2, 18, 6, 62, 0, 2, 4, 15, 0);
+      screen::DrawBox(app.screen, 2, 18, 6, 62, 0, 2, 4, 15, 0);
       s.Locate(3, 20);
       s.Print("Looking for duplicate entries...");
     }
     ShowIncoming(app, record);
     if (n % kPresentEvery == 1) app.terminal.Present();
-    if (currentKeys.contains(DuplicateKey(record))) continue;
+    if (currentKeys.contains(data::DuplicateKey(record))) continue;
     all.push_back(record);
   }
   app.fs.Close(kIncomingFile);
   const long long added = static_cast<long long>(all.size()) - current;
   // temp.$$$ holds the merged contacts, whole on the disk, before the data file gets its
   // second name; it stays held, like the data file, until it has taken the data file's place.
-  const std::vector<contacts::ContactRecord> addedRecords(all.begin() + current, all.end());
-  app.fs.Write(kMergedFile, contacts::ContactBytes(addedRecords));
+  const std::vector<data::ContactRecord> addedRecords(all.begin() + current, all.end());
+  app.fs.Write(kMergedFile, data::RecordBytes(addedRecords));
   app.fs.Flush(kMergedFile);
 
-  screen::DrawBox(app, 8, 18, 10, 62, 0, 2, 4, 15, 0);
+  screen::DrawBox(app.screen, 8, 18, 10, 62, 0, 2, 4, 15, 0);
   s.Locate(9, 22);
   s.Print("Added " + platform::FormatNumber(added) + " entries...");
   app.terminal.Pause(kAddedPauseMs);
 
-  const bool linked = KeepOld(app, "contacts.dat", "contacts.old");
-  ReplaceKeepingOld(app, kTempName, "contacts.dat", "contacts.old", linked);
+  const bool linked = data::KeepOld(app, "contacts.dat", "contacts.old");
+  data::ReplaceKeepingOld(app, kTempName, "contacts.dat", "contacts.old", linked);
   app.fs.CloseAll();
 }
 
 // Steps 18 to 26, nothing shown. A missing incoming keyword file counts as one without
 // keywords: opening it for random access would leave an empty file on the source drive. The
 // keyword file stays held, like the contact file, until its replacement is in place.
-void MergeKeywords(shell::App& app, const Source& source) {
-  keywords::KeywordRecord& keyword = app.currentKeyword;
-  keywords::OpenKeywordFile(app, kCurrentKeywordFile, "keywords.dat");
-  std::vector<keywords::KeywordRecord> all = keywords::ReadKeywords(app, kCurrentKeywordFile);
+void MergeKeywords(app::App& app, const Source& source) {
+  data::KeywordRecord& keyword = app.currentKeyword;
+  data::KeywordFile::Open(app, kCurrentKeywordFile, "keywords.dat");
+  std::vector<data::KeywordRecord> all = data::KeywordFile::ReadAll(app, kCurrentKeywordFile);
   std::unordered_set<std::string> currentKeys;
   currentKeys.reserve(all.size());
-  for (const keywords::KeywordRecord& held : all) currentKeys.insert(DuplicateKey(held));
+  for (const data::KeywordRecord& held : all) currentKeys.insert(data::DuplicateKey(held));
 
   const platform::FileName incomingName = IncomingFile(source, "keywords");
   long long incoming = 0;
   if (app.fs.Exists(incomingName)) {
-    app.fs.OpenRandomReadOnly(kIncomingFile, incomingName, keywords::kKeywordRecordLength);
+    app.fs.OpenRandomReadOnly(kIncomingFile, incomingName, data::kKeywordRecordLength);
     incoming = app.fs.RecordCount(kIncomingFile);
   }
   for (long long n = 1; n <= incoming; ++n) {
-    keywords::ReadKeyword(app, kIncomingFile, n, keyword);
-    if (currentKeys.contains(DuplicateKey(keyword))) continue;
+    data::KeywordFile::Read(app, kIncomingFile, n, keyword);
+    if (currentKeys.contains(data::DuplicateKey(keyword))) continue;
     all.push_back(keyword);
   }
   if (app.fs.IsOpen(kIncomingFile)) app.fs.Close(kIncomingFile);
   // The keyword sort, made on the new list before it takes the old one's place, so that the
   // keyword file is at every moment either the old list or the merged and sorted one.
-  keywords::SortKeywords(all);
-  contacts::WriteWholeFile(app, kMergedFile, kTempName, keywords::KeywordBytes(all));
-  const bool linked = KeepOld(app, "keywords.dat", "keywords.old");
-  ReplaceKeepingOld(app, kTempName, "keywords.dat", "keywords.old", linked);
+  data::SortKeywords(all);
+  data::WriteWholeFile(app, kMergedFile, kTempName, data::RecordBytes(all));
+  const bool linked = data::KeepOld(app, "keywords.dat", "keywords.old");
+  data::ReplaceKeepingOld(app, kTempName, "keywords.dat", "keywords.old", linked);
   app.fs.CloseAll();
 }
 
-void DeleteOldFiles(shell::App& app) {
+void DeleteOldFiles(app::App& app) {
   try {
     app.fs.KillMatching(app.dataPath, "*.old");
   } catch (const platform::DosError& error) {
@@ -213,7 +209,7 @@ void DeleteOldFiles(shell::App& app) {
 }
 
 // The merge's handler: it undoes nothing and names the floppy files whatever failed.
-void ShowMergeError(shell::App& app, const Source& source, const platform::DosError& error) {
+void ShowMergeError(app::App& app, const Source& source, const platform::DosError& error) {
   try {
     app.fs.CloseAll();
   } catch (const platform::DosError&) {
@@ -234,7 +230,7 @@ void ShowMergeError(shell::App& app, const Source& source, const platform::DosEr
   s.PrintLine();
   s.PrintLine(" DOS ERROR " + platform::FormatNumber(error.Number()));
   s.PrintLine();
-  s.PrintLine(" " + shell::ErrorText(error.Number()));
+  s.PrintLine(" " + platform::ErrorText(error.Number()));
   s.PrintLine();
   s.PrintLine(" press any key to continue...");
   (void)app.terminal.ReadKey();
@@ -242,10 +238,10 @@ void ShowMergeError(shell::App& app, const Source& source, const platform::DosEr
 
 }  // namespace
 
-void MergeFloppyFiles(shell::App& app) {
+void MergeFloppyFiles(app::App& app) {
   Source source;
   if (!AskSource(app, source)) return;
-  shell::CommandHandlerScope handler(app);
+  platform::OwnErrorHandler handler(app.fs);
   try {
     MergeContacts(app, source);
     MergeKeywords(app, source);

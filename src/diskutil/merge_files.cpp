@@ -3,10 +3,9 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "contacts/record_file.h"
+#include "data/record_file.h"
 #include "diskutil/copy_at_cursor.h"
 #include "diskutil/drive_key.h"
-#include "keywords/keyword_file.h"
 #include "platform/code_page.h"
 #include "reports/is_public.h"
 
@@ -20,98 +19,97 @@ constexpr int kKeywordMergeFile = 3;
 constexpr int kDonePauseMs = 2000;
 constexpr std::string_view kExtractFile = "tempmerg.$$$";
 
-using Slot = contacts::Field<keywords::kKeywordRecordLength>;
+using Slot = data::Field<data::kKeywordRecordLength>;
 
 // In the current directory, named as the command interpreter would be given it.
 
 bool IsPersonal(std::string_view keyword) {
-  const std::string trimmed = contacts::Trim(keyword);
-  return !trimmed.empty() && trimmed.front() == keywords::kPersonalMark;
+  const std::string trimmed = data::Trim(keyword);
+  return !trimmed.empty() && trimmed.front() == data::kPersonalMark;
 }
 
 // How a keyword and a slot are matched for use: trimmed and upper-cased.
 std::string UseKey(std::string_view text) {
-  return platform::UpperCase(contacts::Trim(text));
+  return platform::UpperCase(data::Trim(text));
 }
 
-void WritePublicRecords(shell::App& app, const std::string& source,
+void WritePublicRecords(app::App& app, const std::string& source,
                         const platform::FileName& mergeFile) {
   // The source may be the extract just made: opened as it stands, never afresh.
-  app.fs.OpenRandom(kSourceFile, app.DataFile(source), contacts::kContactRecordLength,
+  app.fs.OpenRandom(kSourceFile, app.DataFile(source), data::kContactRecordLength,
                     platform::TempFile::kKeep);
   const long long count = app.fs.RecordCount(kSourceFile);
-  app.fs.OpenRandom(kMergeFile, mergeFile, contacts::kContactRecordLength);
-  contacts::ContactRecord& record = app.currentRecord;
+  app.fs.OpenRandom(kMergeFile, mergeFile, data::kContactRecordLength);
+  data::ContactRecord& record = app.currentRecord;
   long long written = 0;
   for (long long n = 1; n <= count; ++n) {
-    contacts::ReadContact(app, kSourceFile, n, record);
+    data::ContactFile::Read(app, kSourceFile, n, record);
     if (!reports::IsPublicRecord(app)) continue;
     for (Slot* slot : {&record.keyword1, &record.keyword2, &record.keyword3}) {
-      if (IsPersonal(contacts::FieldText(*slot))) contacts::SetField(*slot, "");
+      if (IsPersonal(data::FieldText(*slot))) data::SetField(*slot, "");
     }
-    contacts::WriteContact(app, kMergeFile, ++written, record);
+    data::ContactFile::Write(app, kMergeFile, ++written, record);
   }
   app.fs.CloseAll();
 }
 
-void WriteUsedKeywords(shell::App& app, const platform::FileName& mergeFile,
+void WriteUsedKeywords(app::App& app, const platform::FileName& mergeFile,
                        const platform::FileName& keywordMergeFile) {
-  keywords::OpenKeywordFile(app, kSourceFile, "keywords.dat");
-  const long long keywordCount = keywords::KeywordCount(app, kSourceFile);
-  app.fs.OpenRandom(kMergeFile, mergeFile, contacts::kContactRecordLength,
-                    platform::TempFile::kKeep);
+  data::KeywordFile::Open(app, kSourceFile, "keywords.dat");
+  const long long keywordCount = data::KeywordFile::Count(app, kSourceFile);
+  app.fs.OpenRandom(kMergeFile, mergeFile, data::kContactRecordLength, platform::TempFile::kKeep);
   const long long recordCount = app.fs.RecordCount(kMergeFile);
-  app.fs.OpenRandom(kKeywordMergeFile, keywordMergeFile, keywords::kKeywordRecordLength);
+  app.fs.OpenRandom(kKeywordMergeFile, keywordMergeFile, data::kKeywordRecordLength);
 
   // Every slot text of the merge records, read once: a keyword is used exactly when some
   // record holds it, which is what a scan of the records for each keyword would find.
   std::unordered_set<std::string> used;
-  contacts::ContactRecord& record = app.currentRecord;
+  data::ContactRecord& record = app.currentRecord;
   for (long long n = 1; n <= recordCount; ++n) {
-    contacts::ReadContact(app, kMergeFile, n, record);
+    data::ContactFile::Read(app, kMergeFile, n, record);
     for (const Slot* slot : {&record.keyword1, &record.keyword2, &record.keyword3})
-      used.insert(UseKey(contacts::FieldText(*slot)));
+      used.insert(UseKey(data::FieldText(*slot)));
   }
 
-  keywords::KeywordRecord& keyword = app.currentKeyword;
+  data::KeywordRecord& keyword = app.currentKeyword;
   long long written = 0;
   for (long long k = 1; k <= keywordCount; ++k) {
-    keywords::ReadKeyword(app, kSourceFile, k, keyword);
-    const std::string text = contacts::FieldText(keyword.keyword);
+    data::KeywordFile::Read(app, kSourceFile, k, keyword);
+    const std::string text = data::FieldText(keyword.keyword);
     // Only leading blanks are looked past here, as the keyword file's own rule has it.
     const std::size_t first = text.find_first_not_of(' ');
-    if (first != std::string::npos && text[first] == keywords::kPersonalMark) continue;
+    if (first != std::string::npos && text[first] == data::kPersonalMark) continue;
     if (!used.contains(UseKey(text))) continue;
-    keywords::WriteKeyword(app, kKeywordMergeFile, ++written, keyword);
+    data::KeywordFile::Write(app, kKeywordMergeFile, ++written, keyword);
   }
   app.fs.CloseAll();
 }
 
 }  // namespace
 
-void ExtractKeywordRecords(shell::App& app, const std::string& keyword) {
+void ExtractKeywordRecords(app::App& app, const std::string& keyword) {
   auto& s = app.screen;
   s.Color(1, 15);
   s.Locate(18, 15);
   s.Print("working...");
   app.terminal.Present();  // reading every contact neither waits nor polls
-  contacts::OpenContactFile(app, kSourceFile, "CONTACTS.DAT");
-  const long long count = contacts::ContactCount(app, kSourceFile);
-  contacts::OpenContactFile(app, kMergeFile, std::string(kExtractFile));
-  contacts::ContactRecord& record = app.currentRecord;
+  data::ContactFile::Open(app, kSourceFile);
+  const long long count = data::ContactFile::Count(app, kSourceFile);
+  data::ContactFile::Open(app, kMergeFile, std::string(kExtractFile));
+  data::ContactRecord& record = app.currentRecord;
   long long written = 0;
   for (long long n = 1; n <= count; ++n) {
-    contacts::ReadContact(app, kSourceFile, n, record);
-    const bool carries = contacts::FieldText(record.keyword1) == keyword ||
-                         contacts::FieldText(record.keyword2) == keyword ||
-                         contacts::FieldText(record.keyword3) == keyword;
+    data::ContactFile::Read(app, kSourceFile, n, record);
+    const bool carries = data::FieldText(record.keyword1) == keyword ||
+                         data::FieldText(record.keyword2) == keyword ||
+                         data::FieldText(record.keyword3) == keyword;
     // Personal records too: WriteMergeFiles leaves them out.
-    if (carries) contacts::WriteContact(app, kMergeFile, ++written, record);
+    if (carries) data::ContactFile::Write(app, kMergeFile, ++written, record);
   }
   app.fs.CloseAll();
 }
 
-void WriteMergeFiles(shell::App& app, const std::string& source) {
+void WriteMergeFiles(app::App& app, const std::string& source) {
   auto& s = app.screen;
   s.Locate(18, 15);
   s.Print("working...");

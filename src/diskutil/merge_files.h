@@ -1,17 +1,17 @@
 #pragma once
 #include <string>
 
-#include "shell/app.h"
+#include "app/app.h"
 
 namespace diskutil {
 
 // The records of CONTACTS.DAT that carry keyword in one of their slots, all 14 characters
 // compared exactly, written to "tempmerg.$$$" in the data directory.
-void ExtractKeywordRecords(shell::App& app, const std::string& keyword);
+void ExtractKeywordRecords(app::App& app, const std::string& keyword);
 
 // Writes contacts.mer and keywords.mer to the drive the user names: the public records of
 // source (a contact file in the data directory) with their personal keywords blanked, and
 // the public keywords that those records use.
-void WriteMergeFiles(shell::App& app, const std::string& source);
+void WriteMergeFiles(app::App& app, const std::string& source);
 
 }  // namespace diskutil

@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "data/keyword_sort.h"
+#include "data/record_file.h"
 #include "keywords/keyword_dialogue.h"
-#include "keywords/keyword_file.h"
-#include "keywords/keyword_sort.h"
 #include "screen/draw_box.h"
 
 namespace keywords {
@@ -13,12 +13,12 @@ namespace {
 constexpr int kKeywordFile = 1;
 }  // namespace
 
-void AddKeyword(shell::App& app) {
+void AddKeyword(app::App& app) {
   auto& s = app.screen;
   // A personal keyword is the mark and the first 13 characters of the answer.
-  contacts::SetField(app.currentKeyword.keyword, AskKeywordText(app, " NEW KEYWORD ?"));
+  data::SetField(app.currentKeyword.keyword, AskKeywordText(app, " NEW KEYWORD ?"));
 
-  screen::DrawBox(app, 18, 61, 23, 80, 0, 1, 15, 4, 0);
+  screen::DrawBox(app.screen, 18, 61, 23, 80, 0, 1, 15, 4, 0);
   s.Color(14, 4);
   s.Locate(20, 63);
   s.Print(" Hold on... ");
@@ -26,11 +26,11 @@ void AddKeyword(shell::App& app) {
   app.terminal.Present();
 
   // The appended record and the sort that follows it reach the disk as one new file.
-  OpenKeywordFile(app, kKeywordFile);
-  std::vector<KeywordRecord> records = ReadKeywords(app, kKeywordFile);
+  data::KeywordFile::Open(app, kKeywordFile);
+  std::vector<data::KeywordRecord> records = data::KeywordFile::ReadAll(app, kKeywordFile);
   records.push_back(app.currentKeyword);
-  SortKeywords(records);
-  PutKeywords(app, kKeywordFile, records);
+  data::SortKeywords(records);
+  data::PutKeywords(app, kKeywordFile, records);
   app.fs.CloseAll();
 }
 

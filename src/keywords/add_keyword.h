@@ -1,10 +1,10 @@
 #pragma once
-#include "shell/app.h"
+#include "app/app.h"
 
 namespace keywords {
 
 // F2 in the picking keyword list: asks for a keyword, personal or public, appends it to
 // KEYWORDS.DAT and sorts the file.
-void AddKeyword(shell::App& app);
+void AddKeyword(app::App& app);
 
 }  // namespace keywords

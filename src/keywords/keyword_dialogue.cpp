@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "keywords/keyword_file.h"
+#include "data/record_file.h"
 #include "keywords/keyword_page.h"
 #include "platform/code_page.h"
 #include "platform/key.h"
@@ -20,23 +20,23 @@ namespace codes = screen::codes;
 constexpr int kPageRows = 18;
 constexpr int kPageStep = 17;  // pages overlap by one keyword
 
-void DrawRedPanel(shell::App& app, std::string_view title) {
-  screen::DrawBox(app, 2, 61, 23, 80, 0, 2, 11, 4, 1);
+void DrawRedPanel(app::App& app, std::string_view title) {
+  screen::DrawBox(app.screen, 2, 61, 23, 80, 0, 2, 11, 4, 1);
   app.screen.Locate(3, 63);
   app.screen.Print(title);
 }
 
-void BlankRow(shell::App& app, int row) {
+void BlankRow(app::App& app, int row) {
   app.screen.Locate(row, 1);
   app.screen.Print(std::string(platform::kCols, '\0'));
 }
 
 }  // namespace
 
-long long ChooseKeywordToChange(shell::App& app, std::string_view title) {
+long long ChooseKeywordToChange(app::App& app, std::string_view title) {
   app.fs.CloseAll();
-  OpenKeywordFile(app, kChosenKeywordFile);
-  const long long keywordCount = KeywordCount(app, kChosenKeywordFile);
+  data::KeywordFile::Open(app, kChosenKeywordFile);
+  const long long keywordCount = data::KeywordFile::Count(app, kChosenKeywordFile);
   app.fs.Close(kChosenKeywordFile);
 
   for (;;) {
@@ -50,13 +50,14 @@ long long ChooseKeywordToChange(shell::App& app, std::string_view title) {
 
     long long chosen = 0;
     while (chosen == 0) {
-      const int code = screen::PickRow(app, 4, 63, 22, 15, 4);
+      const int code = screen::PickRow(app.screen, app.terminal, 4, 63, 22, 15, 4);
       if (code == codes::kPageDown || code == codes::kPageUp) {
         DrawRedPanel(app, title);
         if (code == codes::kPageDown)
-          screen::PageForward(app, pageFirst, pageLast, keywordCount, kPageRows, kPageStep);
+          screen::PageForward(app.terminal, pageFirst, pageLast, keywordCount, kPageRows,
+                              kPageStep);
         else
-          screen::PageBack(app, pageFirst, pageLast, kPageRows, kPageStep);
+          screen::PageBack(app.terminal, pageFirst, pageLast, kPageRows, kPageStep);
         PrintKeywordPage(app, 4, 65, pageFirst, pageLast);
         continue;
       }
@@ -70,20 +71,20 @@ long long ChooseKeywordToChange(shell::App& app, std::string_view title) {
     if (chosen == 0) continue;
 
     app.fs.CloseAll();
-    OpenKeywordFile(app, kChosenKeywordFile);
-    if (chosen > KeywordCount(app, kChosenKeywordFile)) {
+    data::KeywordFile::Open(app, kChosenKeywordFile);
+    if (chosen > data::KeywordFile::Count(app, kChosenKeywordFile)) {
       // A blank row below the last keyword: nothing to change.
       app.fs.Close(kChosenKeywordFile);
       continue;
     }
-    ReadKeyword(app, kChosenKeywordFile, chosen, app.currentKeyword);
+    data::KeywordFile::Read(app, kChosenKeywordFile, chosen, app.currentKeyword);
     app.fs.CloseAll();
     return chosen;
   }
 }
 
-long long FindKeywordAgain(const std::vector<KeywordRecord>& records, long long chosen,
-                           const KeywordRecord& asRead) {
+long long FindKeywordAgain(const std::vector<data::KeywordRecord>& records, long long chosen,
+                           const data::KeywordRecord& asRead) {
   const auto holds = [&](long long recordNo) {
     return recordNo >= 1 && recordNo <= static_cast<long long>(records.size()) &&
            records[static_cast<std::size_t>(recordNo - 1)].keyword == asRead.keyword;
@@ -96,13 +97,13 @@ long long FindKeywordAgain(const std::vector<KeywordRecord>& records, long long 
   return 0;
 }
 
-std::string AskKeywordText(shell::App& app, std::string_view question) {
+std::string AskKeywordText(app::App& app, std::string_view question) {
   auto& s = app.screen;
-  screen::DrawBox(app, 18, 61, 23, 80, 0, 1, 14, 5, 0);
+  screen::DrawBox(app.screen, 18, 61, 23, 80, 0, 1, 14, 5, 0);
   s.Locate(19, 63);
   s.Print(question);
   s.Locate(20, 63);
-  std::string text = screen::ReadLine(app);
+  std::string text = screen::ReadLine(app.screen, app.terminal);
   s.Color(15, 5);
   s.Locate(21, 63);
   s.Print(" pe(R)sonal");
@@ -113,7 +114,7 @@ std::string AskKeywordText(shell::App& app, std::string_view question) {
     const platform::Key key = app.terminal.ReadKey();
     if (key.extended) continue;
     const std::uint8_t letter = platform::UpperCase(key.code);
-    if (letter == 'R') return kPersonalMark + text;
+    if (letter == 'R') return data::kPersonalMark + text;
     if (letter == 'P') return text;
   }
 }

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "keywords/keyword_record.h"
-#include "shell/app.h"
+#include "app/app.h"
+#include "data/keyword_record.h"
 
 namespace keywords {
 
@@ -16,16 +16,16 @@ inline constexpr int kChosenKeywordFile = 1;
 // of the " (MORE...)       " mark, where a pick takes the keyword after the page). Returns the
 // number of the chosen record, read into currentKeyword; 0 after Esc. Every file is closed
 // either way, since the commands go on to ask the user something.
-long long ChooseKeywordToChange(shell::App& app, std::string_view title);
+long long ChooseKeywordToChange(app::App& app, std::string_view title);
 
 // Where the keyword chosen as record chosen stands in records now that the file was let go
 // meanwhile and another user may have changed it: chosen while it still holds asRead, else the
 // record equal to it nearest to chosen (the first of two as near); 0 when it is gone.
-long long FindKeywordAgain(const std::vector<KeywordRecord>& records, long long chosen,
-                           const KeywordRecord& asRead);
+long long FindKeywordAgain(const std::vector<data::KeywordRecord>& records, long long chosen,
+                           const data::KeywordRecord& asRead);
 
 // The box on rows 18 to 23 of the panel: question, the typed answer, then " pe(R)sonal" or
 // "   (P)ublic?". Returns the answer as typed, behind the personal mark when R was chosen.
-std::string AskKeywordText(shell::App& app, std::string_view question);
+std::string AskKeywordText(app::App& app, std::string_view question);
 
 }  // namespace keywords

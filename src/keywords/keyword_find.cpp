@@ -1,6 +1,6 @@
 #include "keywords/keyword_find.h"
 
-#include "keywords/keyword_file.h"
+#include "data/record_file.h"
 #include "platform/code_page.h"
 
 namespace keywords {
@@ -9,14 +9,14 @@ namespace {
 constexpr int kKeywordFile = 1;
 }  // namespace
 
-long long FindKeywordByLetter(shell::App& app, const platform::FileName& fileName,
+long long FindKeywordByLetter(app::App& app, const platform::FileName& fileName,
                               std::string& letter) {
   letter = platform::UpperCase(letter);
-  app.fs.OpenRandom(kKeywordFile, fileName, kKeywordRecordLength, platform::TempFile::kKeep);
-  const long long count = KeywordCount(app, kKeywordFile);
-  KeywordRecord& record = app.currentKeyword;
+  app.fs.OpenRandom(kKeywordFile, fileName, data::kKeywordRecordLength, platform::TempFile::kKeep);
+  const long long count = data::KeywordFile::Count(app, kKeywordFile);
+  data::KeywordRecord& record = app.currentKeyword;
   for (long long n = 1; n <= count; ++n) {
-    ReadKeyword(app, kKeywordFile, n, record);
+    data::KeywordFile::Read(app, kKeywordFile, n, record);
     const std::string first(
         1, static_cast<char>(platform::UpperCase(static_cast<std::uint8_t>(record.keyword[0]))));
     if (first == letter) {

@@ -1,14 +1,14 @@
 #pragma once
 #include <string>
 
+#include "app/app.h"
 #include "platform/dos_fs.h"
-#include "shell/app.h"
 
 namespace keywords {
 
 // Upper-cases letter and returns the number of the first record of the keyword file fileName
 // whose first character, upper-cased, is that letter, or 0.
-long long FindKeywordByLetter(shell::App& app, const platform::FileName& fileName,
+long long FindKeywordByLetter(app::App& app, const platform::FileName& fileName,
                               std::string& letter);
 
 }  // namespace keywords

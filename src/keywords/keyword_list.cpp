@@ -1,7 +1,7 @@
 #include "keywords/keyword_list.h"
 
+#include "data/record_file.h"
 #include "keywords/add_keyword.h"
-#include "keywords/keyword_file.h"
 #include "keywords/keyword_find.h"
 #include "keywords/keyword_page.h"
 #include "keywords/remove_keyword.h"
@@ -21,15 +21,15 @@ constexpr int kKeywordFile = 1;
 constexpr int kPageRows = 18;
 constexpr int kPageStep = 17;  // pages overlap by one keyword
 
-void ClearStatusRow(shell::App& app) {
+void ClearStatusRow(app::App& app) {
   app.screen.Locate(24, 1);
   app.screen.Print(std::string(80, '\0'));
 }
 
-void ShowPanel(shell::App& app) {
+void ShowPanel(app::App& app) {
   auto& s = app.screen;
   ClearStatusRow(app);
-  screen::DrawBox(app, 2, 61, 23, 80, 0, 1, 7, 1, 0);
+  screen::DrawBox(app.screen, 2, 61, 23, 80, 0, 1, 7, 1, 0);
   s.Locate(3, 65);
   s.Print("\x04 KEYWORDS \x04");
   PrintKeywordPage(app, 4, 64, 1, 18);
@@ -45,35 +45,36 @@ struct Picking {
   long long pageLast = kPageRows;
 };
 
-void ShowLegend(shell::App& app) {
-  screen::ShowKeyLegend(app, 6, 11, 4);
+void ShowLegend(app::App& app) {
+  screen::ShowKeyLegend(app.screen, 6, 11, 4);
 }
 
-long long CountKeywords(shell::App& app) {
-  OpenKeywordFile(app, kKeywordFile);
-  const long long count = KeywordCount(app, kKeywordFile);
+long long CountKeywords(app::App& app) {
+  data::KeywordFile::Open(app, kKeywordFile);
+  const long long count = data::KeywordFile::Count(app, kKeywordFile);
   app.fs.Close(kKeywordFile);
   return count;
 }
 
-void ShowPage(shell::App& app, const Picking& list) {
-  screen::DrawBox(app, 2, 61, 23, 80, 0, 2, 11, 1, 1);
+void ShowPage(app::App& app, const Picking& list) {
+  screen::DrawBox(app.screen, 2, 61, 23, 80, 0, 2, 11, 1, 1);
   app.screen.Locate(3, 63);
   app.screen.Print(" SELECT KEYWORD ");
   PrintKeywordPage(app, 4, 65, list.pageFirst, list.pageLast);
 }
 
-void PageDown(shell::App& app, Picking& list) {
-  screen::PageForward(app, list.pageFirst, list.pageLast, list.keywordCount, kPageRows, kPageStep);
+void PageDown(app::App& app, Picking& list) {
+  screen::PageForward(app.terminal, list.pageFirst, list.pageLast, list.keywordCount, kPageRows,
+                      kPageStep);
 }
 
-void PageUp(shell::App& app, Picking& list) {
-  screen::PageBack(app, list.pageFirst, list.pageLast, kPageRows, kPageStep);
+void PageUp(app::App& app, Picking& list) {
+  screen::PageBack(app.terminal, list.pageFirst, list.pageLast, kPageRows, kPageStep);
 }
 
-Step Jump(shell::App& app, Picking& list) {
+Step Jump(app::App& app, Picking& list) {
   auto& s = app.screen;
-  screen::DrawBox(app, 12, 62, 14, 78, 0, 2, 14, 5, 1);
+  screen::DrawBox(app.screen, 12, 62, 14, 78, 0, 2, 14, 5, 1);
   s.Locate(13, 63);
   s.Print("Jump to -> (?)");
   const platform::Key key = app.terminal.ReadKey();
@@ -85,7 +86,7 @@ Step Jump(shell::App& app, Picking& list) {
     ShowPage(app, list);
     return Step::kPick;
   }
-  screen::DrawBox(app, 12, 62, 14, 78, 0, 2, 14, 5, 1);
+  screen::DrawBox(app.screen, 12, 62, 14, 78, 0, 2, 14, 5, 1);
   s.Locate(13, 63);
   s.Print(" No " + letter + "'s found!");
   app.terminal.Beep();
@@ -94,21 +95,21 @@ Step Jump(shell::App& app, Picking& list) {
 }
 
 // Enter on a row: the keyword there, or nothing for a blank row below the last keyword.
-bool PickKeyword(shell::App& app, Picking& list, int row, std::string& selection) {
-  OpenKeywordFile(app, kKeywordFile);
-  list.keywordCount = KeywordCount(app, kKeywordFile);
+bool PickKeyword(app::App& app, Picking& list, int row, std::string& selection) {
+  data::KeywordFile::Open(app, kKeywordFile);
+  list.keywordCount = data::KeywordFile::Count(app, kKeywordFile);
   const long long n = list.pageFirst + row - 4;
   if (n > list.keywordCount) {
     app.fs.Close(kKeywordFile);
     return false;
   }
-  ReadKeyword(app, kKeywordFile, n, app.currentKeyword);
-  selection = contacts::FieldText(app.currentKeyword.keyword);
+  data::KeywordFile::Read(app, kKeywordFile, n, app.currentKeyword);
+  selection = data::FieldText(app.currentKeyword.keyword);
   app.fs.Close(kKeywordFile);
   return true;
 }
 
-void PickFromList(shell::App& app, std::string& selection, int mode) {
+void PickFromList(app::App& app, std::string& selection, int mode) {
   ClearStatusRow(app);
   Picking list;
   Step step = mode == kPickWithoutLegend ? Step::kFirstPage : Step::kLegend;
@@ -116,7 +117,7 @@ void PickFromList(shell::App& app, std::string& selection, int mode) {
     if (step == Step::kLegend) {
       ShowLegend(app);
       // The screen underneath keeps its own row pointer in these two columns.
-      screen::DrawBox(app, 3, 3, 22, 4, 0, 0, 11, 1, 0);
+      screen::DrawBox(app.screen, 3, 3, 22, 4, 0, 0, 11, 1, 0);
     }
     if (step != Step::kPick) {
       list = Picking{CountKeywords(app), 1, kPageRows};
@@ -124,7 +125,7 @@ void PickFromList(shell::App& app, std::string& selection, int mode) {
     }
     step = Step::kPick;
 
-    const int code = screen::PickRow(app, 4, 63, 21, 15, 1);
+    const int code = screen::PickRow(app.screen, app.terminal, 4, 63, 21, 15, 1);
     if (code < 100) {
       if (PickKeyword(app, list, code, selection)) return;
       step = Step::kLegend;  // also when called without the legend
@@ -168,7 +169,7 @@ void PickFromList(shell::App& app, std::string& selection, int mode) {
 
 }  // namespace
 
-void KeywordList(shell::App& app, std::string& selection, int mode) {
+void KeywordList(app::App& app, std::string& selection, int mode) {
   if (selection == kFirstScreen && mode == kDisplayOnly) {
     ShowPanel(app);
     return;

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "shell/app.h"
+#include "app/app.h"
 
 namespace keywords {
 
@@ -11,6 +11,6 @@ inline constexpr int kPickWithoutLegend = 500;
 
 // The keyword panel on the right. With "firstscreen" and 250 it only draws the first page;
 // otherwise the user picks a keyword, which goes into selection (Esc leaves it unchanged).
-void KeywordList(shell::App& app, std::string& selection, int mode);
+void KeywordList(app::App& app, std::string& selection, int mode);
 
 }  // namespace keywords

@@ -1,6 +1,6 @@
 #include "keywords/keyword_page.h"
 
-#include "keywords/keyword_file.h"
+#include "data/record_file.h"
 
 namespace keywords {
 
@@ -9,17 +9,17 @@ constexpr int kKeywordFile = 1;
 constexpr std::string_view kMoreMark = " (MORE...)       ";
 }  // namespace
 
-void PrintKeywordPage(shell::App& app, int row, int column, long long first, long long last) {
+void PrintKeywordPage(app::App& app, int row, int column, long long first, long long last) {
   auto& s = app.screen;
-  OpenKeywordFile(app, kKeywordFile);
-  const long long count = KeywordCount(app, kKeywordFile);
+  data::KeywordFile::Open(app, kKeywordFile);
+  const long long count = data::KeywordFile::Count(app, kKeywordFile);
   s.Locate(24, 62);
   s.Print(platform::FormatNumber(count) + " KEYWORDS ");
-  KeywordRecord& record = app.currentKeyword;
+  data::KeywordRecord& record = app.currentKeyword;
   for (long long n = first; n <= last; ++n) {
-    ReadKeyword(app, kKeywordFile, n, record);
+    data::KeywordFile::Read(app, kKeywordFile, n, record);
     s.Locate(row, column);
-    s.PrintLine(contacts::FieldText(record.keyword));
+    s.PrintLine(data::FieldText(record.keyword));
     ++row;
   }
   app.fs.Close(kKeywordFile);

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "contacts/record_file.h"
+#include "data/record_file.h"
 #include "keywords/search_file.h"
 #include "keywords/search_results.h"
 #include "screen/draw_box.h"
@@ -18,21 +18,21 @@ constexpr int kContactFile = 1;
 constexpr int kResultFile = 2;
 constexpr int kListLegend = 41;
 
-void ClearStatusRow(shell::App& app) {
+void ClearStatusRow(app::App& app) {
   app.screen.Color(11, 1);
   app.screen.Locate(24, 1);
   app.screen.Print(std::string(80, '\0'));
 }
 
-void Notice(shell::App& app, int right, std::string_view text) {
-  screen::DrawBox(app, 11, 12, 13, right, 0, 2, 4, 15, 1);
+void Notice(app::App& app, int right, std::string_view text) {
+  screen::DrawBox(app.screen, 11, 12, 13, right, 0, 2, 4, 15, 1);
   app.screen.Locate(12, 14);
   app.screen.Print(text);
 }
 
 // The search reads the contact file twice without waiting or polling, so its note would
 // otherwise not reach the terminal before the list replaces it.
-void WorkNotice(shell::App& app, std::string_view text) {
+void WorkNotice(app::App& app, std::string_view text) {
   ClearStatusRow(app);
   Notice(app, 58, text);
   app.terminal.Present();
@@ -40,10 +40,10 @@ void WorkNotice(shell::App& app, std::string_view text) {
 
 // Counts the contacts that carry the keyword and copies them into a fresh result file. False,
 // after the message, when there are none: then no result file is made.
-bool Search(shell::App& app, SearchList& list) {
+bool Search(app::App& app, SearchList& list) {
   auto& s = app.screen;
   s.Color(11, 1);
-  contacts::OpenContactFile(app, kContactFile);
+  data::ContactFile::Open(app, kContactFile);
   list.resultCount = CountCarriers(app, kContactFile, list.keyword);
   if (list.resultCount == 0) {
     app.fs.CloseAll();  // not held while the message stands
@@ -56,10 +56,10 @@ bool Search(shell::App& app, SearchList& list) {
   s.Color(15, 1);
   s.Print(list.keyword);
 
-  app.fs.OpenRandom(kResultFile, list.resultFile, contacts::kContactRecordLength,
+  app.fs.OpenRandom(kResultFile, list.resultFile, data::kContactRecordLength,
                     platform::TempFile::kFresh);
   CopyCarriers(app, kContactFile, kResultFile, list.keyword);
-  list.m = contacts::ContactCount(app, kResultFile);
+  list.m = data::ContactFile::Count(app, kResultFile);
   app.fs.CloseAll();
   list.pageFirst = 1;
   list.pageLast = 20;
@@ -69,7 +69,7 @@ bool Search(shell::App& app, SearchList& list) {
 // Should the search be cut short by an error, the result file does not outlive it either.
 class ResultFileCleanup {
  public:
-  ResultFileCleanup(shell::App& app, const platform::FileName& file) : app_(app), file_(file) {}
+  ResultFileCleanup(app::App& app, const platform::FileName& file) : app_(app), file_(file) {}
   ~ResultFileCleanup() {
     if (std::uncaught_exceptions() == exceptionsAtStart_) return;
     try {
@@ -81,15 +81,15 @@ class ResultFileCleanup {
   ResultFileCleanup& operator=(const ResultFileCleanup&) = delete;
 
  private:
-  shell::App& app_;
+  app::App& app_;
   const platform::FileName& file_;
   int exceptionsAtStart_ = std::uncaught_exceptions();
 };
 
 }  // namespace
 
-void SearchByKeyword(shell::App& app, const std::string& keyword) {
-  screen::ShowKeyLegend(app, kListLegend, 15, 4);
+void SearchByKeyword(app::App& app, const std::string& keyword) {
+  screen::ShowKeyLegend(app.screen, kListLegend, 15, 4);
   WorkNotice(app, "Hang on... searching for " + keyword);
 
   SearchList list{keyword, SearchResultFile(app)};

@@ -2,12 +2,11 @@
 
 #include <vector>
 
-#include "contacts/record_file.h"
+#include "data/keyword_sort.h"
+#include "data/record_file.h"
+#include "data/whole_file.h"
 #include "keywords/keyword_dialogue.h"
-#include "keywords/keyword_file.h"
-#include "keywords/keyword_sort.h"
 #include "keywords/replace_keyword.h"
-#include "keywords/whole_file.h"
 #include "platform/code_page.h"
 #include "platform/key.h"
 #include "screen/draw_box.h"
@@ -16,36 +15,36 @@ namespace keywords {
 
 namespace {
 
-bool AnswersYes(shell::App& app) {
+bool AnswersYes(app::App& app) {
   const platform::Key key = app.terminal.ReadKey();
   return !key.extended && platform::UpperCase(key.code) == 'Y';
 }
 
 // The list without the picked record, wherever it stands now; the order of the rest is kept,
 // so no sort follows. The caller closes the files.
-void RemoveFromList(shell::App& app, long long chosen, const KeywordRecord& picked) {
-  if (!app.fs.IsOpen(kChosenKeywordFile)) OpenKeywordFile(app, kChosenKeywordFile);
-  std::vector<KeywordRecord> records = ReadKeywords(app, kChosenKeywordFile);
+void RemoveFromList(app::App& app, long long chosen, const data::KeywordRecord& picked) {
+  if (!app.fs.IsOpen(kChosenKeywordFile)) data::KeywordFile::Open(app, kChosenKeywordFile);
+  std::vector<data::KeywordRecord> records = data::KeywordFile::ReadAll(app, kChosenKeywordFile);
   // The copy reads every record into the buffer, the last one last.
   if (!records.empty()) app.currentKeyword = records.back();
   const long long place = FindKeywordAgain(records, chosen, picked);
   if (place == 0) return;  // another user removed it meanwhile
   records.erase(records.begin() + (place - 1));
-  PutKeywords(app, kChosenKeywordFile, records);
+  data::PutKeywords(app, kChosenKeywordFile, records);
 }
 
 }  // namespace
 
-void RemoveKeyword(shell::App& app) {
+void RemoveKeyword(app::App& app) {
   const long long chosen = ChooseKeywordToChange(app, " REMOVE WHAT ? ");
   if (chosen == 0) return;
-  const KeywordRecord picked = app.currentKeyword;
-  const std::string removed = contacts::FieldText(picked.keyword);
+  const data::KeywordRecord picked = app.currentKeyword;
+  const std::string removed = data::FieldText(picked.keyword);
 
   auto& s = app.screen;
   s.Locate(24, 1);
   s.Print(std::string(platform::kCols, '\0'));
-  screen::DrawBox(app, 2, 61, 23, 80, 0, 2, 11, 4, 1);
+  screen::DrawBox(app.screen, 2, 61, 23, 80, 0, 2, 11, 4, 1);
   const struct {
     int row;
     std::string text;
@@ -67,7 +66,7 @@ void RemoveKeyword(shell::App& app) {
   }
   if (fromContacts) {
     // The contact file first, then the keyword file, as the keyword replacement takes them.
-    OpenContactsThenKeywords(app, FreeFileNumber(app), kChosenKeywordFile);
+    OpenContactsThenKeywords(app, data::FreeFileNumber(app.fs), kChosenKeywordFile);
     // When no contact held it, both files went before the message: the list is then opened
     // and the keyword looked for again below.
     ReplaceKeywordInRecords(app, removed, "");

@@ -1,7 +1,7 @@
 #include "keywords/search_edit.h"
 
 #include "contacts/entry_form.h"
-#include "contacts/record_file.h"
+#include "data/record_file.h"
 #include "screen/draw_box.h"
 
 namespace keywords {
@@ -10,8 +10,8 @@ namespace {
 
 constexpr int kContactFile = 1;
 
-void NotChanged(shell::App& app) {
-  screen::DrawBox(app, 12, 20, 14, 60, 0, 2, 4, 15, 0);
+void NotChanged(app::App& app) {
+  screen::DrawBox(app.screen, 12, 20, 14, 60, 0, 2, 4, 15, 0);
   app.screen.Locate(13, 22);
   app.screen.Print("Record Has Not Been Changed...");
   app.terminal.Pause(2000);
@@ -19,23 +19,23 @@ void NotChanged(shell::App& app) {
 
 }  // namespace
 
-bool WriteBackFound(shell::App& app, const contacts::ContactRecord& found,
-                    const contacts::ContactRecord& edited) {
-  contacts::OpenContactFile(app, kContactFile, "contacts.dat");
+bool WriteBackFound(app::App& app, const data::ContactRecord& found,
+                    const data::ContactRecord& edited) {
+  data::ContactFile::Open(app, kContactFile, "contacts.dat");
   // No record number to start from: the record as found in every byte, else the one record
   // that carries its names.
-  const long long target = contacts::FindRecordAgain(app, kContactFile, 0, found, true);
-  if (target != 0) contacts::WriteContact(app, kContactFile, target, edited);
+  const long long target = data::FindRecordAgain(app, kContactFile, 0, found, true);
+  if (target != 0) data::ContactFile::Write(app, kContactFile, target, edited);
   app.fs.CloseAll();
   return target != 0;
 }
 
-bool EditSearchResult(shell::App& app) {
-  const contacts::ContactRecord found = app.currentRecord;
+bool EditSearchResult(app::App& app) {
+  const data::ContactRecord found = app.currentRecord;
   contacts::RecordEntryForm(app);
-  const contacts::ContactRecord edited = app.currentRecord;
+  const data::ContactRecord edited = app.currentRecord;
 
-  if (contacts::FieldText(edited.phone) == contacts::kAbortMarker) {
+  if (data::FieldText(edited.phone) == data::kAbortMarker) {
     NotChanged(app);
     return false;
   }

@@ -20,12 +20,12 @@ constexpr int kListLegend = 41;
 
 enum class Drawing { kFull, kList };
 
-void DrawListWindow(shell::App& app) {
-  screen::DrawBox(app, 2, 1, 23, 60, 0, 2, 15, 1, 0);
+void DrawListWindow(app::App& app) {
+  screen::DrawBox(app.screen, 2, 1, 23, 60, 0, 2, 15, 1, 0);
 }
 
-void DrawFull(shell::App& app, const SearchList& list) {
-  screen::ShowKeyLegend(app, kListLegend, 15, 4);
+void DrawFull(app::App& app, const SearchList& list) {
+  screen::ShowKeyLegend(app.screen, kListLegend, 15, 4);
   DrawListWindow(app);
   std::string panel = kFirstScreen;
   KeywordList(app, panel, kDisplayOnly);
@@ -37,19 +37,19 @@ void DrawFull(shell::App& app, const SearchList& list) {
   s.Print(list.keyword);
 }
 
-void ShowPage(shell::App& app, const SearchList& list) {
+void ShowPage(app::App& app, const SearchList& list) {
   int row = 3;
   contacts::ShowListPage(app, list.resultFile, row, 5, list.pageFirst, list.pageLast);
 }
 
-void JumpBox(shell::App& app) {
-  screen::DrawBox(app, 12, 25, 14, 55, 0, 2, 14, 5, 1);
+void JumpBox(app::App& app) {
+  screen::DrawBox(app.screen, 12, 25, 14, 55, 0, 2, 14, 5, 1);
   app.screen.Locate(13, 27);
 }
 
 // The page that follows the jump: the list window alone when a record was found, the whole
 // screen again after the message when none was.
-Drawing JumpToLetter(shell::App& app, SearchList& list) {
+Drawing JumpToLetter(app::App& app, SearchList& list) {
   JumpBox(app);
   app.screen.Print("Jump to letter -> (?)");
   const platform::Key key = app.terminal.ReadKey();
@@ -69,7 +69,7 @@ Drawing JumpToLetter(shell::App& app, SearchList& list) {
 
 }  // namespace
 
-SearchListEnd BrowseSearchResults(shell::App& app, SearchList& list) {
+SearchListEnd BrowseSearchResults(app::App& app, SearchList& list) {
   Drawing drawing = Drawing::kFull;
   for (;;) {
     if (drawing == Drawing::kFull)
@@ -78,7 +78,7 @@ SearchListEnd BrowseSearchResults(shell::App& app, SearchList& list) {
       DrawListWindow(app);
     ShowPage(app, list);
 
-    const int code = screen::PickRow(app, 3, 3, 22, 15, 1);
+    const int code = screen::PickRow(app.screen, app.terminal, 3, 3, 22, 15, 1);
     drawing = Drawing::kList;
     if (code < 100) {
       if (ViewSearchResult(app, list.resultFile, list.pageFirst, list.pageFirst + code - 3) ==
@@ -89,10 +89,11 @@ SearchListEnd BrowseSearchResults(shell::App& app, SearchList& list) {
     }
     switch (code) {
       case codes::kPageDown:
-        screen::PageForward(app, list.pageFirst, list.pageLast, list.m, kPageRows, kPageRows);
+        screen::PageForward(app.terminal, list.pageFirst, list.pageLast, list.m, kPageRows,
+                            kPageRows);
         break;
       case codes::kPageUp:
-        screen::PageBack(app, list.pageFirst, list.pageLast, kPageRows, kPageRows);
+        screen::PageBack(app.terminal, list.pageFirst, list.pageLast, kPageRows, kPageRows);
         break;
       case codes::kEnd:
         screen::LastPage(list.pageFirst, list.pageLast, list.m, kPageRows);

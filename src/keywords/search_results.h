@@ -3,8 +3,8 @@
 // the record view.
 #include <string>
 
+#include "app/app.h"
 #include "platform/dos_fs.h"
-#include "shell/app.h"
 
 namespace keywords {
 
@@ -21,6 +21,6 @@ enum class SearchListEnd { kLeave, kEdited };
 
 // Runs the list until the user leaves it (Esc or a function key) or saves an edit from the
 // record view, after which the list must be built again.
-SearchListEnd BrowseSearchResults(shell::App& app, SearchList& list);
+SearchListEnd BrowseSearchResults(app::App& app, SearchList& list);
 
 }  // namespace keywords

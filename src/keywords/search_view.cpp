@@ -1,8 +1,8 @@
 #include "keywords/search_view.h"
 
-#include "contacts/contact_record.h"
 #include "contacts/full_record.h"
-#include "contacts/record_file.h"
+#include "data/contact_record.h"
+#include "data/record_file.h"
 #include "keywords/search_edit.h"
 #include "screen/key_legend.h"
 #include "screen/pick_row.h"
@@ -19,22 +19,22 @@ constexpr int kSearchFrameColour = 11;
 
 }  // namespace
 
-SearchViewEnd ViewSearchResult(shell::App& app, const platform::FileName& resultFile,
+SearchViewEnd ViewSearchResult(app::App& app, const platform::FileName& resultFile,
                                long long pageFirst, long long n) {
-  screen::ShowKeyLegend(app, kViewLegend, 15, 4);
+  screen::ShowKeyLegend(app.screen, kViewLegend, 15, 4);
   for (;;) {
     // Our own file, kept: a fresh open would empty it.
-    app.fs.OpenRandom(kResultFile, resultFile, contacts::kContactRecordLength,
+    app.fs.OpenRandom(kResultFile, resultFile, data::kContactRecordLength,
                       platform::TempFile::kKeep);
-    const long long m = contacts::ContactCount(app, kResultFile);
+    const long long m = data::ContactFile::Count(app, kResultFile);
     // Also below 1, should the file have lost its records meanwhile: record 0 is an error.
     if (n > m || n < 1) n = pageFirst;
-    contacts::ReadContact(app, kResultFile, n, app.currentRecord);
+    data::ContactFile::Read(app, kResultFile, n, app.currentRecord);
     contacts::ShowFullRecord(app, kSearchFrameColour);
     app.fs.CloseAll();
 
     // A one-row pick in red on the red bar: reads a command key and shows nothing.
-    switch (screen::PickRow(app, 1, 1, 1, 4, 4)) {
+    switch (screen::PickRow(app.screen, app.terminal, 1, 1, 1, 4, 4)) {
       case codes::kEsc:
         app.fs.CloseAll();
         return SearchViewEnd::kBack;

@@ -112,6 +112,7 @@ struct DosFs::Impl {
   FsSettings settings;
   DosPaths paths;
   RetryHook retryHook;
+  int ownHandlers = 0;
   HolderRegistry holders;
   std::array<std::unique_ptr<OpenFile>, kMaxFileNo + 1> files;
   std::string privateDirectory;  // host path, made on first use
@@ -194,7 +195,7 @@ struct DosFs::Impl {
       try {
         return op();
       } catch (const DosError& error) {
-        if (error.Number() != dos::kPermissionDenied || !retryHook) throw;
+        if (error.Number() != dos::kPermissionDenied || !retryHook || ownHandlers > 0) throw;
         RetryHook hook = retryHook;  // the hook may replace itself
         if (hook(error) == RetryAnswer::kFail) throw;
       }
@@ -466,6 +467,18 @@ DosFs::~DosFs() {
 
 void DosFs::SetRetryHook(RetryHook hook) {
   impl_->retryHook = std::move(hook);
+}
+
+int DosFs::OwnHandlers() const {
+  return impl_->ownHandlers;
+}
+
+OwnErrorHandler::OwnErrorHandler(DosFs& fs) : fs_(fs) {
+  ++fs_.impl_->ownHandlers;
+}
+
+OwnErrorHandler::~OwnErrorHandler() {
+  --fs_.impl_->ownHandlers;
 }
 
 std::string DosFs::CurrentDirectory(Where where) {

@@ -74,6 +74,8 @@ enum class TempFile { kFresh, kKeep };
 // integer, a half going to the even neighbour.
 long long RecordCount(long long lengthBytes, int recordLength);
 
+class OwnErrorHandler;
+
 class DosFs {
  public:
   using Where = SourceLocation;
@@ -84,6 +86,9 @@ class DosFs {
   DosFs& operator=(const DosFs&) = delete;
 
   void SetRetryHook(RetryHook hook);
+  // How many callers have an error handler of their own in force now (see OwnErrorHandler):
+  // while any has, error 70 reaches the caller at once instead of the retry hook.
+  int OwnHandlers() const;
 
   // The process's current directory as drive and path, as DOS would show it: C:\HOME\ALICE,
   // or C:\ for a root (a name keeps its own letters where upper case would find another).
@@ -163,8 +168,22 @@ class DosFs {
   const FsSettings& Settings() const;
 
  private:
+  friend class OwnErrorHandler;
   struct Impl;
   std::unique_ptr<Impl> impl_;
+};
+
+// While one of these lives, the caller takes file errors itself: error 70 goes out as a
+// DosError instead of being waited out by the retry hook.
+class OwnErrorHandler {
+ public:
+  explicit OwnErrorHandler(DosFs& fs);
+  ~OwnErrorHandler();
+  OwnErrorHandler(const OwnErrorHandler&) = delete;
+  OwnErrorHandler& operator=(const OwnErrorHandler&) = delete;
+
+ private:
+  DosFs& fs_;
 };
 
 }  // namespace platform

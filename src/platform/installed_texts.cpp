@@ -5,11 +5,10 @@
 
 #include <array>
 
+#include "version/version.h"
+
 #ifndef BRINDLOW_TEXTS_DIR
 #define BRINDLOW_TEXTS_DIR "/usr/local/share/brindlow"
-#endif
-#ifndef BRINDLOW_VERSION
-#define BRINDLOW_VERSION "1.3"
 #endif
 
 namespace platform {
@@ -50,7 +49,7 @@ std::string InstalledTextsDirectory() {
 }
 
 std::string ProgramVersion() {
-  return BRINDLOW_VERSION;
+  return std::string(version::kVersion);
 }
 
 }  // namespace platform

@@ -2,11 +2,11 @@
 
 namespace reports {
 
-bool IsPublicRecord(const contacts::ContactRecord& record) {
+bool IsPublicRecord(const data::ContactRecord& record) {
   return record.category[0] == '1' || record.category[0] == '2';
 }
 
-bool IsPublicRecord(const shell::App& app) {
+bool IsPublicRecord(const app::App& app) {
   return IsPublicRecord(app.currentRecord);
 }
 

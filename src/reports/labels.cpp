@@ -10,21 +10,22 @@ constexpr std::size_t kLeftNameWidth = 42;
 constexpr std::size_t kTextWidth = 38;
 }  // namespace
 
-std::array<std::string, 5> LabelTexts(const contacts::ContactRecord& record, bool right) {
-  using contacts::FieldText;
-  const std::string name = TrimEnd(FieldText(record.firstName)) + " " + FieldText(record.lastName);
+std::array<std::string, 5> LabelTexts(const data::ContactRecord& record, bool right) {
+  using data::FieldText;
+  const std::string name =
+      TrimEnd(data::FieldText(record.firstName)) + " " + data::FieldText(record.lastName);
   return {
       Cut(name, right ? kTextWidth : kLeftNameWidth),
-      Cut(FieldText(record.organization), kTextWidth),
-      Cut(TrimEnd(FieldText(record.address1)), kTextWidth),
-      Cut(TrimEnd(FieldText(record.address2)), kTextWidth),
-      Cut(TrimEnd(FieldText(record.city)) + " " + FieldText(record.state) + " " +
-              FieldText(record.zip) + " (" + FieldText(record.country) + ")",
+      Cut(data::FieldText(record.organization), kTextWidth),
+      Cut(TrimEnd(data::FieldText(record.address1)), kTextWidth),
+      Cut(TrimEnd(data::FieldText(record.address2)), kTextWidth),
+      Cut(TrimEnd(data::FieldText(record.city)) + " " + data::FieldText(record.state) + " " +
+              data::FieldText(record.zip) + " (" + data::FieldText(record.country) + ")",
           kTextWidth),
   };
 }
 
-void PrintLabel(shell::App& app, LabelSheet& sheet) {
+void PrintLabel(app::App& app, LabelSheet& sheet) {
   if (!sheet.pendingLabel) {
     sheet.leftLabel = app.currentRecord;
     sheet.pendingLabel = true;
@@ -44,7 +45,7 @@ void PrintLabel(shell::App& app, LabelSheet& sheet) {
   if (sheet.labelRows != kLabelRowsPerPage) ReportPrintLine(app);
 }
 
-void FinishLabels(shell::App& app, LabelSheet& sheet) {
+void FinishLabels(app::App& app, LabelSheet& sheet) {
   if (!sheet.pendingLabel) return;
   for (const std::string& text : LabelTexts(sheet.leftLabel, false)) ReportPrintLine(app, text);
   sheet.pendingLabel = false;

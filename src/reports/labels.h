@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "contacts/contact_record.h"
-#include "shell/app.h"
+#include "app/app.h"
+#include "data/contact_record.h"
 
 namespace reports {
 
@@ -15,16 +15,16 @@ inline constexpr int kRightLabelColumn = 42;
 struct LabelSheet {
   int labelRows = 0;
   bool pendingLabel = false;
-  contacts::ContactRecord leftLabel{};
-  contacts::ContactRecord rightLabel{};
+  data::ContactRecord leftLabel{};
+  data::ContactRecord rightLabel{};
 };
 
 // The five texts of a label, each cut to width (42 for a left label's name, 38 otherwise).
-std::array<std::string, 5> LabelTexts(const contacts::ContactRecord& record, bool right);
+std::array<std::string, 5> LabelTexts(const data::ContactRecord& record, bool right);
 
 // Takes currentRecord as the next label: held as the left one, or written with it as a row.
-void PrintLabel(shell::App& app, LabelSheet& sheet);
+void PrintLabel(app::App& app, LabelSheet& sheet);
 // At the end of a run: a left label still held is written as a row of its own.
-void FinishLabels(shell::App& app, LabelSheet& sheet);
+void FinishLabels(app::App& app, LabelSheet& sheet);
 
 }  // namespace reports

@@ -18,7 +18,7 @@ std::string RecordTypeText(RecordType type) {
 
 }  // namespace
 
-void ShowNoRecordsNotice(shell::App& app, const PrintOptions& options) {
+void ShowNoRecordsNotice(app::App& app, const PrintOptions& options) {
   auto& s = app.screen;
   s.Cls();
   s.PrintLine(" Record Type: " + RecordTypeText(options.recordType) + options.visibilitySuffix);

@@ -1,11 +1,11 @@
 #pragma once
+#include "app/app.h"
 #include "reports/print_options.h"
-#include "shell/app.h"
 
 namespace reports {
 
 // When a run selected nothing: what was asked for, that nothing matched, and a key to go on.
 // Closes every file on its way.
-void ShowNoRecordsNotice(shell::App& app, const PrintOptions& options);
+void ShowNoRecordsNotice(app::App& app, const PrintOptions& options);
 
 }  // namespace reports

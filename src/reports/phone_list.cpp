@@ -4,20 +4,21 @@
 
 namespace reports {
 
-std::string PhoneLine(const contacts::ContactRecord& record) {
-  using contacts::FieldText;
+std::string PhoneLine(const data::ContactRecord& record) {
+  using data::FieldText;
   std::string line = " ";
-  if (contacts::IsIndividual(contacts::CategoryOf(record))) {
-    line += FieldText(record.lastName) + FieldText(record.firstName) + FieldText(record.phone) +
-            " " + FieldText(record.extension) + " fax " + FieldText(record.fax);
+  if (data::IsIndividual(data::CategoryOf(record))) {
+    line += data::FieldText(record.lastName) + data::FieldText(record.firstName) +
+            data::FieldText(record.phone) + " " + data::FieldText(record.extension) + " fax " +
+            data::FieldText(record.fax);
   } else {
-    line += FieldText(record.organization) + FieldText(record.phone) + "      fax " +
-            FieldText(record.fax);
+    line += data::FieldText(record.organization) + data::FieldText(record.phone) + "      fax " +
+            data::FieldText(record.fax);
   }
   return line;
 }
 
-void PrintPhoneLine(shell::App& app) {
+void PrintPhoneLine(app::App& app) {
   ReportPrintLine(app, PhoneLine(app.currentRecord));
 }
 

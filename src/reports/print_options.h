@@ -3,12 +3,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/report_output.h"
+
 namespace reports {
 
 // In the keyword field: the user declined keyword selection. Never printed or shown.
 inline constexpr std::string_view kNoKeywordMark = "zrtmwpqn[{}]";
-// The destination that stands for the screen; compared exactly, letter case included.
-inline constexpr std::string_view kScreenDestination = "temp.$$$";
+using app::kScreenDestination;
 
 enum class RecordType { kIndividuals, kOrganizations, kBoth };
 
@@ -39,8 +40,6 @@ inline bool IsKeywordReport(const PrintOptions& options) {
   return options.keyword != kNoKeywordMark;
 }
 
-inline bool IsScreenDestination(const std::string& destination) {
-  return destination == kScreenDestination;
-}
+using app::IsScreenDestination;
 
 }  // namespace reports

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "contacts/record_file.h"
+#include "data/record_file.h"
 #include "keywords/keyword_list.h"
 #include "platform/code_page.h"
 #include "platform/dos_error.h"
@@ -15,7 +15,6 @@
 #include "screen/draw_box.h"
 #include "screen/line_input.h"
 #include "screen/pick_row.h"
-#include "shell/error_handling.h"
 
 namespace reports {
 
@@ -26,17 +25,17 @@ constexpr int kScreenPageSize = 22;
 constexpr int kCheckPrinterPauseMs = 5000;
 
 // Every window of the dialogue: double frame, filled with code 0, 1 on 7, no shadow.
-void Window(shell::App& app, int top, int left, int bottom, int right) {
-  screen::DrawBox(app, top, left, bottom, right, 0, 2, 1, 7, 0);
+void Window(app::App& app, int top, int left, int bottom, int right) {
+  screen::DrawBox(app.screen, top, left, bottom, right, 0, 2, 1, 7, 0);
 }
 
-void Say(shell::App& app, int row, int col, std::string_view text) {
+void Say(app::App& app, int row, int col, std::string_view text) {
   app.screen.Locate(row, col);
   app.screen.PrintLine(text);
 }
 
 // A one-key question: nothing but one of its letters, in either case, answers it.
-char AskLetter(shell::App& app, std::string_view letters) {
+char AskLetter(app::App& app, std::string_view letters) {
   for (;;) {
     const platform::Key key = app.terminal.ReadKey();
     if (key.extended) continue;  // a zero byte and a scan code, never a letter
@@ -45,15 +44,15 @@ char AskLetter(shell::App& app, std::string_view letters) {
   }
 }
 
-std::optional<RecordType> AskRecordType(shell::App& app) {
+std::optional<RecordType> AskRecordType(app::App& app) {
   for (;;) {
     // Blanks the column of the main list's row pointer.
-    screen::DrawBox(app, 3, 3, 22, 4, 0, 0, 11, 1, 0);
+    screen::DrawBox(app.screen, 3, 3, 22, 4, 0, 0, 11, 1, 0);
     Window(app, 3, 5, 7, 36);
     Say(app, 4, 9, "Print Only Individuals");
     Say(app, 5, 9, "Print Only Organizations");
     Say(app, 6, 9, "Print Both Together");
-    switch (screen::PickRow(app, 4, 7, 6, 4, 7)) {
+    switch (screen::PickRow(app.screen, app.terminal, 4, 7, 6, 4, 7)) {
       case 4:
         return RecordType::kIndividuals;
       case 5:
@@ -68,7 +67,7 @@ std::optional<RecordType> AskRecordType(shell::App& app) {
   }
 }
 
-std::string AskKeyword(shell::App& app) {
+std::string AskKeyword(app::App& app) {
   Window(app, 8, 5, 10, 36);
   Say(app, 9, 7, "Select by Keyword? (y/n)");
   if (AskLetter(app, "YN") == 'N') return std::string(kNoKeywordMark);
@@ -78,13 +77,13 @@ std::string AskKeyword(shell::App& app) {
   return picked.empty() ? std::string(kNoKeywordMark) : picked;
 }
 
-char AskQuestion(shell::App& app, int row, std::string_view question, std::string_view letters) {
+char AskQuestion(app::App& app, int row, std::string_view question, std::string_view letters) {
   Window(app, row - 1, 8, row + 1, 64);
   Say(app, row, 10, question);
   return AskLetter(app, letters);
 }
 
-std::optional<std::string> AskDestination(shell::App& app) {
+std::optional<std::string> AskDestination(app::App& app) {
   for (;;) {
     Window(app, 11, 5, 17, 22);
     Say(app, 12, 9, "LPT1");
@@ -92,7 +91,7 @@ std::optional<std::string> AskDestination(shell::App& app) {
     Say(app, 14, 9, "LPT3");
     Say(app, 15, 9, "SCREEN");
     Say(app, 16, 9, "FILE");
-    const int code = screen::PickRow(app, 12, 7, 16, 4, 7);
+    const int code = screen::PickRow(app.screen, app.terminal, 12, 7, 16, 4, 7);
     switch (code) {
       case 12:
       case 13:
@@ -104,7 +103,8 @@ std::optional<std::string> AskDestination(shell::App& app) {
         Window(app, 18, 5, 20, 58);
         app.screen.Locate(19, 7);
         app.screen.Print("full path and filename ");
-        return screen::ReadPathLine(app);  // an empty line means the first printer port
+        return screen::ReadPathLine(app.screen,
+                                    app.terminal);  // an empty line means the first printer port
       case screen::codes::kEsc:
         return std::nullopt;
       default:
@@ -113,7 +113,7 @@ std::optional<std::string> AskDestination(shell::App& app) {
   }
 }
 
-std::optional<PrintOptions> AskOptions(shell::App& app) {
+std::optional<PrintOptions> AskOptions(app::App& app) {
   PrintOptions options;
   const std::optional<RecordType> type = AskRecordType(app);
   if (!type) return std::nullopt;
@@ -137,7 +137,7 @@ platform::FileName ScreenFile() {
 
 // The command's own handler: whatever failed from the opening of the output on, the user is
 // told to look at the printer, and the command ends.
-void CheckYourPrinter(shell::App& app) {
+void CheckYourPrinter(app::App& app) {
   try {
     app.fs.CloseAll();
   } catch (const platform::DosError&) {
@@ -149,7 +149,7 @@ void CheckYourPrinter(shell::App& app) {
   app.terminal.Pause(kCheckPrinterPauseMs);
 }
 
-void PrintTo(shell::App& app, const PrintOptions& options, long long recordCount) {
+void PrintTo(app::App& app, const PrintOptions& options, long long recordCount) {
   const bool toScreen = IsScreenDestination(options.destination);
   SetReportDestination(app, options.destination);
   // A leftover of a failed screen report would be shown before this one.
@@ -160,7 +160,7 @@ void PrintTo(shell::App& app, const PrintOptions& options, long long recordCount
     if (toScreen) app.fs.Kill(ScreenFile());
   } else if (toScreen) {
     app.fs.CloseAll();  // completes the file for the browser
-    screen::BrowseTextFile(app, ScreenFile(), kScreenPageSize);
+    screen::BrowseTextFile(app.screen, app.terminal, app.fs, ScreenFile(), kScreenPageSize);
     app.fs.Kill(ScreenFile());
     app.screen.Cls();
   } else {
@@ -171,13 +171,13 @@ void PrintTo(shell::App& app, const PrintOptions& options, long long recordCount
 
 }  // namespace
 
-void PrintReport(shell::App& app) {
+void PrintReport(app::App& app) {
   const std::optional<PrintOptions> options = AskOptions(app);
   if (!options) return;
   // Opening the contact file is still under the program-wide error handling.
-  contacts::OpenContactFile(app, kContactFile);
-  const long long recordCount = contacts::ContactCount(app, kContactFile);
-  shell::CommandHandlerScope handler(app);
+  data::ContactFile::Open(app, kContactFile);
+  const long long recordCount = data::ContactFile::Count(app, kContactFile);
+  platform::OwnErrorHandler handler(app.fs);
   try {
     PrintTo(app, *options, recordCount);
   } catch (const platform::DosError&) {

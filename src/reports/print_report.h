@@ -1,11 +1,11 @@
 #pragma once
 #include <string>
 
-#include "shell/app.h"
+#include "app/app.h"
 
 namespace reports {
 
 // F4: the print dialogue and the report to a printer, the screen or a file.
-void PrintReport(shell::App& app);
+void PrintReport(app::App& app);
 
 }  // namespace reports

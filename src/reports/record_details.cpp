@@ -5,27 +5,28 @@
 
 namespace reports {
 
-void PrintRecordDetails(shell::App& app) {
-  using contacts::FieldText;
-  const contacts::ContactRecord& r = app.currentRecord;
+void PrintRecordDetails(app::App& app) {
+  using data::FieldText;
+  const data::ContactRecord& r = app.currentRecord;
   // An individual's name is in the phone line; an organization names its contact person.
-  if (contacts::IsOrganization(contacts::CategoryOf(r)) &&
+  if (data::IsOrganization(data::CategoryOf(r)) &&
       (HasContent(r.lastName) || HasContent(r.firstName))) {
-    ReportPrintLine(app, "  " + TrimEnd(FieldText(r.firstName)) + " " + FieldText(r.lastName));
+    ReportPrintLine(
+        app, "  " + TrimEnd(data::FieldText(r.firstName)) + " " + data::FieldText(r.lastName));
   }
-  if (HasContent(r.address1)) ReportPrintLine(app, "  " + FieldText(r.address1));
-  if (HasContent(r.address2)) ReportPrintLine(app, "  " + FieldText(r.address2));
+  if (HasContent(r.address1)) ReportPrintLine(app, "  " + data::FieldText(r.address1));
+  if (HasContent(r.address2)) ReportPrintLine(app, "  " + data::FieldText(r.address2));
   if (HasContent(r.city) || HasContent(r.state) || HasContent(r.zip)) {
-    ReportPrintLine(app, "  " + FieldText(r.city) + " " + FieldText(r.state) + " " +
-                             FieldText(r.zip) + " " + FieldText(r.country));
+    ReportPrintLine(app, "  " + data::FieldText(r.city) + " " + data::FieldText(r.state) + " " +
+                             data::FieldText(r.zip) + " " + data::FieldText(r.country));
   }
-  if (HasContent(r.email)) ReportPrintLine(app, "  E-mail -> " + FieldText(r.email));
+  if (HasContent(r.email)) ReportPrintLine(app, "  E-mail -> " + data::FieldText(r.email));
   if (HasContent(r.keyword1) || HasContent(r.keyword2) || HasContent(r.keyword3)) {
-    ReportPrintLine(app, "  - KEYWORDS: " + FieldText(r.keyword1) + " " + FieldText(r.keyword2) +
-                             " " + FieldText(r.keyword3));
+    ReportPrintLine(app, "  - KEYWORDS: " + data::FieldText(r.keyword1) + " " +
+                             data::FieldText(r.keyword2) + " " + data::FieldText(r.keyword3));
   }
-  if (HasContent(r.notes1)) ReportPrintLine(app, "  - " + FieldText(r.notes1));
-  if (HasContent(r.notes2)) ReportPrintLine(app, "  - " + FieldText(r.notes2));
+  if (HasContent(r.notes1)) ReportPrintLine(app, "  - " + data::FieldText(r.notes1));
+  if (HasContent(r.notes2)) ReportPrintLine(app, "  - " + data::FieldText(r.notes2));
   ReportPrintLine(app);
 }
 

@@ -1,56 +1,23 @@
 #include "reports/report_output.h"
 
+#include "app/app.h"
 #include "reports/print_options.h"
-#include "shell/app.h"
 
 namespace reports {
 
 namespace {
-// No name means the first printer port, opened as a device.
-constexpr const char* kFirstPrinter = "LPT1:";
 constexpr std::string_view kLineEnd = "\r\n";
 }  // namespace
 
-void ReportOutput::SetDestination(platform::DosFs& fs, std::string name) {
-  const bool wasOpen = IsOpen(fs);
-  open_ = false;
-  destination_ = std::move(name);
-  // A printer command that failed says so only now, when it ends.
-  if (wasOpen) fs.Close(kFileNo);
-}
-
-void ReportOutput::Open(platform::DosFs& fs) {
-  open_ = false;
-  // Every reopening appends: what an earlier part of the run wrote stays.
-  // The report for the screen is this copy's own file, which no other copy shares.
-  fs.OpenAppend(kFileNo, destination_.empty() ? platform::FileName(kFirstPrinter)
-                         : IsScreenDestination(destination_)
-                             ? platform::FileName::Private(destination_)
-                             : platform::FileName(destination_));
-  open_ = true;
-  column_ = 1;
-}
-
-void ReportOutput::Write(platform::DosFs& fs, std::string_view text) {
-  if (!IsOpen(fs)) Open(fs);
-  fs.Write(kFileNo, text);
-  const auto lineEnd = text.rfind('\n');
-  if (lineEnd == std::string_view::npos) {
-    column_ += static_cast<int>(text.size());
-  } else {
-    column_ = 1 + static_cast<int>(text.size() - lineEnd - 1);
-  }
-}
-
-void SetReportDestination(shell::App& app, const std::string& name) {
+void SetReportDestination(app::App& app, const std::string& name) {
   app.reportOutput.SetDestination(app.fs, name);
 }
 
-void ReportPrint(shell::App& app, std::string_view text) {
+void ReportPrint(app::App& app, std::string_view text) {
   app.reportOutput.Write(app.fs, text);
 }
 
-void ReportPrintLine(shell::App& app, std::string_view text) {
+void ReportPrintLine(app::App& app, std::string_view text) {
   // One write for the line and its end: a printer fault still shows at this line.
   std::string line;
   line.reserve(text.size() + kLineEnd.size());
@@ -58,7 +25,7 @@ void ReportPrintLine(shell::App& app, std::string_view text) {
   app.reportOutput.Write(app.fs, line);
 }
 
-void ReportTab(shell::App& app, int column) {
+void ReportTab(app::App& app, int column) {
   const int blanks = column - app.reportOutput.Column(app.fs);
   if (blanks > 0) ReportPrint(app, std::string(static_cast<std::size_t>(blanks), ' '));
 }

@@ -1,45 +1,16 @@
 #pragma once
-// The one channel that reports go out through: a destination name kept from one command to
-// the next, opened on the first write, unbuffered, CR LF line ends.
+// Writing a report: through the program's one report channel (see app::ReportOutput).
 #include <string>
 #include <string_view>
 
-#include "platform/dos_fs.h"
-
-namespace shell {
-struct App;
-}
+#include "app/app.h"
 
 namespace reports {
 
-class ReportOutput {
- public:
-  // A file number of its own, far above the few that the commands use, so that no command
-  // opening its files by number ever meets the channel's.
-  static constexpr int kFileNo = 255;
-
-  const std::string& Destination() const { return destination_; }
-  // Closes the channel if it is open; the next write opens the new destination.
-  void SetDestination(platform::DosFs& fs, std::string name);
-  // Open only while its file number is: closing all files closes the channel as well.
-  bool IsOpen(const platform::DosFs& fs) const { return open_ && fs.IsOpen(kFileNo); }
-  // The column at which the next character will stand: 1 at the start of a line, and while
-  // closed, since the next write opens the channel anew.
-  int Column(const platform::DosFs& fs) const { return IsOpen(fs) ? column_ : 1; }
-  void Write(platform::DosFs& fs, std::string_view text);
-
- private:
-  void Open(platform::DosFs& fs);
-
-  std::string destination_;
-  bool open_ = false;
-  int column_ = 1;
-};
-
-void SetReportDestination(shell::App& app, const std::string& name);
-void ReportPrint(shell::App& app, std::string_view text);
-void ReportPrintLine(shell::App& app, std::string_view text = {});
+void SetReportDestination(app::App& app, const std::string& name);
+void ReportPrint(app::App& app, std::string_view text);
+void ReportPrintLine(app::App& app, std::string_view text = {});
 // Blanks until the next character stands in column; nothing when it already would.
-void ReportTab(shell::App& app, int column);
+void ReportTab(app::App& app, int column);
 
 }  // namespace reports

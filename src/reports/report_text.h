@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "contacts/contact_record.h"
+#include "data/contact_record.h"
 
 namespace reports {
 
@@ -16,7 +16,7 @@ inline std::string TrimEnd(std::string_view text) {
 
 // A field has content when something but blanks is in it.
 template <std::size_t N>
-bool HasContent(const contacts::Field<N>& field) {
+bool HasContent(const data::Field<N>& field) {
   return std::string_view(field.data(), N).find_first_not_of(' ') != std::string_view::npos;
 }
 

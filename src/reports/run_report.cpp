@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "contacts/record_file.h"
+#include "data/record_file.h"
 #include "platform/code_page.h"
 #include "reports/is_public.h"
 #include "reports/labels.h"
@@ -26,10 +26,10 @@ std::string DateText(const platform::Date& date) {
 }
 
 std::string KeywordKey(std::string_view keyword) {
-  return platform::UpperCase(contacts::Trim(keyword));
+  return platform::UpperCase(data::Trim(keyword));
 }
 
-void PrintHeading(shell::App& app, const PrintOptions& options) {
+void PrintHeading(app::App& app, const PrintOptions& options) {
   if (options.layout != 'L') {
     ReportPrintLine(app, ReportTitle(options));
     ReportPrintLine(app, " printed: " + DateText(app.clock.Today()));
@@ -58,20 +58,20 @@ std::string ReportTitle(const PrintOptions& options) {
   return title + options.visibilitySuffix;
 }
 
-bool IsSelected(const contacts::ContactRecord& record, const PrintOptions& options) {
+bool IsSelected(const data::ContactRecord& record, const PrintOptions& options) {
   if (options.visibility == 'R' && IsPublicRecord(record)) return false;
   if (options.visibility == 'P' && !IsPublicRecord(record)) return false;
   if (options.skipNoPhone == 'Y' && !HasContent(record.phone)) return false;
-  const contacts::Category category = contacts::CategoryOf(record);
+  const data::Category category = data::CategoryOf(record);
   switch (options.recordType) {
     case RecordType::kIndividuals:
-      if (!contacts::IsIndividual(category)) return false;
+      if (!data::IsIndividual(category)) return false;
       break;
     case RecordType::kOrganizations:
-      if (!contacts::IsOrganization(category)) return false;
+      if (!data::IsOrganization(category)) return false;
       break;
     case RecordType::kBoth:
-      if (category == contacts::Category::kNone) return false;
+      if (category == data::Category::kNone) return false;
       break;
   }
   if (!IsKeywordReport(options)) return true;
@@ -82,13 +82,12 @@ bool IsSelected(const contacts::ContactRecord& record, const PrintOptions& optio
   return false;
 }
 
-bool RunReport(shell::App& app, const PrintOptions& options, int contactFile,
-               long long recordCount) {
+bool RunReport(app::App& app, const PrintOptions& options, int contactFile, long long recordCount) {
   bool reportFound = false;
   LabelSheet sheet;
   PrintHeading(app, options);
   for (long long recordNo = 1; recordNo <= recordCount; ++recordNo) {
-    contacts::ReadContact(app, contactFile, recordNo, app.currentRecord);
+    data::ContactFile::Read(app, contactFile, recordNo, app.currentRecord);
     if (IsSelected(app.currentRecord, options)) {
       reportFound = true;
       switch (options.layout) {

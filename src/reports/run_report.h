@@ -3,8 +3,8 @@
 // in the chosen layout, into reportOutput.
 #include <string>
 
+#include "app/app.h"
 #include "reports/print_options.h"
-#include "shell/app.h"
 
 namespace reports {
 
@@ -13,11 +13,10 @@ namespace reports {
 std::string ReportTitle(const PrintOptions& options);
 
 // Whether a record passes the four tests, in order: visibility, phone, kind, keyword.
-bool IsSelected(const contacts::ContactRecord& record, const PrintOptions& options);
+bool IsSelected(const data::ContactRecord& record, const PrintOptions& options);
 
 // The contact file is open as contactFile with recordCount records and the destination of
 // reportOutput is set. Gives reportFound: whether any record was selected.
-bool RunReport(shell::App& app, const PrintOptions& options, int contactFile,
-               long long recordCount);
+bool RunReport(app::App& app, const PrintOptions& options, int contactFile, long long recordCount);
 
 }  // namespace reports

@@ -5,9 +5,8 @@
 
 #include "platform/code_page.h"
 #include "platform/dos_error.h"
+#include "platform/error_text.h"
 #include "platform/key.h"
-#include "shell/error_handling.h"
-#include "shell/error_text.h"
 
 namespace screen {
 
@@ -45,14 +44,14 @@ struct Window {
   long long bottom = 1;
 };
 
-void DrawWindow(shell::App& app, Window& window) {
+void DrawWindow(platform::Screen& s, platform::DosFs& fs, Window& window) {
   if (window.top < 1) window.top = 1;
   std::string buffer(kLineWidth, '\0');
   for (long long i = window.top; i <= window.bottom; ++i) {
     // Beyond the end of the copy the record reads as code 0: a blank row.
-    app.fs.Get(kLineCopy, i, buffer);
-    app.screen.Locate(static_cast<int>(2 + (i - window.top)), 1);
-    app.screen.Print(buffer);
+    fs.Get(kLineCopy, i, buffer);
+    s.Locate(static_cast<int>(2 + (i - window.top)), 1);
+    s.Print(buffer);
   }
 }
 
@@ -95,8 +94,8 @@ bool Move(platform::Key key, Window& window, long long total, int pageSize) {
 
 }  // namespace
 
-void BrowseTextFile(shell::App& app, const platform::FileName& fileName, int pageSize) {
-  auto& s = app.screen;
+void BrowseTextFile(platform::Screen& s, platform::Terminal& terminal, platform::DosFs& fs,
+                    const platform::FileName& fileName, int pageSize) {
   Window window{1, pageSize};
 
   s.Color(15, 1);
@@ -110,11 +109,11 @@ void BrowseTextFile(shell::App& app, const platform::FileName& fileName, int pag
   s.Locate(25, 1);
   s.Print(" Thistlebrooke FILE BROWSER      \x04 PGUP - PGDN - ARROWS - HOME - END - ESC \x04");
 
-  shell::CommandHandlerScope handler(app);
+  platform::OwnErrorHandler handler(fs);
   try {
     const platform::FileName copyName = CopyName();
-    app.fs.OpenInput(kTextFile, fileName);
-    const std::string title = app.fs.LineInput(kTextFile);
+    fs.OpenInput(kTextFile, fileName);
+    const std::string title = fs.LineInput(kTextFile);
     s.Locate(1, 1);
     s.Print(bar);
     s.Locate(1, 1);
@@ -122,38 +121,38 @@ void BrowseTextFile(shell::App& app, const platform::FileName& fileName, int pag
     s.Color(15, 1);
 
     // Started empty: what a browse that failed left behind is not part of this text.
-    app.fs.OpenRandom(kLineCopy, copyName, kLineWidth, platform::TempFile::kFresh);
+    fs.OpenRandom(kLineCopy, copyName, kLineWidth, platform::TempFile::kFresh);
     long long recordNo = 1;
-    while (!app.fs.Eof(kTextFile)) {
-      std::string buffer = Shown(app.fs.LineInput(kTextFile));
+    while (!fs.Eof(kTextFile)) {
+      std::string buffer = Shown(fs.LineInput(kTextFile));
       buffer.resize(kLineWidth, ' ');
-      app.fs.Put(kLineCopy, recordNo, buffer);
+      fs.Put(kLineCopy, recordNo, buffer);
       ++recordNo;
     }
-    app.fs.Close(kTextFile);
-    const long long total = app.fs.RecordCount(kLineCopy);
+    fs.Close(kTextFile);
+    const long long total = fs.RecordCount(kLineCopy);
 
-    DrawWindow(app, window);
+    DrawWindow(s, fs, window);
     // Nothing else runs meanwhile, so the browser waits for a key rather than polling.
     for (;;) {
-      platform::Key key = app.terminal.ReadKey();
+      platform::Key key = terminal.ReadKey();
       key.code = platform::UpperCase(key.code);
       if (key == platform::keys::kEsc) break;
-      if (Move(key, window, total, pageSize)) DrawWindow(app, window);
+      if (Move(key, window, total, pageSize)) DrawWindow(s, fs, window);
     }
-    app.fs.CloseAll();
-    app.fs.Kill(copyName);
+    fs.CloseAll();
+    fs.Kill(copyName);
     s.Cls();
   } catch (const platform::DosError& error) {
     try {
-      app.fs.CloseAll();
+      fs.CloseAll();
     } catch (const platform::DosError&) {
       // Every file is closed all the same; the first error is the one to report.
     }
-    app.terminal.Beep();
+    terminal.Beep();
     s.Locate(12, 20);
-    s.PrintLine(shell::ErrorText(error.Number()) + ": " + fileName.Text());
-    app.terminal.Pause(kErrorPauseMs);
+    s.PrintLine(platform::ErrorText(error.Number()) + ": " + fileName.Text());
+    terminal.Pause(kErrorPauseMs);
   }
 }
 

@@ -33,9 +33,8 @@ std::string Edge(std::uint8_t first, std::uint8_t middle, std::uint8_t last, int
 
 }  // namespace
 
-void DrawBox(shell::App& app, int top, int left, int bottom, int right, int fill, int style, int fg,
-             int bg, int shadow) {
-  auto& s = app.screen;
+void DrawBox(platform::Screen& s, int top, int left, int bottom, int right, int fill, int style,
+             int fg, int bg, int shadow) {
   const auto fillChar = static_cast<std::uint8_t>(fill);
   const Frame frame = FrameOf(style, fillChar);
   const int inner = right - left - 1;

@@ -45,8 +45,7 @@ int CentredColumn(int length) {
   return static_cast<int>(std::nearbyint(40.0 - static_cast<double>(length) / 2.0));
 }
 
-void ShowKeyLegend(shell::App& app, int mode, int fg, int bg) {
-  auto& s = app.screen;
+void ShowKeyLegend(platform::Screen& s, int mode, int fg, int bg) {
   const std::string bar(80, static_cast<char>(219));
   s.Color(bg, bg);
   for (int row : {1, 24, 25}) {

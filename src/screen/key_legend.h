@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "shell/app.h"
+#include "platform/screen.h"
 
 namespace screen {
 
@@ -12,6 +12,6 @@ std::string BannerLine();
 int CentredColumn(int length);
 
 // Paints the bars of rows 1, 24 and 25 in bg, the banner, and the legend of a screen.
-void ShowKeyLegend(shell::App& app, int mode, int fg, int bg);
+void ShowKeyLegend(platform::Screen& s, int mode, int fg, int bg);
 
 }  // namespace screen

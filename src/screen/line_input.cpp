@@ -30,26 +30,27 @@ class CursorShown {
 
 class LineEditor {
  public:
-  LineEditor(shell::App& app, EditorStyle style)
-      : app_(app),
+  LineEditor(platform::Screen& screen, platform::Terminal& terminal, EditorStyle style)
+      : screen_(screen),
+        terminal_(terminal),
         style_(style),
-        row_(app.screen.Row()),
+        row_(screen.Row()),
         // A cursor waiting to wrap behind column 80 edits in column 80.
-        col_(app.screen.Col() > platform::kCols ? platform::kCols : app.screen.Col()),
+        col_(screen.Col() > platform::kCols ? platform::kCols : screen.Col()),
         width_(static_cast<std::size_t>(platform::kCols - col_ + 1)),
         maxLength_(style.maxLength > 0 ? style.maxLength : width_) {}
 
   std::string Run() {
-    CursorShown cursor(app_.terminal);
+    CursorShown cursor(terminal_);
     for (;;) {
-      const platform::Key key = app_.terminal.ReadKey();
+      const platform::Key key = terminal_.ReadKey();
       if (key == keys::kEnter) break;
-      if (!Edit(key)) app_.terminal.Beep();
+      if (!Edit(key)) terminal_.Beep();
       PlaceCursor();
     }
     if (style_.newLineAtEnd) {
-      app_.screen.Locate(row_, platform::kCols);
-      app_.screen.PrintLine();
+      screen_.Locate(row_, platform::kCols);
+      screen_.PrintLine();
     } else {
       cursor_ = line_.size();
       PlaceCursor();
@@ -117,16 +118,17 @@ class LineEditor {
     if (drawn_ > shown) text.append(drawn_ - shown, style_.erase);
     drawn_ = shown;
     if (text.empty()) return;
-    app_.screen.Locate(row_, col_);
-    app_.screen.Print(text);
+    screen_.Locate(row_, col_);
+    screen_.Print(text);
   }
 
   void PlaceCursor() {
     const int col = col_ + static_cast<int>(cursor_ - offset_);
-    app_.screen.Locate(row_, col > platform::kCols ? platform::kCols : col);
+    screen_.Locate(row_, col > platform::kCols ? platform::kCols : col);
   }
 
-  shell::App& app_;
+  platform::Screen& screen_;
+  platform::Terminal& terminal_;
   EditorStyle style_;
   int row_;
   int col_;
@@ -140,16 +142,16 @@ class LineEditor {
 
 }  // namespace
 
-std::string ReadLine(shell::App& app) {
-  return LineEditor(app, EditorStyle{' ', true}).Run();
+std::string ReadLine(platform::Screen& s, platform::Terminal& terminal) {
+  return LineEditor(s, terminal, EditorStyle{' ', true}).Run();
 }
 
-std::string ReadLineOverBar(shell::App& app) {
-  return LineEditor(app, EditorStyle{'\0', false}).Run();
+std::string ReadLineOverBar(platform::Screen& s, platform::Terminal& terminal) {
+  return LineEditor(s, terminal, EditorStyle{'\0', false}).Run();
 }
 
-std::string ReadPathLine(shell::App& app) {
-  return LineEditor(app, EditorStyle{' ', true, kMaxPathLength}).Run();
+std::string ReadPathLine(platform::Screen& s, platform::Terminal& terminal) {
+  return LineEditor(s, terminal, EditorStyle{' ', true, kMaxPathLength}).Run();
 }
 
 }  // namespace screen

@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <string>
 
-#include "shell/app.h"
+#include "platform/screen.h"
+#include "platform/terminal.h"
 
 namespace screen {
 
@@ -15,15 +16,15 @@ inline constexpr std::size_t kMaxPathLength = 255;
 
 // Reads a line at the cursor. It accepts text up to the end of the screen row; Enter ends it
 // and moves the cursor to column 1 of the next row.
-std::string ReadLine(shell::App& app);
+std::string ReadLine(platform::Screen& s, platform::Terminal& terminal);
 
 // Reads a line at the cursor over an input bar that the caller has drawn with code 0 cells:
 // erased characters give the bar back. Enter leaves the cursor behind the text. It also
 // accepts text up to the end of the screen row; the caller keeps what its field can hold.
-std::string ReadLineOverBar(shell::App& app);
+std::string ReadLineOverBar(platform::Screen& s, platform::Terminal& terminal);
 
 // As ReadLine, for a path or a file name: up to kMaxPathLength characters, the part around
 // the cursor shown between the cursor's column and the end of the row.
-std::string ReadPathLine(shell::App& app);
+std::string ReadPathLine(platform::Screen& s, platform::Terminal& terminal);
 
 }  // namespace screen

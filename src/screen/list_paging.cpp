@@ -2,21 +2,21 @@
 
 namespace screen {
 
-void PageForward(shell::App& app, long long& first, long long& last, long long count, int rows,
-                 int step) {
+void PageForward(platform::Terminal& terminal, long long& first, long long& last, long long count,
+                 int rows, int step) {
   first += step;
   last += step;
   if (last > count) {
-    app.terminal.Beep();
+    terminal.Beep();
     LastPage(first, last, count, rows);
   }
 }
 
-void PageBack(shell::App& app, long long& first, long long& last, int rows, int step) {
+void PageBack(platform::Terminal& terminal, long long& first, long long& last, int rows, int step) {
   first -= step;
   last -= step;
   if (first < 1) {
-    app.terminal.Beep();
+    terminal.Beep();
     first = 1;
     last = rows;
   }

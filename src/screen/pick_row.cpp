@@ -38,8 +38,8 @@ std::optional<int> CodeOf(platform::Key key) {
 
 }  // namespace
 
-int PickRow(shell::App& app, int top, int column, int bottom, int fg, int bg) {
-  auto& s = app.screen;
+int PickRow(platform::Screen& s, platform::Terminal& terminal, int top, int column, int bottom,
+            int fg, int bg) {
   auto put = [&](int row, char ch) {
     s.Locate(row, column);
     s.Print(std::string(1, ch));
@@ -48,7 +48,7 @@ int PickRow(shell::App& app, int top, int column, int bottom, int fg, int bg) {
   int row = top;
   put(row, kPointer);
   for (;;) {
-    platform::Key key = app.terminal.ReadKey();
+    platform::Key key = terminal.ReadKey();
     key.code = platform::UpperCase(key.code);
     if (key == platform::keys::kUp || key == platform::keys::kDown) {
       put(row, '\0');

@@ -1,7 +1,8 @@
 #pragma once
 // The selection cursor: a pointer moves over a range of rows in one column; the result is the
 // chosen row (below 100) or the code of a command key.
-#include "shell/app.h"
+#include "platform/screen.h"
+#include "platform/terminal.h"
 
 namespace screen {
 
@@ -20,6 +21,7 @@ inline constexpr int F(int n) {
 
 inline constexpr char kPointer = 16;
 
-int PickRow(shell::App& app, int top, int column, int bottom, int fg, int bg);
+int PickRow(platform::Screen& s, platform::Terminal& terminal, int top, int column, int bottom,
+            int fg, int bg);
 
 }  // namespace screen

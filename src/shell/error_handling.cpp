@@ -12,11 +12,11 @@ constexpr int kRetryDelayMs = 20;
 constexpr int kKeyboardLooks = 6;
 }  // namespace
 
-platform::RetryAnswer SharedFileRetry(App& app, const platform::DosError& error) {
-  if (app.commandHandlers > 0 || error.Number() != platform::dos::kPermissionDenied)
+platform::RetryAnswer SharedFileRetry(app::App& app, const platform::DosError& error) {
+  if (app.fs.OwnHandlers() > 0 || error.Number() != platform::dos::kPermissionDenied)
     return platform::RetryAnswer::kFail;
 
-  screen::DrawBox(app, 11, 5, 13, 57, 0, 2, 15, 1, 0);
+  screen::DrawBox(app.screen, 11, 5, 13, 57, 0, 2, 15, 1, 0);
   app.screen.Locate(12, 8);
   app.screen.Print("Network file in use - please wait. (ESC = local)");
 
@@ -31,12 +31,12 @@ platform::RetryAnswer SharedFileRetry(App& app, const platform::DosError& error)
     if (local.empty() || local.back() != '\\') local.push_back('\\');
     app.dataPath = local;
   }
-  if (abandoned) throw CommandAbandoned{};
+  if (abandoned) throw app::CommandAbandoned{};
   app.terminal.Pause(kRetryDelayMs);
   return platform::RetryAnswer::kRetry;
 }
 
-void InstallSharedFileRetry(App& app) {
+void InstallSharedFileRetry(app::App& app) {
   app.fs.SetRetryHook(
       [&app](const platform::DosError& error) { return SharedFileRetry(app, error); });
 }

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/error_text.h"
 #include "platform/terminal.h"
-#include "shell/error_text.h"
 
 namespace shell {
 
@@ -23,10 +23,10 @@ std::string ModuleName(std::string_view path) {
 
 }  // namespace
 
-void WriteFatalReport(App& app, const platform::DosError& error) {
+void WriteFatalReport(app::App& app, const platform::DosError& error) {
   auto& s = app.screen;
   if (s.Col() != 1) s.PrintLine();
-  s.PrintLine(ErrorText(error.Number()) + " in " + "module " +
+  s.PrintLine(platform::ErrorText(error.Number()) + " in " + "module " +
               ModuleName(error.Where().file_name()) + " at address " +
               std::to_string(error.Where().line()));
   // The line above only helps the maintainer; the user needs to know which file it was.

@@ -1,22 +1,22 @@
 #include "shell/main_screen.h"
 
-#include "contacts/contact_record.h"
 #include "contacts/list_page.h"
 #include "contacts/new_entry.h"
-#include "contacts/record_file.h"
 #include "contacts/record_view.h"
 #include "contacts/resort.h"
+#include "data/contact_record.h"
+#include "data/record_file.h"
 #include "diskutil/disk_utility_menu.h"
 #include "keywords/keyword_list.h"
 #include "keywords/keyword_search.h"
 #include "platform/code_page.h"
 #include "reports/print_report.h"
 #include "screen/draw_box.h"
-#include "screen/help.h"
 #include "screen/key_legend.h"
 #include "screen/list_paging.h"
 #include "screen/pick_row.h"
 #include "shell/error_handling.h"
+#include "shell/help.h"
 #include "shell/startup.h"
 
 namespace shell {
@@ -35,30 +35,30 @@ struct ListState {
 
 enum class Next { kRestart, kFullDrawing, kListDrawing, kQuit };
 
-platform::FileName ContactList(App& app) {
+platform::FileName ContactList(app::App& app) {
   return app.DataFile("contacts.dat");
 }
 
-void DrawList(App& app, const ListState& list) {
-  screen::DrawBox(app, 2, 1, 23, 60, 0, 2, 15, 1, 0);
+void DrawList(app::App& app, const ListState& list) {
+  screen::DrawBox(app.screen, 2, 1, 23, 60, 0, 2, 15, 1, 0);
   int row = 3;
   contacts::ShowListPage(app, ContactList(app), row, 5, list.pageFirst, list.pageLast);
 }
 
-void DrawFull(App& app, ListState& list) {
+void DrawFull(app::App& app, ListState& list) {
   std::string panel = keywords::kFirstScreen;
   keywords::KeywordList(app, panel, keywords::kDisplayOnly);
-  screen::ShowKeyLegend(app, 1, 15, 4);
-  screen::DrawBox(app, 2, 1, 23, 60, 0, 2, 15, 1, 0);
-  contacts::OpenContactFile(app, 1, "contacts.dat");
-  list.count = contacts::ContactCount(app, 1);
+  screen::ShowKeyLegend(app.screen, 1, 15, 4);
+  screen::DrawBox(app.screen, 2, 1, 23, 60, 0, 2, 15, 1, 0);
+  data::ContactFile::Open(app, 1, "contacts.dat");
+  list.count = data::ContactFile::Count(app, 1);
   app.fs.CloseAll();
   int row = 3;
   contacts::ShowListPage(app, ContactList(app), row, 5, list.pageFirst, list.pageLast);
 }
 
-bool ConfirmQuit(App& app) {
-  screen::DrawBox(app, 12, 30, 14, 50, 0, 2, 14, 5, 1);
+bool ConfirmQuit(app::App& app) {
+  screen::DrawBox(app.screen, 12, 30, 14, 50, 0, 2, 14, 5, 1);
   app.screen.Locate(13, 32);
   app.screen.Print("Really Quit (Y/n)");
   const platform::Key key = app.terminal.ReadKey();
@@ -67,8 +67,8 @@ bool ConfirmQuit(App& app) {
   return true;
 }
 
-Next JumpToLetter(App& app, ListState& list) {
-  screen::DrawBox(app, 12, 25, 14, 55, 0, 2, 14, 5, 1);
+Next JumpToLetter(app::App& app, ListState& list) {
+  screen::DrawBox(app.screen, 12, 25, 14, 55, 0, 2, 14, 5, 1);
   app.screen.Locate(13, 27);
   app.screen.Print("Jump to letter -> (?)");
   const platform::Key key = app.terminal.ReadKey();
@@ -79,7 +79,7 @@ Next JumpToLetter(App& app, ListState& list) {
     list.pageLast = found + (kPageRows - 1);
     return Next::kListDrawing;
   }
-  screen::DrawBox(app, 12, 25, 14, 55, 0, 2, 14, 5, 1);
+  screen::DrawBox(app.screen, 12, 25, 14, 55, 0, 2, 14, 5, 1);
   app.screen.Locate(13, 27);
   app.screen.Print(" No records start with " + letter + " !");
   app.terminal.Beep();
@@ -87,7 +87,7 @@ Next JumpToLetter(App& app, ListState& list) {
   return Next::kFullDrawing;
 }
 
-Next Dispatch(App& app, ListState& list, int code) {
+Next Dispatch(app::App& app, ListState& list, int code) {
   if (code < 100) {
     long long recordNo = list.pageFirst + (code - 3);
     contacts::ViewRecord(app, recordNo);
@@ -95,10 +95,11 @@ Next Dispatch(App& app, ListState& list, int code) {
   }
   switch (code) {
     case codes::kPageDown:
-      screen::PageForward(app, list.pageFirst, list.pageLast, list.count, kPageRows, kPageRows);
+      screen::PageForward(app.terminal, list.pageFirst, list.pageLast, list.count, kPageRows,
+                          kPageRows);
       return Next::kListDrawing;
     case codes::kPageUp:
-      screen::PageBack(app, list.pageFirst, list.pageLast, kPageRows, kPageRows);
+      screen::PageBack(app.terminal, list.pageFirst, list.pageLast, kPageRows, kPageRows);
       return Next::kListDrawing;
     case codes::kEnd:
       screen::LastPage(list.pageFirst, list.pageLast, list.count, kPageRows);
@@ -112,7 +113,7 @@ Next Dispatch(App& app, ListState& list, int code) {
     case codes::kSpace:
       return JumpToLetter(app, list);
     case codes::F(1):
-      screen::ShowHelp(app);
+      shell::ShowHelp(app);
       return Next::kRestart;
     case codes::F(2):
       contacts::NewEntry(app);
@@ -129,7 +130,7 @@ Next Dispatch(App& app, ListState& list, int code) {
     case codes::F(8): {
       std::string picked;
       keywords::KeywordList(app, picked, 0);
-      if (!contacts::Trim(picked).empty()) keywords::SearchByKeyword(app, picked);
+      if (!data::Trim(picked).empty()) keywords::SearchByKeyword(app, picked);
       return Next::kRestart;
     }
     case codes::F(9):
@@ -142,7 +143,7 @@ Next Dispatch(App& app, ListState& list, int code) {
 
 }  // namespace
 
-void RunMainScreen(App& app) {
+void RunMainScreen(app::App& app) {
   ListState list;
   Next next = Next::kRestart;
   for (;;) {
@@ -155,10 +156,10 @@ void RunMainScreen(App& app) {
         DrawList(app, list);
       else
         DrawFull(app, list);
-      const int code = screen::PickRow(app, 3, 3, 22, 15, 1);
+      const int code = screen::PickRow(app.screen, app.terminal, 3, 3, 22, 15, 1);
       next = Dispatch(app, list, code);
       if (next == Next::kQuit) return;
-    } catch (const CommandAbandoned&) {
+    } catch (const app::CommandAbandoned&) {
       next = Next::kRestart;
     }
   }

@@ -17,8 +17,7 @@ using testing_support::ToBytes;
 class ListPageTest : public testing_support::AppFixture {
  protected:
   ListPageTest() { UseDataDirectory("DATA"); }
-  void Store(const std::vector<contacts::ContactRecord>& records,
-             const char* name = "CONTACTS.DAT") {
+  void Store(const std::vector<data::ContactRecord>& records, const char* name = "CONTACTS.DAT") {
     WriteHostFile(std::string("DATA/") + name, ToBytes(records));
   }
   int Show(long long first, long long last, const char* name = "contacts.dat") {

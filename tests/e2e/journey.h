@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "contacts/contact_record.h"
+#include "data/contact_record.h"
 #include "tmux_session.h"
 
 namespace e2e {
@@ -81,9 +81,9 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 
 // A keyword as its 14-byte record holds it.
 inline std::string Padded(std::string_view word) {
-  contacts::Field<14> field{};
-  contacts::SetField(field, word);
-  return contacts::FieldText(field);
+  data::Field<14> field{};
+  data::SetField(field, word);
+  return data::FieldText(field);
 }
 
 // F4, both kinds, no keyword, every phone, both visibilities, the phone list, then the

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "contacts/contact_record.h"
+#include "data/contact_record.h"
 #include "journey.h"
 #include "support/generator.h"
 #include "tmux_session.h"
@@ -31,14 +31,14 @@ TEST(KeywordSearchE2e, PickBrowseOpenEditAndTheRebuiltList) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   TempDir data, work;
   // R01 to R22 carry FOO in their second slot; ZED carries only CLUB.
-  std::vector<contacts::ContactRecord> records;
+  std::vector<data::ContactRecord> records;
   for (int i = 1; i <= 22; ++i) {
     auto r = testing_support::Organization('2', (i < 10 ? "R0" : "R") + std::to_string(i));
-    contacts::SetField(r.keyword2, "FOO");
+    data::SetField(r.keyword2, "FOO");
     records.push_back(r);
   }
   auto zed = testing_support::Organization('4', "ZED");
-  contacts::SetField(zed.keyword1, "CLUB");
+  data::SetField(zed.keyword1, "CLUB");
   records.push_back(zed);
   testing_support::WriteFile(data.Path() / "CONTACTS.DAT", testing_support::ToBytes(records));
   testing_support::WriteFile(data.Path() / "KEYWORDS.DAT", Padded("CLUB") + Padded("FOO"));

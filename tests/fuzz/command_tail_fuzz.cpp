@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "data/data_path.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/scratch.h"
 #include "platform/code_page.h"
@@ -31,7 +32,7 @@ int FuzzCommandTail(const std::uint8_t* data, std::size_t size) {
     session.terminal.Add({platform::keys::kEsc, platform::keys::kEnter});
   }
   RunToEnd(session, [&] {
-    const std::string path = shell::DataPathFromTail(session.app, tail);
+    const std::string path = data::DataPathFromTail(session.app.fs, tail);
     Check(path.size() >= 3 && path[1] == ':' && path.back() == '\\',
           "a data path without its drive or closing backslash");
     shell::RunBrindlow(session.app, tail);

@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "app/app.h"
 #include "fuzz/confined_host.h"
 #include "platform/clock.h"
 #include "platform/dos_fs.h"
 #include "platform/screen.h"
 #include "platform/scripted_terminal.h"
-#include "shell/app.h"
 
 namespace fuzz {
 
@@ -51,7 +51,7 @@ struct Session {
   platform::Screen screen;
   platform::ScriptedTerminal terminal{screen};
   platform::FixedClock clock{platform::Date{12, 23, 2026}};
-  shell::App app;
+  app::App app;
 };
 
 // Runs a part of the program to where it ends for a fuzz input: its own end, the end of the

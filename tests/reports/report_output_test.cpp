@@ -22,7 +22,7 @@ class ReportOutputTest : public testing_support::AppFixture {
     settings.printers[0] = HostFile("LPT1.OUT").string();
     app.reset();
     fs = std::make_unique<platform::DosFs>(platform::PosixHost(), settings);
-    app = std::make_unique<shell::App>(screen, terminal, *fs, clock);
+    app = std::make_unique<app::App>(screen, terminal, *fs, clock);
   }
 };
 

@@ -16,8 +16,8 @@ using platform::Cell;
 using platform::Key;
 
 // Organizations named R01, R02, ... so that a row tells its record number.
-std::vector<contacts::ContactRecord> Numbered(int n) {
-  std::vector<contacts::ContactRecord> records;
+std::vector<data::ContactRecord> Numbered(int n) {
+  std::vector<data::ContactRecord> records;
   for (int i = 1; i <= n; ++i) {
     const std::string name = (i < 10 ? "R0" : "R") + std::to_string(i);
     records.push_back(testing_support::Organization('2', name, "555-0000"));
@@ -99,7 +99,7 @@ TEST_F(MainScreenTest, Paging) {
     Store(c.records);
     platform::ScriptedTerminal keyboard(screen);
     keyboard.KeepSnapshots(true);
-    shell::App run(screen, keyboard, *fs, clock);
+    app::App run(screen, keyboard, *fs, clock);
     run.dataPath = app->dataPath;
     for (Key k : c.keys) keyboard.Add(k);
     keyboard.Add({keys::kEsc, keys::kEnter});
@@ -194,7 +194,7 @@ TEST_F(MainScreenTest, KeywordsKeyLeftWithEscSearchesNothing) {
 
 TEST_F(MainScreenTest, KeywordsKeyWithAPickSearchesForIt) {
   auto records = Numbered(3);
-  contacts::SetField(records[1].keyword2, "FRIENDS");
+  data::SetField(records[1].keyword2, "FRIENDS");
   WriteHostFile("DATA/CONTACTS.DAT", testing_support::ToBytes(records));
   WriteHostFile("DATA/KEYWORDS.DAT", "FRIENDS       ");
   auto shots = Run({keys::F(8), keys::kEnter, keys::kEsc});

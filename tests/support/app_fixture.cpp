@@ -30,7 +30,7 @@ AppFixture::AppFixture()
   platform::FsSettings settings;
   settings.drives['C'] = root_.string();
   fs = std::make_unique<platform::DosFs>(platform::PosixHost(), settings);
-  app = std::make_unique<shell::App>(screen, terminal, *fs, clock);
+  app = std::make_unique<app::App>(screen, terminal, *fs, clock);
   app->dataPath = "C:\\WORK\\";
 }
 
@@ -55,7 +55,7 @@ void AppFixture::MapFloppy(platform::Host& host) {
   const std::string dataPath = app->dataPath;
   app.reset();
   fs = std::make_unique<platform::DosFs>(host, settings);
-  app = std::make_unique<shell::App>(screen, terminal, *fs, clock);
+  app = std::make_unique<app::App>(screen, terminal, *fs, clock);
   app->dataPath = dataPath;
 }
 

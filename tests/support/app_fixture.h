@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/app.h"
 #include "platform/clock.h"
 #include "platform/dos_fs.h"
 #include "platform/host.h"
 #include "platform/screen.h"
 #include "platform/scripted_terminal.h"
-#include "shell/app.h"
 
 namespace testing_support {
 
@@ -47,7 +47,7 @@ class AppFixture : public ::testing::Test {
   platform::ScriptedTerminal terminal{screen};
   std::unique_ptr<platform::DosFs> fs;
   platform::FixedClock clock{platform::Date{12, 23, 2026}};
-  std::unique_ptr<shell::App> app;
+  std::unique_ptr<app::App> app;
 };
 
 }  // namespace testing_support

@@ -1,11 +1,11 @@
-#include "contacts/contact_record.h"
+#include "data/contact_record.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/code_page.h"
 
-namespace contacts {
+namespace data {
 
 ContactRecord BlankRecord(char category) {
   ContactRecord record;
@@ -100,4 +100,4 @@ std::string TrimmedKey(std::string_view key) {
   return Trim(key);
 }
 
-}  // namespace contacts
+}  // namespace data

@@ -1,10 +1,10 @@
-#include "keywords/keyword_sort.h"
+#include "data/keyword_sort.h"
 
 #include <cstring>
 
 #include <gtest/gtest.h>
 
-#include "keyword_files.h"
+#include "keywords/keyword_files.h"
 #include "platform/code_page.h"
 #include "support/app_fixture.h"
 
@@ -17,7 +17,7 @@ class KeywordSortTest : public testing_support::AppFixture {
   KeywordSortTest() { UseDataDirectory("DATA"); }
   std::string SortedBytes(const std::string& bytes) {
     WriteHostFile("DATA/KEYWORDS.DAT", bytes);
-    keywords::SortKeywordFile(*app);
+    data::SortKeywordFile(*app);
     EXPECT_EQ(fs->OpenCount(), 0);
     return ReadHostFile("DATA/KEYWORDS.DAT");
   }
@@ -95,7 +95,7 @@ TEST_F(KeywordSortTest, ShortFilesAndAShortLastRecord) {
 }
 
 TEST_F(KeywordSortTest, MissingFileIsCreatedEmpty) {
-  keywords::SortKeywordFile(*app);
+  data::SortKeywordFile(*app);
   EXPECT_TRUE(HostFileExists("DATA/KEYWORDS.DAT"));
   EXPECT_EQ(ReadHostFile("DATA/KEYWORDS.DAT"), "");
 }

@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-namespace shell {
+namespace platform {
 
 // The message text of an error number; "Unprintable error" for a number without one.
 std::string ErrorText(int number);
 
-}  // namespace shell
+}  // namespace platform

@@ -3,15 +3,15 @@
 // keys are equal.
 #include <string>
 
-#include "contacts/contact_record.h"
-#include "keywords/keyword_record.h"
+#include "data/contact_record.h"
+#include "data/keyword_record.h"
 
-namespace diskutil {
+namespace data {
 
 // lastName, firstName and organization, each trimmed and upper-cased; category and every
 // other field play no part.
-std::string DuplicateKey(const contacts::ContactRecord& record);
+std::string DuplicateKey(const ContactRecord& record);
 // The keyword, trimmed and upper-cased.
-std::string DuplicateKey(const keywords::KeywordRecord& record);
+std::string DuplicateKey(const KeywordRecord& record);
 
-}  // namespace diskutil
+}  // namespace data

@@ -1,12 +1,12 @@
-#include "contacts/resort_passes.h"
+#include "data/resort_passes.h"
 
 #include <algorithm>
 #include <limits>
 #include <numeric>
 
-#include "contacts/contact_record.h"
+#include "data/contact_record.h"
 
-namespace contacts {
+namespace data {
 
 namespace {
 
@@ -251,4 +251,4 @@ int ExchangePasses::LastRead() {
   return byKey_.back();
 }
 
-}  // namespace contacts
+}  // namespace data

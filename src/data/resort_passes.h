@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace contacts {
+namespace data {
 
 // A record's key as the re-sort takes it: the upper-cased full-width name field, or none for
 // a record whose category is not "1" to "4".
@@ -59,4 +59,4 @@ class ExchangePasses {
   int lastRead_ = -1;
 };
 
-}  // namespace contacts
+}  // namespace data

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace contacts {
+namespace data {
 
 template <std::size_t N>
 using Field = std::array<char, N>;
@@ -86,4 +86,4 @@ int CompareKeys(std::string_view a, std::string_view b);
 std::string TrimmedKey(std::string_view key);
 std::string Trim(std::string_view text);
 
-}  // namespace contacts
+}  // namespace data

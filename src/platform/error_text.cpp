@@ -1,11 +1,11 @@
-#include "shell/error_text.h"
+#include "platform/error_text.h"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 #include <utility>
 
-namespace shell {
+namespace platform {
 
 namespace {
 
@@ -47,4 +47,4 @@ std::string ErrorText(int number) {
   return std::string(it->second);
 }
 
-}  // namespace shell
+}  // namespace platform

@@ -1,11 +1,11 @@
 #pragma once
 // The keyword record: one 14-byte field, as it stands in KEYWORDS.DAT.
-#include "contacts/contact_record.h"
+#include "data/contact_record.h"
 
-namespace keywords {
+namespace data {
 
 struct KeywordRecord {
-  contacts::Field<14> keyword;
+  Field<14> keyword;
 };
 
 inline constexpr int kKeywordRecordLength = 14;
@@ -17,8 +17,8 @@ inline constexpr char kPersonalMark = '~';
 // A keyword that the keyword commands rewrote in the slots of every contact: from, to (blanks
 // for a removal).
 struct KeywordEdit {
-  contacts::Field<14> from;
-  contacts::Field<14> to;
+  Field<14> from;
+  Field<14> to;
 };
 
-}  // namespace keywords
+}  // namespace data

@@ -1,4 +1,4 @@
-#include "screen/help.h"
+#include "shell/help.h"
 
 #include <array>
 #include <optional>
@@ -10,7 +10,7 @@
 #include "screen/browse_text_file.h"
 #include "screen/draw_box.h"
 
-namespace screen {
+namespace shell {
 
 namespace {
 
@@ -38,11 +38,11 @@ constexpr std::array<HelpLine, 14> kHelpLines{{
     {22, "Press F9 at the main screen to change the data directory path."},
 }};
 
-void DrawHelpPage(shell::App& app) {
+void DrawHelpPage(app::App& app) {
   auto& s = app.screen;
   s.Color(15, 1);
   s.Cls();
-  DrawBox(app, 2, 2, 24, 79, 0, 2, 15, 1, 0);
+  screen::DrawBox(app.screen, 2, 2, 24, 79, 0, 2, 15, 1, 0);
   s.Locate(2, 27);
   s.Print(" Brindlow 1.3 - General Help ");
   for (const HelpLine& line : kHelpLines) {
@@ -67,7 +67,7 @@ void DrawHelpPage(shell::App& app) {
 // The text in the current directory, as ever; otherwise the installed one, so that F1 works
 // from any directory once the program is installed. A text found nowhere keeps its bare name
 // for the browser's message.
-platform::FileName HelpText(shell::App& app, const std::string& name) {
+platform::FileName HelpText(app::App& app, const std::string& name) {
   auto exists = [&](const std::string& text) {
     try {
       return app.fs.Exists(text);
@@ -83,19 +83,21 @@ platform::FileName HelpText(shell::App& app, const std::string& name) {
 
 }  // namespace
 
-void ShowHelp(shell::App& app) {
+void ShowHelp(app::App& app) {
   for (;;) {
     DrawHelpPage(app);
     const platform::Key key = app.terminal.ReadKey();
     // An extended key is no letter, even where its scan code equals one (Right is 77, "M").
     if (!key.extended && (key.code == 'M' || key.code == 'm')) {
-      BrowseTextFile(app, HelpText(app, "BRINDLOW.MAN"), kPageSize);
+      screen::BrowseTextFile(app.screen, app.terminal, app.fs, HelpText(app, "BRINDLOW.MAN"),
+                             kPageSize);
     } else if (!key.extended && (key.code == 'A' || key.code == 'a')) {
-      BrowseTextFile(app, HelpText(app, "ABOUT_BW.TXT"), kPageSize);
+      screen::BrowseTextFile(app.screen, app.terminal, app.fs, HelpText(app, "ABOUT_BW.TXT"),
+                             kPageSize);
     } else {
       return;
     }
   }
 }
 
-}  // namespace screen
+}  // namespace shell

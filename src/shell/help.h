@@ -1,11 +1,11 @@
 #pragma once
 #include <string>
 
-#include "shell/app.h"
+#include "app/app.h"
 
-namespace screen {
+namespace shell {
 
 // F1: the help page, and the manual and the about text in the browser.
-void ShowHelp(shell::App& app);
+void ShowHelp(app::App& app);
 
-}  // namespace screen
+}  // namespace shell

@@ -1,4 +1,4 @@
-#include "keywords/keyword_sort.h"
+#include "data/keyword_sort.h"
 
 #include <algorithm>
 #include <array>
@@ -6,11 +6,11 @@
 #include <numeric>
 #include <string_view>
 
-#include "keywords/keyword_file.h"
-#include "keywords/whole_file.h"
+#include "data/record_file.h"
+#include "data/whole_file.h"
 #include "platform/code_page.h"
 
-namespace keywords {
+namespace data {
 
 namespace {
 
@@ -47,18 +47,9 @@ void SortKeywords(std::vector<KeywordRecord>& records) {
   records = std::move(sorted);
 }
 
-std::vector<KeywordRecord> ReadKeywords(shell::App& app, int fileNo) {
-  const long long count = KeywordCount(app, fileNo);
-  std::vector<KeywordRecord> records(static_cast<std::size_t>(count));
-  for (long long i = 1; i <= count; ++i)
-    ReadKeyword(app, fileNo, i, records[static_cast<std::size_t>(i - 1)]);
-  return records;
-}
-
-int PutKeywords(shell::App& app, int fileNo, const std::vector<KeywordRecord>& records,
-                bool always) {
-  const std::vector<KeywordRecord> before = ReadKeywords(app, fileNo);
-  std::string bytes = ReadWholeFile(app, fileNo, kKeywordRecordLength);
+int PutKeywords(DataDir& dir, int fileNo, const std::vector<KeywordRecord>& records, bool always) {
+  const std::vector<KeywordRecord> before = KeywordFile::ReadAll(dir, fileNo);
+  std::string bytes = ReadWholeFile(dir, fileNo, kKeywordRecordLength);
   bool changed = always;
   for (std::size_t i = 0; i < records.size(); ++i) {
     if (i < before.size() && std::memcmp(&records[i], &before[i], sizeof records[i]) == 0) continue;
@@ -70,18 +61,18 @@ int PutKeywords(shell::App& app, int fileNo, const std::vector<KeywordRecord>& r
     bytes.resize(records.size() * kKeywordRecordLength);
     changed = true;
   }
-  return changed ? PutInPlace(app, kTempName, "KEYWORDS.DAT", bytes) : 0;
+  return changed ? PutInPlace(dir, kTempName, kKeywordsFile, bytes) : 0;
 }
 
-void SortKeywordFile(shell::App& app) {
-  const int keywordFile = FreeFileNumber(app);
-  OpenKeywordFile(app, keywordFile);
-  std::vector<KeywordRecord> records = ReadKeywords(app, keywordFile);
+void SortKeywordFile(DataDir& dir) {
+  const int keywordFile = FreeFileNumber(dir.fs);
+  KeywordFile::Open(dir, keywordFile);
+  std::vector<KeywordRecord> records = KeywordFile::ReadAll(dir, keywordFile);
   if (records.size() >= 2) {
     SortKeywords(records);
-    if (const int held = PutKeywords(app, keywordFile, records); held != 0) app.fs.Close(held);
+    if (const int held = PutKeywords(dir, keywordFile, records); held != 0) dir.fs.Close(held);
   }
-  app.fs.Close(keywordFile);
+  dir.fs.Close(keywordFile);
 }
 
-}  // namespace keywords
+}  // namespace data

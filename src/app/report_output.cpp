@@ -1,0 +1,42 @@
+#include "app/report_output.h"
+
+namespace app {
+
+namespace {
+// No name means the first printer port, opened as a device.
+constexpr const char* kFirstPrinter = "LPT1:";
+constexpr std::string_view kLineEnd = "\r\n";
+}  // namespace
+
+void ReportOutput::SetDestination(platform::DosFs& fs, std::string name) {
+  const bool wasOpen = IsOpen(fs);
+  open_ = false;
+  destination_ = std::move(name);
+  // A printer command that failed says so only now, when it ends.
+  if (wasOpen) fs.Close(kFileNo);
+}
+
+void ReportOutput::Open(platform::DosFs& fs) {
+  open_ = false;
+  // Every reopening appends: what an earlier part of the run wrote stays.
+  // The report for the screen is this copy's own file, which no other copy shares.
+  fs.OpenAppend(kFileNo, destination_.empty() ? platform::FileName(kFirstPrinter)
+                         : IsScreenDestination(destination_)
+                             ? platform::FileName::Private(destination_)
+                             : platform::FileName(destination_));
+  open_ = true;
+  column_ = 1;
+}
+
+void ReportOutput::Write(platform::DosFs& fs, std::string_view text) {
+  if (!IsOpen(fs)) Open(fs);
+  fs.Write(kFileNo, text);
+  const auto lineEnd = text.rfind('\n');
+  if (lineEnd == std::string_view::npos) {
+    column_ += static_cast<int>(text.size());
+  } else {
+    column_ = 1 + static_cast<int>(text.size() - lineEnd - 1);
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,22 @@
+#pragma once
+// The data directory's path as the commands keep it: with its drive, ending in a backslash.
+#include <string>
+#include <string_view>
+
+#include "platform/dos_fs.h"
+
+namespace data {
+
+// dataPath from the command tail: leading blanks gone, a to z upper-cased, the current
+// directory when empty, the current drive in front when it names none, a backslash at the end.
+// A host path becomes the DOS name of the same directory (see DosFs::DosNameOf).
+std::string DataPathFromTail(platform::DosFs& fs, std::string_view commandTail);
+
+// path with a backslash at its end.
+std::string WithBackslash(std::string path);
+
+// path with the current drive in front when it names none, and a backslash at its end:
+// dataPath always names its drive, so that it means the same directory wherever it is used.
+std::string SettledPath(platform::DosFs& fs, std::string path);
+
+}  // namespace data

@@ -1,0 +1,52 @@
+#pragma once
+// A data file changed whole or not at all: its new content is worked out in memory, written
+// whole to a temporary file of the data directory, flushed to the disk, and then takes the
+// data file's place in one step while the caller still holds the old file, so that no other
+// user writes to it meanwhile and whatever stops the program leaves the old file or the new
+// one.
+#include <string>
+#include <string_view>
+
+#include "data/data_dir.h"
+
+namespace data {
+
+// A file number not in use, from the top down, so that it never meets the numbers that the
+// commands name themselves.
+int FreeFileNumber(const platform::DosFs& fs);
+
+// Every byte of an open random-access file, as long as the file is.
+std::string ReadWholeFile(DataDir& dir, int fileNo, int recordLength);
+
+// Record n (from 1) of bytes becomes record; bytes grow to hold it, as a write of that record
+// would grow the file.
+void SetRecordBytes(std::string& bytes, long long recordNo, std::string_view record);
+
+// Writes bytes as the whole of dataPath + tempName, created fresh as file fileNo, and flushes
+// it. The file stays open, and so held, until the caller has put it in place and closes it:
+// another user's command that starts a temporary file of the same name removes only one
+// that nobody holds, and would otherwise put its own in place of this one or this one in
+// place of its own. On a failure the temporary file is closed and removed before the error
+// goes on.
+void WriteWholeFile(DataDir& dir, int fileNo, const std::string& tempName, std::string_view bytes);
+
+// Puts bytes in the place of the data file target: written to the data-directory file temp
+// (created fresh) as WriteWholeFile does, then the atomic replace, which flushes the
+// directory. The caller holds target open until afterwards. Returns the number under which
+// the new file stays open and held, so that no other user can change it before the caller
+// has finished; the caller closes it. On any failure the temporary file is closed and
+// removed, and the old file is untouched.
+int PutInPlace(DataDir& dir, const std::string& temp, const std::string& target,
+               std::string_view bytes);
+
+// Gives a data file its second name oldName (error 58 when a file of that name exists), so
+// that its old content stays there once it is replaced. False where the file system has no
+// links: the data file is then renamed only when the finished file is put in its place.
+bool KeepOld(DataDir& dir, const std::string& dataName, const std::string& oldName);
+
+// Puts the finished file in the place of the data file whose old content KeepOld kept under
+// oldName. All names are data-directory files.
+void ReplaceKeepingOld(DataDir& dir, const std::string& finished, const std::string& dataName,
+                       const std::string& oldName, bool linked);
+
+}  // namespace data
