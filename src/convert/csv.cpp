@@ -3,7 +3,9 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <utility>
 
+#include "convert/normalise.h"
 #include "convert/text.h"
 
 namespace convert {
@@ -279,43 +281,21 @@ ReadResult ReadCsv(std::string_view bytes, const std::string& label) {
     c.lastName = get(Column::kLastName);
     c.firstName = get(Column::kFirstName);
     c.organization = get(Column::kOrganization);
-    const std::string fullName = get(Column::kFullName);
-    if (c.lastName.empty() && c.firstName.empty() && !fullName.empty() &&
-        fullName != c.organization) {
-      const auto blank = fullName.find_last_of(' ');
-      if (blank == std::string::npos) {
-        c.lastName = fullName;
-      } else {
-        c.firstName = TrimBlanks(fullName.substr(0, blank));
-        c.lastName = fullName.substr(blank + 1);
-      }
-    }
-    if (c.organization.empty() && c.lastName.empty() && c.firstName.empty())
-      c.organization = fullName;
+    SettleNames(c, {.fullName = get(Column::kFullName)});
     const std::string category = get(Column::kCategory);
     if (category.size() == 1 && category[0] >= '1' && category[0] <= '4') {
       c.kind = category[0] == '2' || category[0] == '4' ? Kind::kOrganization : Kind::kIndividual;
       c.isPublic = category[0] <= '2';
     } else {
-      c.kind = !c.organization.empty() && c.lastName.empty() && c.firstName.empty()
-                   ? Kind::kOrganization
-                   : Kind::kIndividual;
-      const std::string visibility = AsciiLower(get(Column::kClass));
-      // Outlook's "Normal" is what every contact has unless marked otherwise: no choice.
-      if (visibility == "public") c.isPublic = true;
-      if (visibility == "private" || visibility == "personal" || visibility == "confidential")
-        c.isPublic = false;
+      c.isPublic = Visibility(get(Column::kClass));
     }
     c.phone = get(Column::kPhone);
     c.extension = get(Column::kExtension);
     if (c.extension.empty()) {
-      // "555-1234 x12" in one cell.
-      const std::size_t x = AsciiLower(c.phone).rfind(" x");
-      if (x != std::string::npos && x + 2 < c.phone.size() &&
-          c.phone.find_first_not_of("0123456789", x + 2) == std::string::npos) {
-        c.extension = c.phone.substr(x + 2);
-        c.phone = TrimBlanks(c.phone.substr(0, x));
-      }
+      // "555-1234 x12" in one cell, as a card's TEL gives it.
+      PhoneNumber phone = SplitPhone(c.phone);
+      c.phone = std::move(phone.number);
+      c.extension = std::move(phone.extension);
     }
     c.fax = get(Column::kFax);
     c.email = get(Column::kEmail);

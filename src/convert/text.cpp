@@ -83,19 +83,6 @@ std::optional<std::uint8_t> PcByte(char32_t cp) {
 
 }  // namespace
 
-bool IsUtf8(std::string_view bytes) {
-  const std::vector<char32_t> points = Decode(bytes);
-  std::string again;
-  for (char32_t cp : points) {
-    if (cp < 0x80) {
-      again.push_back(static_cast<char>(cp));
-    } else {
-      icu::UnicodeString(static_cast<UChar32>(cp)).toUTF8String(again);
-    }
-  }
-  return again == bytes;
-}
-
 PcText ToPcText(std::string_view utf8) {
   PcText result;
   // Plain printable ASCII, most of what comes in, is its own PC text.

@@ -21,8 +21,6 @@ PcText ToPcText(std::string_view utf8);
 // The PC character set to UTF-8.
 std::string ToUtf8(std::string_view pcBytes);
 
-bool IsUtf8(std::string_view bytes);
-
 // Bytes in a named character set (a vCard 2.1 CHARSET) to UTF-8; text already valid UTF-8
 // is left alone when the set is unknown.
 std::string CharsetToUtf8(std::string_view bytes, std::string_view charset);

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
 
+#include "convert/normalise.h"
 #include "convert/text.h"
 #include "convert/vcard_writer.h"
 
@@ -28,10 +30,6 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   for (std::size_t i = 0; i < a.size(); ++i)
     if (Lower(a[i]) != Lower(b[i])) return false;
   return true;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
 bool ContainsNoCase(std::string_view text, std::string_view part) {
@@ -398,10 +396,7 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
     } else if (p.Is("X-ABSHOWAS")) {
       if (EqualsNoCase(Trimmed(value), "COMPANY")) kindOrg = true;
     } else if (p.Is("CLASS") || p.Is("X-CLASS")) {
-      const std::string_view visibility = Trimmed(value);
-      if (EqualsNoCase(visibility, "PUBLIC")) c.isPublic = true;
-      if (EqualsNoCase(visibility, "PRIVATE") || EqualsNoCase(visibility, "CONFIDENTIAL"))
-        c.isPublic = false;
+      if (const std::optional<bool> visibility = Visibility(value)) c.isPublic = visibility;
     } else if (p.Is("TEL")) {
       if (!Trimmed(value).empty()) tels.push_back(&p);
     } else if (p.Is("EMAIL")) {
@@ -422,29 +417,7 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
   c.lastName = n[0];
   c.firstName = n[1];
   if (!org.empty()) c.organization = org[0];
-  const bool named = !c.lastName.empty() || !c.firstName.empty();
-  // An ORG without a name is an organization, unless FN names someone else: then the card
-  // is a person whose N was left out.
-  if (kindOrg ||
-      (!c.organization.empty() && !named && (fn.empty() || EqualsNoCase(fn, c.organization)))) {
-    c.kind = Kind::kOrganization;
-    if (!named) {
-      c.lastName = personLast;
-      c.firstName = personFirst;
-    }
-    // FN names the organization only where no person is named: an organization record
-    // with a contact person and no name of its own keeps that blank.
-    if (c.organization.empty() && c.lastName.empty() && c.firstName.empty()) c.organization = fn;
-  } else if (!named && !fn.empty()) {
-    // A card with only its formatted name: the family name is its last word.
-    const auto blank = fn.find_last_of(' ');
-    if (blank == std::string::npos) {
-      c.lastName = fn;
-    } else {
-      c.firstName = TrimBlanks(fn.substr(0, blank));
-      c.lastName = fn.substr(blank + 1);
-    }
-  }
+  SettleNames(c, {fn, kindOrg, personLast, personFirst});
 
   std::vector<const Property*> voice;
   const Property* fax = nullptr;
@@ -493,40 +466,6 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
 }
 
 }  // namespace
-
-PhoneNumber SplitPhone(std::string_view value) {
-  PhoneNumber result;
-  std::string text = TrimBlanks(value);
-  if (StartsWithNoCase(text, "tel:")) {
-    text = text.substr(4);
-    // Parameters of the URI: ;ext= is the extension, the others (phone-context) go.
-    std::vector<std::string> parts = SplitEscaped(text, ';');
-    text = parts[0];
-    for (std::size_t k = 1; k < parts.size(); ++k)
-      if (StartsWithNoCase(parts[k], "ext=")) result.extension = parts[k].substr(4);
-    result.number = TrimBlanks(text);
-    return result;
-  }
-  // "555-1234 x12", "555-1234 ext. 12", "555-1234 extension 12": digits at the end behind a
-  // marker.
-  std::size_t digits = text.size();
-  while (digits > 0 && text[digits - 1] >= '0' && text[digits - 1] <= '9') --digits;
-  if (digits < text.size()) {
-    std::size_t mark = digits;
-    while (mark > 0 && (text[mark - 1] == ' ' || text[mark - 1] == '.')) --mark;
-    const std::string before = AsciiLower(text.substr(0, mark));
-    for (std::string_view marker : {"extension", "ext", "x"}) {
-      if (before.ends_with(marker)) {
-        const std::size_t start = before.size() - marker.size();
-        result.extension = text.substr(digits);
-        result.number = TrimBlanks(text.substr(0, start));
-        return result;
-      }
-    }
-  }
-  result.number = text;
-  return result;
-}
 
 ReadResult ReadVcards(std::string_view bytes, const std::string& label) {
   ReadResult result;

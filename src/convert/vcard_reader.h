@@ -13,11 +13,4 @@ namespace convert {
 // with no card at all is refused. label names the input in warnings ("" for none).
 ReadResult ReadVcards(std::string_view bytes, const std::string& label = "");
 
-// A phone number with its extension parted: "555-1234 x12", "tel:+1-555-1234;ext=12".
-struct PhoneNumber {
-  std::string number;
-  std::string extension;
-};
-PhoneNumber SplitPhone(std::string_view value);
-
 }  // namespace convert

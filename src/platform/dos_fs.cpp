@@ -195,7 +195,7 @@ struct DosFs::Impl {
       try {
         return op();
       } catch (const DosError& error) {
-        if (error.Number() != dos::kPermissionDenied || !retryHook || ownHandlers > 0) throw;
+        if (error.Number() != dos::kPermissionDenied || !retryHook) throw;
         RetryHook hook = retryHook;  // the hook may replace itself
         if (hook(error) == RetryAnswer::kFail) throw;
       }

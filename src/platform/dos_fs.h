@@ -86,8 +86,8 @@ class DosFs {
   DosFs& operator=(const DosFs&) = delete;
 
   void SetRetryHook(RetryHook hook);
-  // How many callers have an error handler of their own in force now (see OwnErrorHandler):
-  // while any has, error 70 reaches the caller at once instead of the retry hook.
+  // How many callers have an error handler of their own in force now (see OwnErrorHandler),
+  // for the retry hook: while any has, the program's hook lets error 70 through to it.
   int OwnHandlers() const;
 
   // The process's current directory as drive and path, as DOS would show it: C:\HOME\ALICE,
@@ -173,8 +173,8 @@ class DosFs {
   std::unique_ptr<Impl> impl_;
 };
 
-// While one of these lives, the caller takes file errors itself: error 70 goes out as a
-// DosError instead of being waited out by the retry hook.
+// While one of these lives, the caller takes file errors itself: the program's retry hook
+// lets error 70 go out as a DosError instead of waiting it out.
 class OwnErrorHandler {
  public:
   explicit OwnErrorHandler(DosFs& fs);

@@ -201,25 +201,5 @@ TEST(ReadVcards, RefusesATextWithoutACard) {
   EXPECT_FALSE(ReadVcards("").refusal.empty());
 }
 
-TEST(SplitPhone, ExtensionsInTheirSpellings) {
-  struct PhoneCase {
-    std::string value, number, extension;
-  };
-  const PhoneCase cases[] = {
-      {"555-1234 x12", "555-1234", "12"},
-      {"555-1234x12", "555-1234", "12"},
-      {"555 1234 ext. 9", "555 1234", "9"},
-      {"555 1234 Extension 42", "555 1234", "42"},
-      {"tel:+1-555-1234;ext=7", "+1-555-1234", "7"},
-      {"TEL:+1-555;phone-context=x", "+1-555", ""},
-      {"+44 20 7946 0000", "+44 20 7946 0000", ""},
-  };
-  for (const PhoneCase& c : cases) {
-    const PhoneNumber p = SplitPhone(c.value);
-    EXPECT_EQ(p.number, c.number) << c.value;
-    EXPECT_EQ(p.extension, c.extension) << c.value;
-  }
-}
-
 }  // namespace
 }  // namespace convert

@@ -8,6 +8,7 @@
 #include "convert/csv.h"
 #include "convert/export.h"
 #include "convert/iso_codes.h"
+#include "convert/normalise.h"
 #include "convert/text.h"
 #include "convert/to_record.h"
 #include "convert/vcard_reader.h"
@@ -95,13 +96,12 @@ data::ContactRecord AsReadBack(data::ContactRecord r, convert::Format format) {
   const std::string phone = Text(r.phone);
   const std::string extension = Text(r.extension);
   if (format == convert::Format::kCsv) {
-    // A phone cell ending in " x" and digits is a number and its extension, when the row has
+    // A phone cell is parted into number and extension as a card's TEL is, when the row has
     // no extension of its own.
-    const std::size_t x = convert::AsciiLower(phone).rfind(" x");
-    if (extension.empty() && x != std::string::npos && x + 2 < phone.size() &&
-        phone.find_first_not_of("0123456789", x + 2) == std::string::npos) {
-      data::SetField(r.phone, convert::TrimBlanks(phone.substr(0, x)));
-      data::SetField(r.extension, phone.substr(x + 2));
+    if (extension.empty() && !phone.empty()) {
+      const convert::PhoneNumber read = convert::SplitPhone(convert::ToUtf8(phone));
+      data::SetField(r.phone, convert::ToPcText(read.number).bytes);
+      data::SetField(r.extension, convert::ToPcText(read.extension).bytes);
     }
     return r;
   }

@@ -1,0 +1,97 @@
+#include "convert/normalise.h"
+
+#include <vector>
+
+#include "convert/text.h"
+
+namespace convert {
+
+namespace {
+
+// Splits at semicolons that no backslash escapes, as a tel: URI's parameters stand.
+std::vector<std::string> SplitParameters(std::string_view value) {
+  std::vector<std::string> parts(1);
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '\\' && i + 1 < value.size()) {
+      parts.back().push_back(value[i]);
+      parts.back().push_back(value[++i]);
+    } else if (value[i] == ';') {
+      parts.emplace_back();
+    } else {
+      parts.back().push_back(value[i]);
+    }
+  }
+  return parts;
+}
+
+}  // namespace
+
+PhoneNumber SplitPhone(std::string_view value) {
+  PhoneNumber result;
+  std::string text = TrimBlanks(value);
+  if (AsciiLower(text).starts_with("tel:")) {
+    // Parameters of the URI: ;ext= is the extension, the others (phone-context) go.
+    const std::vector<std::string> parts = SplitParameters(text.substr(4));
+    for (std::size_t k = 1; k < parts.size(); ++k)
+      if (AsciiLower(parts[k]).starts_with("ext=")) result.extension = parts[k].substr(4);
+    result.number = TrimBlanks(parts[0]);
+    return result;
+  }
+  // "555-1234 x12", "555-1234 ext. 12", "555-1234 extension 12": digits at the end behind a
+  // marker.
+  std::size_t digits = text.size();
+  while (digits > 0 && text[digits - 1] >= '0' && text[digits - 1] <= '9') --digits;
+  if (digits < text.size()) {
+    std::size_t mark = digits;
+    while (mark > 0 && (text[mark - 1] == ' ' || text[mark - 1] == '.')) --mark;
+    const std::string before = AsciiLower(text.substr(0, mark));
+    for (std::string_view marker : {"extension", "ext", "x"}) {
+      if (before.ends_with(marker)) {
+        const std::size_t start = before.size() - marker.size();
+        result.extension = text.substr(digits);
+        result.number = TrimBlanks(text.substr(0, start));
+        return result;
+      }
+    }
+  }
+  result.number = text;
+  return result;
+}
+
+void SettleNames(IncomingContact& c, const NameHints& hints) {
+  const std::string fullName = TrimBlanks(hints.fullName);
+  const bool named = !c.lastName.empty() || !c.firstName.empty();
+  // A full name that only spells the organization's name another way names no person.
+  const bool fullNameIsOrganization =
+      fullName.empty() || AsciiLower(fullName) == AsciiLower(c.organization);
+  if (hints.organization || (!c.organization.empty() && !named && fullNameIsOrganization)) {
+    c.kind = Kind::kOrganization;
+    if (!named) {
+      c.lastName = hints.personLast;
+      c.firstName = hints.personFirst;
+    }
+    // The full name names the organization only where no person is named: an organization
+    // with a contact person and no name of its own keeps that blank.
+    if (c.organization.empty() && c.lastName.empty() && c.firstName.empty())
+      c.organization = fullName;
+    return;
+  }
+  c.kind = Kind::kIndividual;
+  if (named || fullName.empty()) return;
+  const auto blank = fullName.find_last_of(' ');
+  if (blank == std::string::npos) {
+    c.lastName = fullName;
+  } else {
+    c.firstName = TrimBlanks(fullName.substr(0, blank));
+    c.lastName = fullName.substr(blank + 1);
+  }
+}
+
+std::optional<bool> Visibility(std::string_view word) {
+  const std::string w = AsciiLower(TrimBlanks(word));
+  if (w == "public") return true;
+  if (w == "private" || w == "personal" || w == "confidential") return false;
+  return std::nullopt;
+}
+
+}  // namespace convert
