@@ -20,7 +20,7 @@ struct BenchApp {
     std::filesystem::create_directories(root / "DATA");
     platform::FsSettings settings;
     settings.drives['C'] = root.string();
-    fs = std::make_unique<platform::DosFs>(platform::PosixHost(), settings);
+    fs = std::make_unique<platform::DosFs>(platform::TheSystemHost(), settings);
     app = std::make_unique<app::App>(screen, terminal, *fs, clock);
     app->dataPath = "C:\\DATA\\";
   }

@@ -71,7 +71,7 @@ int RunConvert(std::vector<std::string> args) {
   io.writeError = [](std::string_view) {};
   platform::FsSettings settings;
   settings.drives['C'] = Shared().b.root.string();
-  return convert::RunConvert(args, platform::PosixHost(), settings, io);
+  return convert::RunConvert(args, platform::TheSystemHost(), settings, io);
 }
 
 void Report(benchmark::State& state, Clock::duration total) {

@@ -34,7 +34,7 @@ void BM_MergeBackup(benchmark::State& state) {
   settings.drives['C'] = b.root.string();
   settings.drives['A'] = floppy.string();
   b.app.reset();
-  b.fs = std::make_unique<platform::DosFs>(platform::PosixHost(), settings);
+  b.fs = std::make_unique<platform::DosFs>(platform::TheSystemHost(), settings);
   b.app = std::make_unique<app::App>(b.screen, b.terminal, *b.fs, b.clock);
   b.app->dataPath = "C:\\DATA\\";
   b.terminal.SetEmptyPollLimit(1LL << 60);  // the re-sort looks at the keyboard, run after run

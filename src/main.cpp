@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
   platform::SystemClock clock;
   int status = 1;
   try {
-    platform::DosFs fs(platform::PosixHost(), platform::FsSettings::FromEnvironment());
+    platform::DosFs fs(platform::TheSystemHost(), platform::FsSettings::FromEnvironment());
     platform::CursesTerminal terminal(screen);
     app::App app(screen, terminal, fs, clock);
     app.installedTexts = platform::InstalledTextsDirectory();

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
       std::fwrite(text.data(), 1, text.size(), stdout);
     };
     io.writeError = [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); };
-    const int status = convert::RunConvert(args, platform::PosixHost(),
+    const int status = convert::RunConvert(args, platform::TheSystemHost(),
                                            platform::FsSettings::FromEnvironment(), io);
     if (std::fflush(stdout) != 0) {
       std::fprintf(stderr, "brindlow-convert: cannot write the output\n");

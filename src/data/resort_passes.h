@@ -19,7 +19,6 @@ class ExchangePasses {
 
   // One more pass of the sort.
   void CompletePass() { ++passes_; }
-  long long Passes() const { return passes_; }
 
   // The file after the passes so far: order[i] is the original place (from 0) of the record
   // that now stands at place i.

@@ -10,6 +10,7 @@
 #include "keywords/keyword_list.h"
 #include "platform/code_page.h"
 #include "screen/draw_box.h"
+#include "version/version.h"
 
 namespace diskutil {
 
@@ -27,7 +28,7 @@ void DrawMenu(app::App& app) {
   screen::DrawBox(app.screen, 1, 1, 25, 60, 0, 0, 15, 15, 0);
   screen::DrawBox(app.screen, 8, 2, 15, 58, 0, 2, 15, 1, 1);
   s.Locate(8, 13);
-  s.Print(" Brindlow v.1.3 DISK UTILITY MENU ");
+  s.Print(" Brindlow v." + std::string(version::kVersion) + " DISK UTILITY MENU ");
   s.Locate(10, 5);
   s.Print("1) BACKUP * ALL * FILES TO FLOPPY DRIVE");
   s.Locate(11, 5);

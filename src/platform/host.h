@@ -121,7 +121,7 @@ class Host {
   virtual std::string ErrorText(int error) = 0;
 };
 
-// The real host.
-Host& PosixHost();
+// The host of this process: the system calls of the machine it runs on.
+Host& TheSystemHost();
 
 }  // namespace platform

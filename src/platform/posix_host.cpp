@@ -494,7 +494,7 @@ class RealHost final : public Host {
 
 }  // namespace
 
-Host& PosixHost() {
+Host& TheSystemHost() {
   static RealHost host;
   return host;
 }

@@ -32,7 +32,6 @@ class PrinterPort {
   // Ends the command and reports its failure; a failure already reported by Write is not
   // reported again.
   void Close(Where where);
-  std::string Target() const { return target_; }
 
  private:
   PrinterPort(Host& host, std::string target, int timeoutMs)

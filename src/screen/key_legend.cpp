@@ -1,4 +1,5 @@
 #include "screen/key_legend.h"
+#include "version/version.h"
 
 #include <cmath>
 #include <string_view>
@@ -37,7 +38,7 @@ const std::vector<Legend>& Legends() {
 }  // namespace
 
 std::string BannerLine() {
-  return std::string("Brindlow 1.3 ") + kDiamond + " Thistlebrooke Software";
+  return "Brindlow " + std::string(version::kVersion) + " " + kDiamond + " Thistlebrooke Software";
 }
 
 int CentredColumn(int length) {

@@ -9,6 +9,7 @@
 #include "platform/key.h"
 #include "screen/browse_text_file.h"
 #include "screen/draw_box.h"
+#include "version/version.h"
 
 namespace shell {
 
@@ -44,7 +45,7 @@ void DrawHelpPage(app::App& app) {
   s.Cls();
   screen::DrawBox(app.screen, 2, 2, 24, 79, 0, 2, 15, 1, 0);
   s.Locate(2, 27);
-  s.Print(" Brindlow 1.3 - General Help ");
+  s.Print(" Brindlow " + std::string(version::kVersion) + " - General Help ");
   for (const HelpLine& line : kHelpLines) {
     s.Locate(line.row, 5);
     s.PrintLine(line.text);

@@ -51,7 +51,7 @@ class PauseHookTerminal final : public platform::Terminal {
 // a file in use does.
 struct OtherUser {
   explicit OtherUser(const std::filesystem::path& root, const std::string& dataPath)
-      : fs(platform::PosixHost(), platform::FsSettings{{{'C', root.string()}}, {}}),
+      : fs(platform::TheSystemHost(), platform::FsSettings{{{'C', root.string()}}, {}}),
         app(screen, terminal, fs, clock) {
     app.dataPath = dataPath;
     fs.SetRetryHook([this](const platform::DosError&) {

@@ -15,13 +15,14 @@ make -C "$source" --no-print-directory install BUILD="$build" PREFIX=/usr/local 
   >"$root/install.out" || fail "make install: $(cat "$root/install.out")"
 prefix="$root/usr/local"
 for pair in "bin/brindlow:" "share/brindlow/BRINDLOW.MAN:BRINDLOW.MAN" \
-  "share/brindlow/ABOUT_BW.TXT:ABOUT_BW.TXT" "share/man/man1/brindlow.1:man/brindlow.1" \
+  "share/brindlow/ABOUT_BW.TXT:ABOUT_BW.TXT" "share/man/man1/brindlow.1:$build/man/brindlow.1" \
   "share/doc/brindlow/README.md:README.md"; do
   installed="$prefix/${pair%%:*}"
   original="${pair#*:}"
   [ -f "$installed" ] || fail "$installed was not installed"
   if [ -n "$original" ]; then
-    cmp -s "$installed" "$source/$original" || fail "$installed differs from $original"
+    case "$original" in /*) ;; *) original="$source/$original" ;; esac
+    cmp -s "$installed" "$original" || fail "$installed differs from $original"
   fi
 done
 [ -x "$prefix/bin/brindlow" ] || fail "the program is not executable"

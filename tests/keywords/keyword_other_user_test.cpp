@@ -56,7 +56,7 @@ struct OtherUser {
   explicit OtherUser(const std::filesystem::path& root) {
     platform::FsSettings settings;
     settings.drives['C'] = root.string();
-    fs = std::make_unique<platform::DosFs>(platform::PosixHost(), settings);
+    fs = std::make_unique<platform::DosFs>(platform::TheSystemHost(), settings);
     app = std::make_unique<app::App>(screen, terminal, *fs, clock);
     app->dataPath = "C:\\DATA\\";
   }

@@ -152,7 +152,7 @@ TEST_F(RemoveKeywordTest, DataDirectoryOnAnotherDrive) {
   settings.drives['C'] = Root().string();
   settings.drives['D'] = (Root() / "DRIVE_D").string();
   app.reset();
-  fs = std::make_unique<platform::DosFs>(platform::PosixHost(), settings);
+  fs = std::make_unique<platform::DosFs>(platform::TheSystemHost(), settings);
   app = std::make_unique<app::App>(screen, terminal, *fs, clock);
   app->dataPath = "D:\\DATA\\";
   WriteHostFile("DRIVE_D/DATA/KEYWORDS.DAT", KeywordBytes({"CLUB", "FRIENDS", "SKI"}));

@@ -46,7 +46,7 @@ class PrintReportTest : public testing_support::AppFixture {
     settings.printTimeoutSeconds = timeoutSeconds;
     const std::string dataPath = app->dataPath;
     app.reset();
-    fs = std::make_unique<platform::DosFs>(platform::PosixHost(), settings);
+    fs = std::make_unique<platform::DosFs>(platform::TheSystemHost(), settings);
     app = std::make_unique<app::App>(screen, terminal, *fs, clock);
     app->dataPath = dataPath;
   }

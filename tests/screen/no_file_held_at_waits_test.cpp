@@ -202,7 +202,7 @@ class NoFileHeldAtWaitsTest : public testing_support::AppFixture,
     settings.drives['A'] = HostFile("FLOPPY").string();
     settings.printers[0] = "|exit 3";  // a printer that always fails
     app.reset();
-    fs = std::make_unique<platform::DosFs>(platform::PosixHost(), settings);
+    fs = std::make_unique<platform::DosFs>(platform::TheSystemHost(), settings);
     app = std::make_unique<app::App>(screen, watcher_, *fs, clock);
     app->dataPath = "C:\\DATA\\";
 
@@ -322,7 +322,7 @@ struct OtherUser {
   explicit OtherUser(const std::filesystem::path& root) {
     platform::FsSettings settings;
     settings.drives['C'] = root.string();
-    fs = std::make_unique<platform::DosFs>(platform::PosixHost(), settings);
+    fs = std::make_unique<platform::DosFs>(platform::TheSystemHost(), settings);
     app = std::make_unique<app::App>(screen, terminal, *fs, clock);
     app->dataPath = "C:\\DATA\\";
   }

@@ -29,7 +29,7 @@ AppFixture::AppFixture()
   std::filesystem::current_path(root_ / "WORK");
   platform::FsSettings settings;
   settings.drives['C'] = root_.string();
-  fs = std::make_unique<platform::DosFs>(platform::PosixHost(), settings);
+  fs = std::make_unique<platform::DosFs>(platform::TheSystemHost(), settings);
   app = std::make_unique<app::App>(screen, terminal, *fs, clock);
   app->dataPath = "C:\\WORK\\";
 }

@@ -30,7 +30,7 @@ class AppFixture : public ::testing::Test {
   void UseDataDirectory(const std::string& name = "DATA");
   // Maps drive A: onto the host directory FLOPPY below C: (made here), with the file layer
   // built again on host.
-  void MapFloppy(platform::Host& host = platform::PosixHost());
+  void MapFloppy(platform::Host& host = platform::TheSystemHost());
 
   std::string ReadHostFile(std::string_view relative) const;
   void WriteHostFile(std::string_view relative, std::string_view bytes) const;

@@ -22,7 +22,7 @@ struct HostStopped {
 
 class CrashHost final : public platform::Host {
  public:
-  explicit CrashHost(platform::Host& real = platform::PosixHost()) : real_(real) {}
+  explicit CrashHost(platform::Host& real = platform::TheSystemHost()) : real_(real) {}
   ~CrashHost() override;
 
   // Stops at the n-th file-changing call from now (1 = the next); 0 only counts. With

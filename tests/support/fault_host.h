@@ -41,7 +41,7 @@ enum class HostCall {
 
 class FaultHost final : public platform::Host {
  public:
-  explicit FaultHost(platform::Host& real = platform::PosixHost()) : real_(real) {}
+  explicit FaultHost(platform::Host& real = platform::TheSystemHost()) : real_(real) {}
 
   // From now on every call of that kind fails with error; for calls that take a path, only
   // those whose path contains pathPart (every one when it is empty).
