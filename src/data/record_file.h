@@ -32,6 +32,18 @@ struct RecordFile {
     dir.fs.OpenRandom(fileNo, dir.DataFile(std::move(name)), kRecordLength,
                       platform::TempFile::kFresh, where);
   }
+  // Opens a file named in full (a private file, another drive's copy) with records of this
+  // kind; temp says whether a temporary file of that name starts fresh.
+  static void OpenAt(DataDir& dir, int fileNo, const platform::FileName& name,
+                     platform::TempFile temp = platform::TempFile::kFresh,
+                     Where where = Where::current()) {
+    dir.fs.OpenRandom(fileNo, name, kRecordLength, temp, where);
+  }
+  // The same for reading only, so that a write-protected drive serves.
+  static void OpenReadOnly(DataDir& dir, int fileNo, const platform::FileName& name,
+                           Where where = Where::current()) {
+    dir.fs.OpenRandomReadOnly(fileNo, name, kRecordLength, where);
+  }
   static long long Count(DataDir& dir, int fileNo, Where where = Where::current()) {
     return dir.fs.RecordCount(fileNo, where);
   }

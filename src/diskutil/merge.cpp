@@ -130,8 +130,8 @@ void MergeContacts(app::App& app, const Source& source) {
   const platform::FileName incomingName = IncomingFile(source, "contacts");
   app.fs.OpenInput(kIncomingFile, incomingName);  // a missing file is error 53 here
   app.fs.Close(kIncomingFile);
-  app.fs.OpenRandomReadOnly(kIncomingFile, incomingName, data::kContactRecordLength);
-  const long long incoming = app.fs.RecordCount(kIncomingFile);
+  data::ContactFile::OpenReadOnly(app, kIncomingFile, incomingName);
+  const long long incoming = data::ContactFile::Count(app, kIncomingFile);
 
   s.Cls();
   for (long long n = 1; n <= incoming; ++n) {
@@ -180,8 +180,8 @@ void MergeKeywords(app::App& app, const Source& source) {
   const platform::FileName incomingName = IncomingFile(source, "keywords");
   long long incoming = 0;
   if (app.fs.Exists(incomingName)) {
-    app.fs.OpenRandomReadOnly(kIncomingFile, incomingName, data::kKeywordRecordLength);
-    incoming = app.fs.RecordCount(kIncomingFile);
+    data::KeywordFile::OpenReadOnly(app, kIncomingFile, incomingName);
+    incoming = data::KeywordFile::Count(app, kIncomingFile);
   }
   for (long long n = 1; n <= incoming; ++n) {
     data::KeywordFile::Read(app, kIncomingFile, n, keyword);

@@ -36,10 +36,9 @@ std::string UseKey(std::string_view text) {
 void WritePublicRecords(app::App& app, const std::string& source,
                         const platform::FileName& mergeFile) {
   // The source may be the extract just made: opened as it stands, never afresh.
-  app.fs.OpenRandom(kSourceFile, app.DataFile(source), data::kContactRecordLength,
-                    platform::TempFile::kKeep);
-  const long long count = app.fs.RecordCount(kSourceFile);
-  app.fs.OpenRandom(kMergeFile, mergeFile, data::kContactRecordLength);
+  data::ContactFile::OpenAt(app, kSourceFile, app.DataFile(source), platform::TempFile::kKeep);
+  const long long count = data::ContactFile::Count(app, kSourceFile);
+  data::ContactFile::OpenAt(app, kMergeFile, mergeFile);
   data::ContactRecord& record = app.currentRecord;
   long long written = 0;
   for (long long n = 1; n <= count; ++n) {
@@ -57,9 +56,9 @@ void WriteUsedKeywords(app::App& app, const platform::FileName& mergeFile,
                        const platform::FileName& keywordMergeFile) {
   data::KeywordFile::Open(app, kSourceFile, "keywords.dat");
   const long long keywordCount = data::KeywordFile::Count(app, kSourceFile);
-  app.fs.OpenRandom(kMergeFile, mergeFile, data::kContactRecordLength, platform::TempFile::kKeep);
-  const long long recordCount = app.fs.RecordCount(kMergeFile);
-  app.fs.OpenRandom(kKeywordMergeFile, keywordMergeFile, data::kKeywordRecordLength);
+  data::ContactFile::OpenAt(app, kMergeFile, mergeFile, platform::TempFile::kKeep);
+  const long long recordCount = data::ContactFile::Count(app, kMergeFile);
+  data::KeywordFile::OpenAt(app, kKeywordMergeFile, keywordMergeFile);
 
   // Every slot text of the merge records, read once: a keyword is used exactly when some
   // record holds it, which is what a scan of the records for each keyword would find.

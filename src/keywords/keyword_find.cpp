@@ -12,7 +12,7 @@ constexpr int kKeywordFile = 1;
 long long FindKeywordByLetter(app::App& app, const platform::FileName& fileName,
                               std::string& letter) {
   letter = platform::UpperCase(letter);
-  app.fs.OpenRandom(kKeywordFile, fileName, data::kKeywordRecordLength, platform::TempFile::kKeep);
+  data::KeywordFile::OpenAt(app, kKeywordFile, fileName, platform::TempFile::kKeep);
   const long long count = data::KeywordFile::Count(app, kKeywordFile);
   data::KeywordRecord& record = app.currentKeyword;
   for (long long n = 1; n <= count; ++n) {

@@ -56,8 +56,7 @@ bool Search(app::App& app, SearchList& list) {
   s.Color(15, 1);
   s.Print(list.keyword);
 
-  app.fs.OpenRandom(kResultFile, list.resultFile, data::kContactRecordLength,
-                    platform::TempFile::kFresh);
+  data::ContactFile::OpenAt(app, kResultFile, list.resultFile, platform::TempFile::kFresh);
   CopyCarriers(app, kContactFile, kResultFile, list.keyword);
   list.m = data::ContactFile::Count(app, kResultFile);
   app.fs.CloseAll();

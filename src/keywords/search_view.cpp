@@ -24,8 +24,7 @@ SearchViewEnd ViewSearchResult(app::App& app, const platform::FileName& resultFi
   screen::ShowKeyLegend(app.screen, kViewLegend, 15, 4);
   for (;;) {
     // Our own file, kept: a fresh open would empty it.
-    app.fs.OpenRandom(kResultFile, resultFile, data::kContactRecordLength,
-                      platform::TempFile::kKeep);
+    data::ContactFile::OpenAt(app, kResultFile, resultFile, platform::TempFile::kKeep);
     const long long m = data::ContactFile::Count(app, kResultFile);
     // Also below 1, should the file have lost its records meanwhile: record 0 is an error.
     if (n > m || n < 1) n = pageFirst;
