@@ -5,7 +5,6 @@ namespace app {
 namespace {
 // No name means the first printer port, opened as a device.
 constexpr const char* kFirstPrinter = "LPT1:";
-constexpr std::string_view kLineEnd = "\r\n";
 }  // namespace
 
 void ReportOutput::SetDestination(platform::DosFs& fs, std::string name) {
