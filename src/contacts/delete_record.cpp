@@ -15,7 +15,8 @@ constexpr int kContactFile = 1;
 }  // namespace
 
 void DeleteRecord(app::App& app, long long recordNo, const data::ContactRecord* shown) {
-  screen::DrawBox(app.screen, 16, 32, 18, 48, 0, 2, 4, 15, 0);
+  screen::DrawBox(app.screen, screen::Rect{16, 32, 18, 48}, screen::Frame::kDouble,
+                  screen::Colors{4, 15}, screen::Shadow::kNone);
   app.screen.Locate(17, 34);
   app.screen.Print("working...");
   // The copy neither waits nor polls; the note must be seen while it runs.

@@ -13,7 +13,8 @@ namespace contacts {
 namespace {
 
 void Note(app::App& app, std::string_view text) {
-  screen::DrawBox(app.screen, 12, 20, 14, 60, 0, 2, 4, 15, 0);
+  screen::DrawBox(app.screen, screen::Rect{12, 20, 14, 60}, screen::Frame::kDouble,
+                  screen::Colors{4, 15}, screen::Shadow::kNone);
   app.screen.Locate(13, 22);
   app.screen.Print(text);
 }

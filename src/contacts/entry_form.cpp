@@ -20,8 +20,6 @@ namespace {
 
 namespace codes = screen::codes;
 
-constexpr int kFormLegend = 5;
-
 struct FormState {
   // The two halves of the category text; a record without a category keeps the last ones.
   std::string kind;
@@ -43,8 +41,9 @@ char WaitForOneOf(app::App& app, std::string_view accepted) {
 void DrawForm(app::App& app, FormState& state) {
   auto& s = app.screen;
   s.Cls();
-  screen::ShowKeyLegend(app.screen, kFormLegend, 15, 4);
-  screen::DrawBox(app.screen, 2, 1, 23, 80, 0, 2, 15, 1, 0);
+  screen::ShowKeyLegend(app.screen, screen::Legend::kEntryForm, screen::Colors{15, 4});
+  screen::DrawBox(app.screen, screen::Rect{2, 1, 23, 80}, screen::Frame::kDouble,
+                  screen::Colors{15, 1}, screen::Shadow::kNone);
 
   const data::Category category = data::CategoryOf(app.currentRecord);
   if (category != data::Category::kNone) {
@@ -103,7 +102,8 @@ void ReenterField(app::App& app, const FormRow& row) {
 }
 
 void DrawDialogueBox(app::App& app, int bottom) {
-  screen::DrawBox(app.screen, 3, 5, bottom, 31, 0, 2, 15, 5, 0);
+  screen::DrawBox(app.screen, screen::Rect{3, 5, bottom, 31}, screen::Frame::kDouble,
+                  screen::Colors{15, 5}, screen::Shadow::kNone);
 }
 
 void KeywordDialogue(app::App& app, FormState& state) {
@@ -162,7 +162,8 @@ void RecordEntryForm(app::App& app) {
   for (;;) {
     DrawForm(app, state);
     const int code =
-        screen::PickRow(app.screen, app.terminal, kFormFirstRow, 3, kFormLastRow, 15, 1);
+        screen::PickRow(app.screen, app.terminal, screen::Rows{kFormFirstRow, kFormLastRow}, 3,
+                        screen::Colors{15, 1});
     app.screen.Color(1, 15);
     if (code == kCategoryRow) {
       ChooseCategory(app);

@@ -49,7 +49,8 @@ void ShowFullRecord(app::App& app, int frameColour) {
     s.Print(text);
   };
 
-  screen::DrawBox(app.screen, 2, 1, 23, 60, 0, 2, frameColour, 1, 0);
+  screen::DrawBox(app.screen, screen::Rect{2, 1, 23, 60}, screen::Frame::kDouble,
+                  screen::Colors{frameColour, 1}, screen::Shadow::kNone);
   s.Color(colour, 1);
   write(3, 5, TrimTrailing(data::FieldText(r.firstName)) + " " + data::FieldText(r.lastName));
   write(4, 5, data::FieldText(r.organization));

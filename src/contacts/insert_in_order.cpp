@@ -18,7 +18,8 @@ constexpr const char* kTempName = "tempins.$$$";
 }  // namespace
 
 void InsertRecordInOrder(app::App& app) {
-  screen::DrawBox(app.screen, 12, 18, 14, 62, 0, 2, 4, 15, 0);
+  screen::DrawBox(app.screen, screen::Rect{12, 18, 14, 62}, screen::Frame::kDouble,
+                  screen::Colors{4, 15}, screen::Shadow::kNone);
   app.screen.Locate(13, 20);
   app.screen.Print("Hold on... placing new record in order...");
   app.terminal.Pause(1000);

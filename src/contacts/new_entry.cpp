@@ -12,8 +12,6 @@ namespace contacts {
 
 namespace {
 
-constexpr int kKindLegend = 7;
-
 // Waits for one of the two letters (typed in either case) or Esc, which gives 0.
 char WaitForLetterOrEsc(app::App& app, char first, char second) {
   for (;;) {
@@ -30,8 +28,9 @@ char WaitForLetterOrEsc(app::App& app, char first, char second) {
 void NewEntry(app::App& app) {
   auto& s = app.screen;
   auto& record = app.currentRecord;
-  screen::ShowKeyLegend(app.screen, kKindLegend, 15, 4);
-  screen::DrawBox(app.screen, 2, 1, 23, 80, 0, 2, 15, 1, 0);
+  screen::ShowKeyLegend(app.screen, screen::Legend::kNewEntryKind, screen::Colors{15, 4});
+  screen::DrawBox(app.screen, screen::Rect{2, 1, 23, 80}, screen::Frame::kDouble,
+                  screen::Colors{15, 1}, screen::Shadow::kNone);
 
   s.Locate(3, 5);
   s.Print("  (I)ndividual or (O)rganization?");
@@ -49,7 +48,8 @@ void NewEntry(app::App& app) {
   RecordEntryForm(app);
 
   if (data::FieldText(record.phone) == data::kAbortMarker) {
-    screen::DrawBox(app.screen, 12, 20, 14, 60, 0, 2, 4, 15, 0);
+    screen::DrawBox(app.screen, screen::Rect{12, 20, 14, 60}, screen::Frame::kDouble,
+                    screen::Colors{4, 15}, screen::Shadow::kNone);
     s.Locate(13, 22);
     s.Print("New Entry Aborted...");
     app.terminal.Pause(2000);

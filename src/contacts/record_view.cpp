@@ -20,7 +20,8 @@ constexpr int kContactFile = 1;
 void AskToDelete(app::App& app, long long recordNo) {
   app.fs.CloseAll();
   app.terminal.Beep();
-  screen::DrawBox(app.screen, 11, 16, 13, 64, 0, 2, 14, 0, 1);
+  screen::DrawBox(app.screen, screen::Rect{11, 16, 13, 64}, screen::Frame::kDouble,
+                  screen::Colors{14, 0}, screen::Shadow::kDrop);
   app.screen.Locate(12, 18);
   app.screen.Print("ARE YOU SURE YOU WANT TO DELETE THIS ? (y/N)");
   const platform::Key key = app.terminal.ReadKey();
@@ -40,13 +41,14 @@ void ViewRecord(app::App& app, long long& recordNo) {
       app.fs.CloseAll();
       return;
     }
-    screen::ShowKeyLegend(app.screen, 3, 15, 4);
+    screen::ShowKeyLegend(app.screen, screen::Legend::kRecord, screen::Colors{15, 4});
     data::ContactFile::Read(app, kContactFile, recordNo, app.currentRecord);
     ShowFullRecord(app, 15);
     app.fs.CloseAll();
 
     // A one-row pick in red on the red bar: reads a command key and shows nothing.
-    switch (screen::PickRow(app.screen, app.terminal, 1, 1, 1, 4, 4)) {
+    switch (
+        screen::PickRow(app.screen, app.terminal, screen::Rows{1, 1}, 1, screen::Colors{4, 4})) {
       case codes::kEsc:
         return;
       case codes::F(3):

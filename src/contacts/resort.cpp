@@ -35,12 +35,14 @@ data::PassKey KeyOf(const data::ContactRecord& record) {
 bool ResortRecords(app::App& app, std::vector<data::ContactRecord>& records, bool& moved) {
   auto& s = app.screen;
   const long long count = static_cast<long long>(records.size());
-  screen::DrawBox(app.screen, 12, 18, 14, 62, 0, 2, 4, 15, 0);
+  screen::DrawBox(app.screen, screen::Rect{12, 18, 14, 62}, screen::Frame::kDouble,
+                  screen::Colors{4, 15}, screen::Shadow::kNone);
   s.Locate(13, 22);
   s.Print("Hold on while file is re-sorted...");
   s.Locate(14, 26);
   s.Print(" <ESC> to stop at next pass ");
-  screen::DrawBox(app.screen, 16, 18, 18, 62, 0, 2, 1, 15, 0);
+  screen::DrawBox(app.screen, screen::Rect{16, 18, 18, 62}, screen::Frame::kDouble,
+                  screen::Colors{1, 15}, screen::Shadow::kNone);
 
   // The passes are worked out in memory and only their outcome is written: reading two
   // records from the disk for every comparison made F5 on a large file take minutes.

@@ -21,12 +21,16 @@ constexpr int kNotePauseMs = 2000;
 void DrawMenu(app::App& app) {
   auto& s = app.screen;
   s.Cls();
-  screen::DrawBox(app.screen, 1, 1, 25, 80, 0, 0, 15, 15, 0);
-  screen::DrawBox(app.screen, 2, 61, 23, 80, 0, 1, 7, 1, 0);
+  screen::DrawBox(app.screen, screen::Rect{1, 1, 25, 80}, screen::Frame::kNone,
+                  screen::Colors{15, 15}, screen::Shadow::kNone);
+  screen::DrawBox(app.screen, screen::Rect{2, 61, 23, 80}, screen::Frame::kSingle,
+                  screen::Colors{7, 1}, screen::Shadow::kNone);
   std::string panel = keywords::kFirstScreen;
   keywords::KeywordList(app, panel, keywords::kDisplayOnly);
-  screen::DrawBox(app.screen, 1, 1, 25, 60, 0, 0, 15, 15, 0);
-  screen::DrawBox(app.screen, 8, 2, 15, 58, 0, 2, 15, 1, 1);
+  screen::DrawBox(app.screen, screen::Rect{1, 1, 25, 60}, screen::Frame::kNone,
+                  screen::Colors{15, 15}, screen::Shadow::kNone);
+  screen::DrawBox(app.screen, screen::Rect{8, 2, 15, 58}, screen::Frame::kDouble,
+                  screen::Colors{15, 1}, screen::Shadow::kDrop);
   s.Locate(8, 13);
   s.Print(" Brindlow v." + std::string(version::kVersion) + " DISK UTILITY MENU ");
   s.Locate(10, 5);
@@ -53,7 +57,8 @@ bool AnswerIsYes(app::App& app) {
 
 void RefusePersonalKeyword(app::App& app) {
   auto& s = app.screen;
-  screen::DrawBox(app.screen, 21, 61, 24, 80, 0, 1, 14, 5, 0);
+  screen::DrawBox(app.screen, screen::Rect{21, 61, 24, 80}, screen::Frame::kSingle,
+                  screen::Colors{14, 5}, screen::Shadow::kNone);
   app.terminal.Beep();
   s.Locate(22, 63);
   s.Print("Please select");

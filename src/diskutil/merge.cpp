@@ -139,7 +139,8 @@ void MergeContacts(app::App& app, const Source& source) {
     // The box and its title stand unchanged from one record to the next; the names are
     // written at their full widths over the last ones.
     if (n == 1) {
-      screen::DrawBox(app.screen, 2, 18, 6, 62, 0, 2, 4, 15, 0);
+      screen::DrawBox(app.screen, screen::Rect{2, 18, 6, 62}, screen::Frame::kDouble,
+                      screen::Colors{4, 15}, screen::Shadow::kNone);
       s.Locate(3, 20);
       s.Print("Looking for duplicate entries...");
     }
@@ -156,7 +157,8 @@ void MergeContacts(app::App& app, const Source& source) {
   app.fs.Write(kMergedFile, data::RecordBytes(addedRecords));
   app.fs.Flush(kMergedFile);
 
-  screen::DrawBox(app.screen, 8, 18, 10, 62, 0, 2, 4, 15, 0);
+  screen::DrawBox(app.screen, screen::Rect{8, 18, 10, 62}, screen::Frame::kDouble,
+                  screen::Colors{4, 15}, screen::Shadow::kNone);
   s.Locate(9, 22);
   s.Print("Added " + platform::FormatNumber(added) + " entries...");
   app.terminal.Pause(kAddedPauseMs);

@@ -18,7 +18,8 @@ void AddKeyword(app::App& app) {
   // A personal keyword is the mark and the first 13 characters of the answer.
   data::SetField(app.currentKeyword.keyword, AskKeywordText(app, " NEW KEYWORD ?"));
 
-  screen::DrawBox(app.screen, 18, 61, 23, 80, 0, 1, 15, 4, 0);
+  screen::DrawBox(app.screen, screen::Rect{18, 61, 23, 80}, screen::Frame::kSingle,
+                  screen::Colors{15, 4}, screen::Shadow::kNone);
   s.Color(14, 4);
   s.Locate(20, 63);
   s.Print(" Hold on... ");

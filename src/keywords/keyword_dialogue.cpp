@@ -21,7 +21,8 @@ constexpr int kPageRows = 18;
 constexpr int kPageStep = 17;  // pages overlap by one keyword
 
 void DrawRedPanel(app::App& app, std::string_view title) {
-  screen::DrawBox(app.screen, 2, 61, 23, 80, 0, 2, 11, 4, 1);
+  screen::DrawBox(app.screen, screen::Rect{2, 61, 23, 80}, screen::Frame::kDouble,
+                  screen::Colors{11, 4}, screen::Shadow::kDrop);
   app.screen.Locate(3, 63);
   app.screen.Print(title);
 }
@@ -50,7 +51,8 @@ long long ChooseKeywordToChange(app::App& app, std::string_view title) {
 
     long long chosen = 0;
     while (chosen == 0) {
-      const int code = screen::PickRow(app.screen, app.terminal, 4, 63, 22, 15, 4);
+      const int code =
+          screen::PickRow(app.screen, app.terminal, screen::Rows{4, 22}, 63, screen::Colors{15, 4});
       if (code == codes::kPageDown || code == codes::kPageUp) {
         DrawRedPanel(app, title);
         if (code == codes::kPageDown)
@@ -99,7 +101,8 @@ long long FindKeywordAgain(const std::vector<data::KeywordRecord>& records, long
 
 std::string AskKeywordText(app::App& app, std::string_view question) {
   auto& s = app.screen;
-  screen::DrawBox(app.screen, 18, 61, 23, 80, 0, 1, 14, 5, 0);
+  screen::DrawBox(app.screen, screen::Rect{18, 61, 23, 80}, screen::Frame::kSingle,
+                  screen::Colors{14, 5}, screen::Shadow::kNone);
   s.Locate(19, 63);
   s.Print(question);
   s.Locate(20, 63);

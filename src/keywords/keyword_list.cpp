@@ -29,7 +29,8 @@ void ClearStatusRow(app::App& app) {
 void ShowPanel(app::App& app) {
   auto& s = app.screen;
   ClearStatusRow(app);
-  screen::DrawBox(app.screen, 2, 61, 23, 80, 0, 1, 7, 1, 0);
+  screen::DrawBox(app.screen, screen::Rect{2, 61, 23, 80}, screen::Frame::kSingle,
+                  screen::Colors{7, 1}, screen::Shadow::kNone);
   s.Locate(3, 65);
   s.Print("\x04 KEYWORDS \x04");
   PrintKeywordPage(app, 4, 64, 1, 18);
@@ -46,7 +47,7 @@ struct Picking {
 };
 
 void ShowLegend(app::App& app) {
-  screen::ShowKeyLegend(app.screen, 6, 11, 4);
+  screen::ShowKeyLegend(app.screen, screen::Legend::kKeywordList, screen::Colors{11, 4});
 }
 
 long long CountKeywords(app::App& app) {
@@ -57,7 +58,8 @@ long long CountKeywords(app::App& app) {
 }
 
 void ShowPage(app::App& app, const Picking& list) {
-  screen::DrawBox(app.screen, 2, 61, 23, 80, 0, 2, 11, 1, 1);
+  screen::DrawBox(app.screen, screen::Rect{2, 61, 23, 80}, screen::Frame::kDouble,
+                  screen::Colors{11, 1}, screen::Shadow::kDrop);
   app.screen.Locate(3, 63);
   app.screen.Print(" SELECT KEYWORD ");
   PrintKeywordPage(app, 4, 65, list.pageFirst, list.pageLast);
@@ -74,7 +76,8 @@ void PageUp(app::App& app, Picking& list) {
 
 Step Jump(app::App& app, Picking& list) {
   auto& s = app.screen;
-  screen::DrawBox(app.screen, 12, 62, 14, 78, 0, 2, 14, 5, 1);
+  screen::DrawBox(app.screen, screen::Rect{12, 62, 14, 78}, screen::Frame::kDouble,
+                  screen::Colors{14, 5}, screen::Shadow::kDrop);
   s.Locate(13, 63);
   s.Print("Jump to -> (?)");
   const platform::Key key = app.terminal.ReadKey();
@@ -86,7 +89,8 @@ Step Jump(app::App& app, Picking& list) {
     ShowPage(app, list);
     return Step::kPick;
   }
-  screen::DrawBox(app.screen, 12, 62, 14, 78, 0, 2, 14, 5, 1);
+  screen::DrawBox(app.screen, screen::Rect{12, 62, 14, 78}, screen::Frame::kDouble,
+                  screen::Colors{14, 5}, screen::Shadow::kDrop);
   s.Locate(13, 63);
   s.Print(" No " + letter + "'s found!");
   app.terminal.Beep();
@@ -117,7 +121,8 @@ void PickFromList(app::App& app, std::string& selection, int mode) {
     if (step == Step::kLegend) {
       ShowLegend(app);
       // The screen underneath keeps its own row pointer in these two columns.
-      screen::DrawBox(app.screen, 3, 3, 22, 4, 0, 0, 11, 1, 0);
+      screen::DrawBox(app.screen, screen::Rect{3, 3, 22, 4}, screen::Frame::kNone,
+                      screen::Colors{11, 1}, screen::Shadow::kNone);
     }
     if (step != Step::kPick) {
       list = Picking{CountKeywords(app), 1, kPageRows};
@@ -125,7 +130,8 @@ void PickFromList(app::App& app, std::string& selection, int mode) {
     }
     step = Step::kPick;
 
-    const int code = screen::PickRow(app.screen, app.terminal, 4, 63, 21, 15, 1);
+    const int code =
+        screen::PickRow(app.screen, app.terminal, screen::Rows{4, 21}, 63, screen::Colors{15, 1});
     if (code < 100) {
       if (PickKeyword(app, list, code, selection)) return;
       step = Step::kLegend;  // also when called without the legend

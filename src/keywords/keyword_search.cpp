@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kContactFile = 1;
 constexpr int kResultFile = 2;
-constexpr int kListLegend = 41;
 
 void ClearStatusRow(app::App& app) {
   app.screen.Color(11, 1);
@@ -25,7 +24,8 @@ void ClearStatusRow(app::App& app) {
 }
 
 void Notice(app::App& app, int right, std::string_view text) {
-  screen::DrawBox(app.screen, 11, 12, 13, right, 0, 2, 4, 15, 1);
+  screen::DrawBox(app.screen, screen::Rect{11, 12, 13, right}, screen::Frame::kDouble,
+                  screen::Colors{4, 15}, screen::Shadow::kDrop);
   app.screen.Locate(12, 14);
   app.screen.Print(text);
 }
@@ -88,7 +88,7 @@ class ResultFileCleanup {
 }  // namespace
 
 void SearchByKeyword(app::App& app, const std::string& keyword) {
-  screen::ShowKeyLegend(app.screen, kListLegend, 15, 4);
+  screen::ShowKeyLegend(app.screen, screen::Legend::kSearchResults, screen::Colors{15, 4});
   WorkNotice(app, "Hang on... searching for " + keyword);
 
   SearchList list{keyword, SearchResultFile(app)};

@@ -44,7 +44,8 @@ void RemoveKeyword(app::App& app) {
   auto& s = app.screen;
   s.Locate(24, 1);
   s.Print(std::string(platform::kCols, '\0'));
-  screen::DrawBox(app.screen, 2, 61, 23, 80, 0, 2, 11, 4, 1);
+  screen::DrawBox(app.screen, screen::Rect{2, 61, 23, 80}, screen::Frame::kDouble,
+                  screen::Colors{11, 4}, screen::Shadow::kDrop);
   const struct {
     int row;
     std::string text;

@@ -82,7 +82,8 @@ void ReplaceKeyword(app::App& app) {
   s.Color(4, 4);
   s.Locate(24, 1);
   s.Print(std::string(platform::kCols, '\0'));
-  screen::DrawBox(app.screen, 2, 61, 23, 80, 0, 2, 11, 4, 1);
+  screen::DrawBox(app.screen, screen::Rect{2, 61, 23, 80}, screen::Frame::kDouble,
+                  screen::Colors{11, 4}, screen::Shadow::kDrop);
 
   // Both held from here until they are in place: the contact file first, then the keyword
   // file. A command that holds both must take them in this order, or two users could each

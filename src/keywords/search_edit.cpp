@@ -11,7 +11,8 @@ namespace {
 constexpr int kContactFile = 1;
 
 void NotChanged(app::App& app) {
-  screen::DrawBox(app.screen, 12, 20, 14, 60, 0, 2, 4, 15, 0);
+  screen::DrawBox(app.screen, screen::Rect{12, 20, 14, 60}, screen::Frame::kDouble,
+                  screen::Colors{4, 15}, screen::Shadow::kNone);
   app.screen.Locate(13, 22);
   app.screen.Print("Record Has Not Been Changed...");
   app.terminal.Pause(2000);

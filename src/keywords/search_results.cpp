@@ -16,16 +16,16 @@ namespace {
 namespace codes = screen::codes;
 
 constexpr int kPageRows = 20;
-constexpr int kListLegend = 41;
 
 enum class Drawing { kFull, kList };
 
 void DrawListWindow(app::App& app) {
-  screen::DrawBox(app.screen, 2, 1, 23, 60, 0, 2, 15, 1, 0);
+  screen::DrawBox(app.screen, screen::Rect{2, 1, 23, 60}, screen::Frame::kDouble,
+                  screen::Colors{15, 1}, screen::Shadow::kNone);
 }
 
 void DrawFull(app::App& app, const SearchList& list) {
-  screen::ShowKeyLegend(app.screen, kListLegend, 15, 4);
+  screen::ShowKeyLegend(app.screen, screen::Legend::kSearchResults, screen::Colors{15, 4});
   DrawListWindow(app);
   std::string panel = kFirstScreen;
   KeywordList(app, panel, kDisplayOnly);
@@ -43,7 +43,8 @@ void ShowPage(app::App& app, const SearchList& list) {
 }
 
 void JumpBox(app::App& app) {
-  screen::DrawBox(app.screen, 12, 25, 14, 55, 0, 2, 14, 5, 1);
+  screen::DrawBox(app.screen, screen::Rect{12, 25, 14, 55}, screen::Frame::kDouble,
+                  screen::Colors{14, 5}, screen::Shadow::kDrop);
   app.screen.Locate(13, 27);
 }
 
@@ -78,7 +79,8 @@ SearchListEnd BrowseSearchResults(app::App& app, SearchList& list) {
       DrawListWindow(app);
     ShowPage(app, list);
 
-    const int code = screen::PickRow(app.screen, app.terminal, 3, 3, 22, 15, 1);
+    const int code =
+        screen::PickRow(app.screen, app.terminal, screen::Rows{3, 22}, 3, screen::Colors{15, 1});
     drawing = Drawing::kList;
     if (code < 100) {
       if (ViewSearchResult(app, list.resultFile, list.pageFirst, list.pageFirst + code - 3) ==

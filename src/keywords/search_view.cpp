@@ -14,14 +14,13 @@ namespace {
 namespace codes = screen::codes;
 
 constexpr int kResultFile = 1;
-constexpr int kViewLegend = 31;
 constexpr int kSearchFrameColour = 11;
 
 }  // namespace
 
 SearchViewEnd ViewSearchResult(app::App& app, const platform::FileName& resultFile,
                                long long pageFirst, long long n) {
-  screen::ShowKeyLegend(app.screen, kViewLegend, 15, 4);
+  screen::ShowKeyLegend(app.screen, screen::Legend::kSearchRecord, screen::Colors{15, 4});
   for (;;) {
     // Our own file, kept: a fresh open would empty it.
     data::ContactFile::OpenAt(app, kResultFile, resultFile, platform::TempFile::kKeep);
@@ -33,7 +32,8 @@ SearchViewEnd ViewSearchResult(app::App& app, const platform::FileName& resultFi
     app.fs.CloseAll();
 
     // A one-row pick in red on the red bar: reads a command key and shows nothing.
-    switch (screen::PickRow(app.screen, app.terminal, 1, 1, 1, 4, 4)) {
+    switch (
+        screen::PickRow(app.screen, app.terminal, screen::Rows{1, 1}, 1, screen::Colors{4, 4})) {
       case codes::kEsc:
         app.fs.CloseAll();
         return SearchViewEnd::kBack;

@@ -25,8 +25,9 @@ constexpr int kScreenPageSize = 22;
 constexpr int kCheckPrinterPauseMs = 5000;
 
 // Every window of the dialogue: double frame, filled with code 0, 1 on 7, no shadow.
-void Window(app::App& app, int top, int left, int bottom, int right) {
-  screen::DrawBox(app.screen, top, left, bottom, right, 0, 2, 1, 7, 0);
+void Window(app::App& app, screen::Rect box) {
+  screen::DrawBox(app.screen, box, screen::Frame::kDouble, screen::Colors{1, 7},
+                  screen::Shadow::kNone);
 }
 
 void Say(app::App& app, int row, int col, std::string_view text) {
@@ -47,12 +48,14 @@ char AskLetter(app::App& app, std::string_view letters) {
 std::optional<RecordType> AskRecordType(app::App& app) {
   for (;;) {
     // Blanks the column of the main list's row pointer.
-    screen::DrawBox(app.screen, 3, 3, 22, 4, 0, 0, 11, 1, 0);
-    Window(app, 3, 5, 7, 36);
+    screen::DrawBox(app.screen, screen::Rect{3, 3, 22, 4}, screen::Frame::kNone,
+                    screen::Colors{11, 1}, screen::Shadow::kNone);
+    Window(app, screen::Rect{3, 5, 7, 36});
     Say(app, 4, 9, "Print Only Individuals");
     Say(app, 5, 9, "Print Only Organizations");
     Say(app, 6, 9, "Print Both Together");
-    switch (screen::PickRow(app.screen, app.terminal, 4, 7, 6, 4, 7)) {
+    switch (
+        screen::PickRow(app.screen, app.terminal, screen::Rows{4, 6}, 7, screen::Colors{4, 7})) {
       case 4:
         return RecordType::kIndividuals;
       case 5:
@@ -68,7 +71,7 @@ std::optional<RecordType> AskRecordType(app::App& app) {
 }
 
 std::string AskKeyword(app::App& app) {
-  Window(app, 8, 5, 10, 36);
+  Window(app, screen::Rect{8, 5, 10, 36});
   Say(app, 9, 7, "Select by Keyword? (y/n)");
   if (AskLetter(app, "YN") == 'N') return std::string(kNoKeywordMark);
   std::string picked;
@@ -78,20 +81,21 @@ std::string AskKeyword(app::App& app) {
 }
 
 char AskQuestion(app::App& app, int row, std::string_view question, std::string_view letters) {
-  Window(app, row - 1, 8, row + 1, 64);
+  Window(app, screen::Rect{row - 1, 8, row + 1, 64});
   Say(app, row, 10, question);
   return AskLetter(app, letters);
 }
 
 std::optional<std::string> AskDestination(app::App& app) {
   for (;;) {
-    Window(app, 11, 5, 17, 22);
+    Window(app, screen::Rect{11, 5, 17, 22});
     Say(app, 12, 9, "LPT1");
     Say(app, 13, 9, "LPT2");
     Say(app, 14, 9, "LPT3");
     Say(app, 15, 9, "SCREEN");
     Say(app, 16, 9, "FILE");
-    const int code = screen::PickRow(app.screen, app.terminal, 12, 7, 16, 4, 7);
+    const int code =
+        screen::PickRow(app.screen, app.terminal, screen::Rows{12, 16}, 7, screen::Colors{4, 7});
     switch (code) {
       case 12:
       case 13:
@@ -100,7 +104,7 @@ std::optional<std::string> AskDestination(app::App& app) {
       case 15:
         return std::string(kScreenDestination);
       case 16:
-        Window(app, 18, 5, 20, 58);
+        Window(app, screen::Rect{18, 5, 20, 58});
         app.screen.Locate(19, 7);
         app.screen.Print("full path and filename ");
         return screen::ReadPathLine(app.screen,

@@ -7,21 +7,22 @@ namespace screen {
 
 namespace {
 
-struct Frame {
+struct Edges {
   std::uint8_t topLeft, topRight, bottomLeft, bottomRight, horizontal, vertical;
 };
 
-Frame FrameOf(int style, std::uint8_t fill) {
-  switch (style) {
-    case 0:
+Edges EdgesOf(Frame frame, std::uint8_t fill) {
+  switch (frame) {
+    case Frame::kNone:
       return {fill, fill, fill, fill, fill, fill};
-    case 1:
+    case Frame::kSingle:
       return {218, 191, 192, 217, 196, 179};
-    case 2:
+    case Frame::kDouble:
       return {201, 187, 200, 188, 205, 186};
-    default:
-      return {0, 0, 0, 0, 0, 0};
+    case Frame::kBlank:
+      break;
   }
+  return {0, 0, 0, 0, 0, 0};
 }
 
 std::string Edge(std::uint8_t first, std::uint8_t middle, std::uint8_t last, int inner) {
@@ -33,24 +34,24 @@ std::string Edge(std::uint8_t first, std::uint8_t middle, std::uint8_t last, int
 
 }  // namespace
 
-void DrawBox(platform::Screen& s, int top, int left, int bottom, int right, int fill, int style,
-             int fg, int bg, int shadow) {
-  const auto fillChar = static_cast<std::uint8_t>(fill);
-  const Frame frame = FrameOf(style, fillChar);
+void DrawBox(platform::Screen& s, Rect box, Frame frame, Colors colors, Shadow shadow,
+             std::uint8_t fill) {
+  const auto [top, left, bottom, right] = box;
+  const Edges edges = EdgesOf(frame, fill);
   const int inner = right - left - 1;
 
-  s.Color(fg, bg);
+  s.Color(colors.fg, colors.bg);
   s.Locate(top, left);
-  s.Print(Edge(frame.topLeft, frame.horizontal, frame.topRight, inner));
+  s.Print(Edge(edges.topLeft, edges.horizontal, edges.topRight, inner));
   for (int row = top + 1; row < bottom; ++row) {
     s.Locate(row, left);
-    s.Print(Edge(frame.vertical, fillChar, frame.vertical, inner));
+    s.Print(Edge(edges.vertical, fill, edges.vertical, inner));
   }
   s.Locate(bottom, left);
-  s.Print(Edge(frame.bottomLeft, frame.horizontal, frame.bottomRight, inner));
+  s.Print(Edge(edges.bottomLeft, edges.horizontal, edges.bottomRight, inner));
 
   // A box that touches row 25 or column 80 has no room for a shadow.
-  if (shadow == 1 && bottom <= 24 && right <= 79) {
+  if (shadow == Shadow::kDrop && bottom <= 24 && right <= 79) {
     s.Color(7, 0);
     s.Locate(bottom + 1, left + 1);
     s.Print(std::string(static_cast<std::size_t>(right - left), static_cast<char>(176)));
@@ -59,7 +60,7 @@ void DrawBox(platform::Screen& s, int top, int left, int bottom, int right, int 
       s.Print(std::string(1, static_cast<char>(176)));
     }
   }
-  s.Color(fg, bg);
+  s.Color(colors.fg, colors.bg);
 }
 
 }  // namespace screen

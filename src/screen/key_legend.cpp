@@ -11,26 +11,28 @@ namespace {
 
 constexpr char kDiamond = 4;
 
-struct Legend {
-  int mode;
+struct LegendItems {
+  Legend legend;
   std::vector<std::string_view> items;
 };
 
-const std::vector<Legend>& Legends() {
-  static const std::vector<Legend> legends = {
-      {1,
+const std::vector<LegendItems>& Legends() {
+  static const std::vector<LegendItems> legends = {
+      {Legend::kMainList,
        {" <ESC> QUIT ", " <F1> HELP ", " <F2> ADD ", " <F4> PRINT ", " <F8> KEYWORDS ",
         " <SPACE> JUMP"}},
-      {3,
+      {Legend::kRecord,
        {" <ESC> BACK ", " <PAGE DN> NEXT ", " <PAGE UP> PREVIOUS ", " <F3> EDIT ",
         " <F10> DELETE"}},
-      {31, {" <ESC> BACK ", " <PAGE DN> NEXT ", " <PAGE UP> PREVIOUS ", " <F3> EDIT "}},
-      {41, {" <ESC> BACK ", " <ENTER> FULL RECORD ", " <SPACE> JUMP"}},
-      {5, {" <ESC> BACK (UNDO CHANGES) ", " <F2> SAVE REVISED ENTRY"}},
-      {6,
+      {Legend::kSearchRecord,
+       {" <ESC> BACK ", " <PAGE DN> NEXT ", " <PAGE UP> PREVIOUS ", " <F3> EDIT "}},
+      {Legend::kSearchResults, {" <ESC> BACK ", " <ENTER> FULL RECORD ", " <SPACE> JUMP"}},
+      {Legend::kEntryForm, {" <ESC> BACK (UNDO CHANGES) ", " <F2> SAVE REVISED ENTRY"}},
+      {Legend::kKeywordList,
        {" <ESC> BACK ", " <F2> ADD NEW KEYWORD ", " <F3> EDIT KEYWORD ",
         " <F10> DELETE A KEYWORD "}},
-      {7, {" <ESC> TO ABORT ", " TO CONTINUE PRESS <I> OR <O>, THEN <R> OR <P>"}},
+      {Legend::kNewEntryKind,
+       {" <ESC> TO ABORT ", " TO CONTINUE PRESS <I> OR <O>, THEN <R> OR <P>"}},
   };
   return legends;
 }
@@ -46,25 +48,25 @@ int CentredColumn(int length) {
   return static_cast<int>(std::nearbyint(40.0 - static_cast<double>(length) / 2.0));
 }
 
-void ShowKeyLegend(platform::Screen& s, int mode, int fg, int bg) {
+void ShowKeyLegend(platform::Screen& s, Legend legend, Colors colors) {
   const std::string bar(80, static_cast<char>(219));
-  s.Color(bg, bg);
+  s.Color(colors.bg, colors.bg);
   for (int row : {1, 24, 25}) {
     s.Locate(row, 1);
     s.Print(bar);
   }
-  s.Color(fg, bg);
+  s.Color(colors.fg, colors.bg);
 
   const std::string banner = BannerLine();
   s.Locate(25, CentredColumn(static_cast<int>(banner.size())));
   s.Print(banner);
 
-  for (const Legend& legend : Legends()) {
-    if (legend.mode != mode) continue;
+  for (const LegendItems& entry : Legends()) {
+    if (entry.legend != legend) continue;
     s.Locate(1, 1);
-    for (std::size_t i = 0; i < legend.items.size(); ++i) {
-      s.Print(legend.items[i]);
-      if (i + 1 < legend.items.size()) s.Print(std::string(1, kDiamond));
+    for (std::size_t i = 0; i < entry.items.size(); ++i) {
+      s.Print(entry.items[i]);
+      if (i + 1 < entry.items.size()) s.Print(std::string(1, kDiamond));
     }
   }
 }

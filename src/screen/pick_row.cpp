@@ -38,13 +38,14 @@ std::optional<int> CodeOf(platform::Key key) {
 
 }  // namespace
 
-int PickRow(platform::Screen& s, platform::Terminal& terminal, int top, int column, int bottom,
-            int fg, int bg) {
+int PickRow(platform::Screen& s, platform::Terminal& terminal, Rows rows, int column,
+            Colors colors) {
+  const auto [top, bottom] = rows;
   auto put = [&](int row, char ch) {
     s.Locate(row, column);
     s.Print(std::string(1, ch));
   };
-  s.Color(fg, bg);
+  s.Color(colors.fg, colors.bg);
   int row = top;
   put(row, kPointer);
   for (;;) {

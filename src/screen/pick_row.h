@@ -3,6 +3,7 @@
 // chosen row (below 100) or the code of a command key.
 #include "platform/screen.h"
 #include "platform/terminal.h"
+#include "screen/types.h"
 
 namespace screen {
 
@@ -21,7 +22,9 @@ inline constexpr int F(int n) {
 
 inline constexpr char kPointer = 16;
 
-int PickRow(platform::Screen& s, platform::Terminal& terminal, int top, int column, int bottom,
-            int fg, int bg);
+// The pointer starts on the top row and wraps from one end of the rows to the other; it is
+// drawn in colors.
+int PickRow(platform::Screen& s, platform::Terminal& terminal, Rows rows, int column,
+            Colors colors);
 
 }  // namespace screen

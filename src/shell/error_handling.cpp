@@ -16,7 +16,8 @@ platform::RetryAnswer SharedFileRetry(app::App& app, const platform::DosError& e
   if (app.fs.OwnHandlers() > 0 || error.Number() != platform::dos::kPermissionDenied)
     return platform::RetryAnswer::kFail;
 
-  screen::DrawBox(app.screen, 11, 5, 13, 57, 0, 2, 15, 1, 0);
+  screen::DrawBox(app.screen, screen::Rect{11, 5, 13, 57}, screen::Frame::kDouble,
+                  screen::Colors{15, 1}, screen::Shadow::kNone);
   app.screen.Locate(12, 8);
   app.screen.Print("Network file in use - please wait. (ESC = local)");
 

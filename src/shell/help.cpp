@@ -43,7 +43,8 @@ void DrawHelpPage(app::App& app) {
   auto& s = app.screen;
   s.Color(15, 1);
   s.Cls();
-  screen::DrawBox(app.screen, 2, 2, 24, 79, 0, 2, 15, 1, 0);
+  screen::DrawBox(app.screen, screen::Rect{2, 2, 24, 79}, screen::Frame::kDouble,
+                  screen::Colors{15, 1}, screen::Shadow::kNone);
   s.Locate(2, 27);
   s.Print(" Brindlow " + std::string(version::kVersion) + " - General Help ");
   for (const HelpLine& line : kHelpLines) {

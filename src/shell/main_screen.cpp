@@ -40,7 +40,8 @@ platform::FileName ContactList(app::App& app) {
 }
 
 void DrawList(app::App& app, const ListState& list) {
-  screen::DrawBox(app.screen, 2, 1, 23, 60, 0, 2, 15, 1, 0);
+  screen::DrawBox(app.screen, screen::Rect{2, 1, 23, 60}, screen::Frame::kDouble,
+                  screen::Colors{15, 1}, screen::Shadow::kNone);
   int row = 3;
   contacts::ShowListPage(app, ContactList(app), row, 5, list.pageFirst, list.pageLast);
 }
@@ -48,8 +49,9 @@ void DrawList(app::App& app, const ListState& list) {
 void DrawFull(app::App& app, ListState& list) {
   std::string panel = keywords::kFirstScreen;
   keywords::KeywordList(app, panel, keywords::kDisplayOnly);
-  screen::ShowKeyLegend(app.screen, 1, 15, 4);
-  screen::DrawBox(app.screen, 2, 1, 23, 60, 0, 2, 15, 1, 0);
+  screen::ShowKeyLegend(app.screen, screen::Legend::kMainList, screen::Colors{15, 4});
+  screen::DrawBox(app.screen, screen::Rect{2, 1, 23, 60}, screen::Frame::kDouble,
+                  screen::Colors{15, 1}, screen::Shadow::kNone);
   data::ContactFile::Open(app, 1, "contacts.dat");
   list.count = data::ContactFile::Count(app, 1);
   app.fs.CloseAll();
@@ -58,7 +60,8 @@ void DrawFull(app::App& app, ListState& list) {
 }
 
 bool ConfirmQuit(app::App& app) {
-  screen::DrawBox(app.screen, 12, 30, 14, 50, 0, 2, 14, 5, 1);
+  screen::DrawBox(app.screen, screen::Rect{12, 30, 14, 50}, screen::Frame::kDouble,
+                  screen::Colors{14, 5}, screen::Shadow::kDrop);
   app.screen.Locate(13, 32);
   app.screen.Print("Really Quit (Y/n)");
   const platform::Key key = app.terminal.ReadKey();
@@ -68,7 +71,8 @@ bool ConfirmQuit(app::App& app) {
 }
 
 Next JumpToLetter(app::App& app, ListState& list) {
-  screen::DrawBox(app.screen, 12, 25, 14, 55, 0, 2, 14, 5, 1);
+  screen::DrawBox(app.screen, screen::Rect{12, 25, 14, 55}, screen::Frame::kDouble,
+                  screen::Colors{14, 5}, screen::Shadow::kDrop);
   app.screen.Locate(13, 27);
   app.screen.Print("Jump to letter -> (?)");
   const platform::Key key = app.terminal.ReadKey();
@@ -79,7 +83,8 @@ Next JumpToLetter(app::App& app, ListState& list) {
     list.pageLast = found + (kPageRows - 1);
     return Next::kListDrawing;
   }
-  screen::DrawBox(app.screen, 12, 25, 14, 55, 0, 2, 14, 5, 1);
+  screen::DrawBox(app.screen, screen::Rect{12, 25, 14, 55}, screen::Frame::kDouble,
+                  screen::Colors{14, 5}, screen::Shadow::kDrop);
   app.screen.Locate(13, 27);
   app.screen.Print(" No records start with " + letter + " !");
   app.terminal.Beep();
@@ -156,7 +161,8 @@ void RunMainScreen(app::App& app) {
         DrawList(app, list);
       else
         DrawFull(app, list);
-      const int code = screen::PickRow(app.screen, app.terminal, 3, 3, 22, 15, 1);
+      const int code =
+          screen::PickRow(app.screen, app.terminal, screen::Rows{3, 22}, 3, screen::Colors{15, 1});
       next = Dispatch(app, list, code);
       if (next == Next::kQuit) return;
     } catch (const app::CommandAbandoned&) {

@@ -18,7 +18,7 @@ TEST(CentredColumn, HalfGoesToTheEvenNeighbour) {
 }
 
 TEST_F(KeyLegendTest, MainLegendItemsDiamondsAndBars) {
-  screen::ShowKeyLegend(app->screen, 1, 15, 4);
+  screen::ShowKeyLegend(app->screen, screen::Legend::kMainList, screen::Colors{15, 4});
   const std::string expected =
       " <ESC> QUIT \x04 <F1> HELP \x04 <F2> ADD \x04 <F4> PRINT \x04 <F8> KEYWORDS \x04 <SPACE> "
       "JUMP";
@@ -36,28 +36,34 @@ TEST_F(KeyLegendTest, MainLegendItemsDiamondsAndBars) {
   EXPECT_EQ(screen.Foreground(), 15);
 }
 
-TEST_F(KeyLegendTest, EveryModeHasItsItems) {
+TEST_F(KeyLegendTest, EveryLegendHasItsItems) {
+  using screen::Legend;
   const struct {
-    int mode;
+    Legend legend;
     const char* row;
   } cases[] = {
-      {3,
+      {Legend::kRecord,
        " <ESC> BACK \x04 <PAGE DN> NEXT \x04 <PAGE UP> PREVIOUS \x04 <F3> EDIT \x04 <F10> DELETE"},
-      {31, " <ESC> BACK \x04 <PAGE DN> NEXT \x04 <PAGE UP> PREVIOUS \x04 <F3> EDIT \xdb"},
-      {41, " <ESC> BACK \x04 <ENTER> FULL RECORD \x04 <SPACE> JUMP\xdb"},
-      {5, " <ESC> BACK (UNDO CHANGES) \x04 <F2> SAVE REVISED ENTRY\xdb"},
-      {6,
+      {Legend::kSearchRecord,
+       " <ESC> BACK \x04 <PAGE DN> NEXT \x04 <PAGE UP> PREVIOUS \x04 <F3> EDIT \xdb"},
+      {Legend::kSearchResults, " <ESC> BACK \x04 <ENTER> FULL RECORD \x04 <SPACE> JUMP\xdb"},
+      {Legend::kEntryForm, " <ESC> BACK (UNDO CHANGES) \x04 <F2> SAVE REVISED ENTRY\xdb"},
+      {Legend::kKeywordList,
        " <ESC> BACK \x04 <F2> ADD NEW KEYWORD \x04 <F3> EDIT KEYWORD \x04 <F10> DELETE A KEYWORD "},
-      {7, " <ESC> TO ABORT \x04 TO CONTINUE PRESS <I> OR <O>, THEN <R> OR <P>\xdb"},
-      {99, "\xdb\xdb\xdb"},
+      {Legend::kNewEntryKind,
+       " <ESC> TO ABORT \x04 TO CONTINUE PRESS <I> OR <O>, THEN <R> OR <P>\xdb"},
+      // A value with no items (none is named so) still gets the bars.
+      {static_cast<Legend>(99), "\xdb\xdb\xdb"},
   };
   for (const auto& c : cases) {
-    screen::ShowKeyLegend(app->screen, c.mode, c.mode == 6 ? 11 : 15, 4);
+    const int fg = c.legend == Legend::kKeywordList ? 11 : 15;
+    screen::ShowKeyLegend(app->screen, c.legend, screen::Colors{fg, 4});
     const std::string row = c.row;
-    EXPECT_EQ(screen.Text(1, 1, static_cast<int>(row.size())), row) << "mode " << c.mode;
+    EXPECT_EQ(screen.Text(1, 1, static_cast<int>(row.size())), row)
+        << "legend " << static_cast<int>(c.legend);
   }
-  screen::ShowKeyLegend(app->screen, 6, 11, 4);
-  EXPECT_EQ(screen.At(1, 2), (Cell{'<', 11, 4})) << "mode 6 is light cyan on red";
+  screen::ShowKeyLegend(app->screen, Legend::kKeywordList, screen::Colors{11, 4});
+  EXPECT_EQ(screen.At(1, 2), (Cell{'<', 11, 4})) << "the keyword legend is light cyan on red";
 }
 
 }  // namespace
