@@ -19,15 +19,6 @@ constexpr int kSortFile = 1;
 // The re-sort's new contact file, before it takes the place of the old one.
 constexpr const char* kTempName = "tempsort.$$$";
 
-data::PassKey KeyOf(const data::ContactRecord& record) {
-  const data::Category category = data::CategoryOf(record);
-  if (data::IsIndividual(category))
-    return {true, platform::UpperCase(data::FieldText(record.lastName))};
-  if (data::IsOrganization(category))
-    return {true, platform::UpperCase(data::FieldText(record.organization))};
-  return {};
-}
-
 // The boxes, the progress and the passes over the records read: they end as the completed
 // passes leave them (every pass, or those before an Esc), and currentRecord holds the record
 // that the passes read last. False when Esc stopped it; moved tells whether any record left
@@ -46,23 +37,13 @@ bool ResortRecords(app::App& app, std::vector<data::ContactRecord>& records, boo
 
   // The passes are worked out in memory and only their outcome is written: reading two
   // records from the disk for every comparison made F5 on a large file take minutes.
-  std::vector<data::PassKey> keys;
-  keys.reserve(records.size());
-  for (const data::ContactRecord& record : records) keys.push_back(KeyOf(record));
-  data::ExchangePasses passes(keys);
+  data::ExchangePasses passes(data::PassKeysOf(records));
 
   auto arrange = [&] {
     const std::vector<int> order = passes.Order();
     if (const int last = passes.LastRead(); last >= 0)
       app.currentRecord = records[static_cast<std::size_t>(last)];
-    moved = false;
-    for (std::size_t place = 0; place < order.size() && !moved; ++place)
-      moved = order[place] != static_cast<int>(place);
-    if (!moved) return;
-    std::vector<data::ContactRecord> arranged;
-    arranged.reserve(records.size());
-    for (int from : order) arranged.push_back(records[static_cast<std::size_t>(from)]);
-    records = std::move(arranged);
+    moved = data::Arrange(records, order);
   };
 
   // Esc is looked at once a pass, before its first comparison; the file then keeps exactly

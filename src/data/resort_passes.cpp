@@ -4,7 +4,7 @@
 #include <limits>
 #include <numeric>
 
-#include "data/contact_record.h"
+#include "platform/code_page.h"
 
 namespace data {
 
@@ -97,6 +97,33 @@ std::vector<int> AfterPlainPasses(const std::vector<int>& order, const std::vect
 }
 
 }  // namespace
+
+std::vector<PassKey> PassKeysOf(const std::vector<ContactRecord>& records) {
+  std::vector<PassKey> keys;
+  keys.reserve(records.size());
+  for (const ContactRecord& record : records) {
+    const Category category = CategoryOf(record);
+    if (IsIndividual(category))
+      keys.push_back({true, platform::UpperCase(FieldText(record.lastName))});
+    else if (IsOrganization(category))
+      keys.push_back({true, platform::UpperCase(FieldText(record.organization))});
+    else
+      keys.push_back({});
+  }
+  return keys;
+}
+
+bool Arrange(std::vector<ContactRecord>& records, const std::vector<int>& order) {
+  bool moved = false;
+  for (std::size_t place = 0; place < order.size() && !moved; ++place)
+    moved = order[place] != static_cast<int>(place);
+  if (!moved) return false;
+  std::vector<ContactRecord> arranged;
+  arranged.reserve(records.size());
+  for (int from : order) arranged.push_back(records[static_cast<std::size_t>(from)]);
+  records = std::move(arranged);
+  return true;
+}
 
 ExchangePasses::ExchangePasses(const std::vector<PassKey>& keys)
     : size_(static_cast<int>(keys.size())),

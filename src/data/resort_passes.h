@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "data/contact_record.h"
+
 namespace data {
 
 // A record's key as the re-sort takes it: the upper-cased full-width name field, or none for
@@ -12,6 +14,13 @@ struct PassKey {
   bool valid = false;
   std::string text;
 };
+
+// The re-sort's key of each record, in file order.
+std::vector<PassKey> PassKeysOf(const std::vector<ContactRecord>& records);
+
+// records put in order (order[i] is the original place of the record for place i); false,
+// and records untouched, when no record leaves its place.
+bool Arrange(std::vector<ContactRecord>& records, const std::vector<int>& order);
 
 class ExchangePasses {
  public:

@@ -3,7 +3,6 @@
 #include <array>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "contacts/resort.h"
@@ -106,9 +105,7 @@ void ShowIncoming(app::App& app, const data::ContactRecord& record) {
   s.Print(data::FieldText(record.lastName) + " " + data::FieldText(record.firstName));
 }
 
-// Steps 7 to 17. The duplicate test looks each incoming record up in an index of the current
-// records' keys, built once, instead of reading every current record again for each one;
-// the answer is the same. The contact file stays held from here until its replacement is in
+// Steps 7 to 17. The contact file stays held from here until its replacement is in
 // place, the pause of the note included, so that no other user's change goes into the file
 // that is about to be replaced; they wait behind the note of a file in use and then work on
 // the new file.
@@ -118,9 +115,7 @@ void MergeContacts(app::App& app, const Source& source) {
   data::ContactFile::Open(app, kCurrentFile, "contacts.dat");
   std::vector<data::ContactRecord> all = data::ContactFile::ReadAll(app, kCurrentFile);
   const auto current = static_cast<long long>(all.size());
-  std::unordered_set<std::string> currentKeys;
-  currentKeys.reserve(all.size());
-  for (const data::ContactRecord& held : all) currentKeys.insert(data::DuplicateKey(held));
+  const data::DuplicateKeys<data::ContactRecord> currentKeys(all);
   if (current > 0) record = all.back();
   // The copy of the current contacts is in temp.$$$ before the incoming file is looked for,
   // and the added records follow it there.
@@ -146,8 +141,7 @@ void MergeContacts(app::App& app, const Source& source) {
     }
     ShowIncoming(app, record);
     if (n % kPresentEvery == 1) app.terminal.Present();
-    if (currentKeys.contains(data::DuplicateKey(record))) continue;
-    all.push_back(record);
+    if (!currentKeys.Duplicates(record)) all.push_back(record);
   }
   app.fs.Close(kIncomingFile);
   const long long added = static_cast<long long>(all.size()) - current;
@@ -175,9 +169,7 @@ void MergeKeywords(app::App& app, const Source& source) {
   data::KeywordRecord& keyword = app.currentKeyword;
   data::KeywordFile::Open(app, kCurrentKeywordFile, "keywords.dat");
   std::vector<data::KeywordRecord> all = data::KeywordFile::ReadAll(app, kCurrentKeywordFile);
-  std::unordered_set<std::string> currentKeys;
-  currentKeys.reserve(all.size());
-  for (const data::KeywordRecord& held : all) currentKeys.insert(data::DuplicateKey(held));
+  const data::DuplicateKeys<data::KeywordRecord> currentKeys(all);
 
   const platform::FileName incomingName = IncomingFile(source, "keywords");
   long long incoming = 0;
@@ -187,8 +179,7 @@ void MergeKeywords(app::App& app, const Source& source) {
   }
   for (long long n = 1; n <= incoming; ++n) {
     data::KeywordFile::Read(app, kIncomingFile, n, keyword);
-    if (currentKeys.contains(data::DuplicateKey(keyword))) continue;
-    all.push_back(keyword);
+    if (!currentKeys.Duplicates(keyword)) all.push_back(keyword);
   }
   if (app.fs.IsOpen(kIncomingFile)) app.fs.Close(kIncomingFile);
   // The keyword sort, made on the new list before it takes the old one's place, so that the
