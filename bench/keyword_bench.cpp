@@ -18,11 +18,7 @@
 
 namespace {
 
-std::string Padded(std::string_view word) {
-  contacts::Field<keywords::kKeywordRecordLength> field{};
-  contacts::SetField(field, word);
-  return contacts::FieldText(field);
-}
+using testing_support::Padded;
 
 // n keywords as AddKeyword leaves them before its sort: a sorted file and one record appended
 // that belongs near the top, so that nearly every record moves one place.

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "support/app_fixture.h"
 #include "support/fault_host.h"
 #include "support/foreign_lock.h"
+#include "support/forwarding_terminal.h"
 #include "support/generator.h"
 
 namespace {
@@ -23,27 +23,19 @@ using contacts::ContactRecord;
 using platform::Key;
 using testing_support::ToBytes;
 
-// The scripted keyboard, keeping the screen and the contact file as they stood at every
-// Present.
-class PresentingTerminal final : public platform::Terminal {
+// Keeps the contact file's size too at every Present.
+class SizesAtPresentTerminal final : public testing_support::PresentingTerminal {
  public:
-  PresentingTerminal(platform::ScriptedTerminal& keys, const platform::Screen& screen,
-                     std::filesystem::path contacts)
-      : keys_(keys), screen_(screen), contacts_(std::move(contacts)) {}
-  std::optional<Key> PollKey() override { return keys_.PollKey(); }
-  Key ReadKey() override { return keys_.ReadKey(); }
-  void Pause(int delayMs) override { keys_.Pause(delayMs); }
-  void Beep() override { keys_.Beep(); }
+  SizesAtPresentTerminal(platform::Terminal& inner, const platform::Screen& screen,
+                         std::filesystem::path contacts)
+      : testing_support::PresentingTerminal(inner, screen), contacts_(std::move(contacts)) {}
   void Present() override {
-    screens.push_back(screen_);
+    testing_support::PresentingTerminal::Present();
     contactSizes.push_back(std::filesystem::file_size(contacts_));
   }
-  std::vector<platform::Screen> screens;
   std::vector<std::uintmax_t> contactSizes;
 
  private:
-  platform::ScriptedTerminal& keys_;
-  const platform::Screen& screen_;
   std::filesystem::path contacts_;
 };
 
@@ -88,12 +80,12 @@ TEST_F(DeleteRecordTest, TheOthersMoveUpInOrder) {
 TEST_F(DeleteRecordTest, TheWorkingNoteReachesTheTerminalBeforeTheCopy) {
   const auto records = testing_support::GenerateContacts(3);
   WriteHostFile("DATA/CONTACTS.DAT", ToBytes(records));
-  PresentingTerminal presenting(terminal, screen, HostFile("DATA/CONTACTS.DAT"));
+  SizesAtPresentTerminal presenting(terminal, screen, HostFile("DATA/CONTACTS.DAT"));
   shell::App run(screen, presenting, *fs, clock);
   run.dataPath = app->dataPath;
   contacts::DeleteRecord(run, 2);
-  ASSERT_FALSE(presenting.screens.empty()) << "nothing was presented";
-  const platform::Screen& shown = presenting.screens.front();
+  ASSERT_FALSE(presenting.presented.empty()) << "nothing was presented";
+  const platform::Screen& shown = presenting.presented.front();
   EXPECT_EQ(shown.Text(17, 34, 10), "working...");
   EXPECT_EQ(shown.At(16, 32), (platform::Cell{201, 4, 15}));
   EXPECT_EQ(presenting.contactSizes.front(), ToBytes(records).size())

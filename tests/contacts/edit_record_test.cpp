@@ -1,14 +1,12 @@
 #include "contacts/edit_record.h"
 
 #include <cstring>
-#include <functional>
-#include <optional>
-#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "platform/key.h"
 #include "support/app_fixture.h"
+#include "support/forwarding_terminal.h"
 #include "support/generator.h"
 
 namespace {
@@ -18,31 +16,12 @@ using contacts::ContactRecord;
 using platform::Cell;
 using platform::Char;
 using platform::Key;
+using testing_support::MeanwhileTerminal;
 using testing_support::Organization;
 using testing_support::Person;
 using testing_support::ToBytes;
 
 constexpr const char* kQuestion = "Re-Sort the file? (N/y)";
-
-// The scripted keyboard, with another user of the data directory changing the contact file
-// while the form waits for its first key.
-class OtherUserTerminal final : public platform::Terminal {
- public:
-  OtherUserTerminal(platform::ScriptedTerminal& keys, std::function<void()> meanwhile)
-      : keys_(keys), meanwhile_(std::move(meanwhile)) {}
-  std::optional<Key> PollKey() override { return keys_.PollKey(); }
-  Key ReadKey() override {
-    if (meanwhile_) std::exchange(meanwhile_, nullptr)();
-    return keys_.ReadKey();
-  }
-  void Pause(int delayMs) override { keys_.Pause(delayMs); }
-  void Beep() override { keys_.Beep(); }
-  void Present() override {}
-
- private:
-  platform::ScriptedTerminal& keys_;
-  std::function<void()> meanwhile_;
-};
 
 class EditRecordTest : public testing_support::AppFixture {
  protected:
@@ -194,7 +173,9 @@ TEST_F(EditRecordTest, TheEditFindsItsRecordWhereAnotherUserMovedIt) {
   };
   for (const auto& c : cases) {
     Store();
-    OtherUserTerminal other(terminal,
+    // Another user of the data directory changes the contact file while the form waits for
+    // its first key.
+    MeanwhileTerminal other(terminal, 1,
                             [&] { WriteHostFile("DATA/CONTACTS.DAT", ToBytes(c.meanwhile)); });
     shell::App run(screen, other, *fs, clock);
     run.dataPath = app->dataPath;
@@ -248,7 +229,8 @@ TEST_F(EditRecordTest, NamesSharedByTwoRecordsNeverPickOne) {
   for (const auto& c : cases) {
     file = before;
     Store();
-    OtherUserTerminal other(terminal, [&] { WriteHostFile("DATA/CONTACTS.DAT", ToBytes(c.byB)); });
+    MeanwhileTerminal other(terminal, 1,
+                            [&] { WriteHostFile("DATA/CONTACTS.DAT", ToBytes(c.byB)); });
     shell::App run(screen, other, *fs, clock);
     run.dataPath = app->dataPath;
     Fill(9, "999-9999");

@@ -1,10 +1,7 @@
 #include "contacts/record_view.h"
 
 #include <cstdio>
-#include <functional>
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,6 +10,7 @@
 #include "platform/key.h"
 #include "shell/main_screen.h"
 #include "support/app_fixture.h"
+#include "support/forwarding_terminal.h"
 #include "support/generator.h"
 
 namespace {
@@ -57,29 +55,6 @@ std::string Padded(std::string text, std::size_t width) {
   text.resize(width, ' ');
   return text;
 }
-
-// The scripted keyboard, with another user of the data directory changing the contact file
-// while the delete question waits for its answer.
-class OtherUserTerminal final : public platform::Terminal {
- public:
-  OtherUserTerminal(platform::ScriptedTerminal& keys, int beforeRead,
-                    std::function<void()> meanwhile)
-      : keys_(keys), beforeRead_(beforeRead), meanwhile_(std::move(meanwhile)) {}
-  std::optional<Key> PollKey() override { return keys_.PollKey(); }
-  Key ReadKey() override {
-    if (++reads_ == beforeRead_) meanwhile_();
-    return keys_.ReadKey();
-  }
-  void Pause(int delayMs) override { keys_.Pause(delayMs); }
-  void Beep() override { keys_.Beep(); }
-  void Present() override {}
-
- private:
-  platform::ScriptedTerminal& keys_;
-  int beforeRead_;
-  int reads_ = 0;
-  std::function<void()> meanwhile_;
-};
 
 class RecordViewTest : public testing_support::AppFixture {
  protected:
@@ -309,8 +284,9 @@ TEST_F(RecordViewTest, DeleteRemovesTheRecordShownWhereAnotherUserMovedIt) {
   };
   for (const auto& c : cases) {
     Store(r);
-    // The second key read is the answer to the question.
-    OtherUserTerminal other(terminal, 2, [&] { Store(c.meanwhile); });
+    // Another user of the data directory changes the contact file while the delete question
+    // waits for its answer, the second key read.
+    testing_support::MeanwhileTerminal other(terminal, 2, [&] { Store(c.meanwhile); });
     shell::App run(screen, other, *fs, clock);
     run.dataPath = app->dataPath;
     terminal.Add({keys::F(10), platform::Char('y')});

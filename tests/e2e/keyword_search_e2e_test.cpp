@@ -31,12 +31,8 @@ TEST(KeywordSearchE2e, PickBrowseOpenEditAndTheRebuiltList) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   TempDir data, work;
   // R01 to R22 carry FOO in their second slot; ZED carries only CLUB.
-  std::vector<contacts::ContactRecord> records;
-  for (int i = 1; i <= 22; ++i) {
-    auto r = testing_support::Organization('2', (i < 10 ? "R0" : "R") + std::to_string(i));
-    contacts::SetField(r.keyword2, "FOO");
-    records.push_back(r);
-  }
+  std::vector<contacts::ContactRecord> records = testing_support::NumberedOrganizations(22);
+  for (auto& r : records) contacts::SetField(r.keyword2, "FOO");
   auto zed = testing_support::Organization('4', "ZED");
   contacts::SetField(zed.keyword1, "CLUB");
   records.push_back(zed);
@@ -99,10 +95,7 @@ TEST(KeywordSearchE2e, PickBrowseOpenEditAndTheRebuiltList) {
   EXPECT_FALSE(ResultFileIn(work.Path()));
   EXPECT_FALSE(PrivateFileIn(tmp.Path(), "TEMPCONT.$$$"));
 
-  session.SendKeys({"Escape"});
-  ASSERT_TRUE(session.WaitFor("Really Quit (Y/n)")) << session.Text();
-  session.Type("y");
-  EXPECT_TRUE(session.WaitFor(kExitMarker)) << session.Text();
+  Quit(session);
   EXPECT_TRUE(PrivateDirectories(tmp.Path()).empty()) << "removed at the end";
 }
 

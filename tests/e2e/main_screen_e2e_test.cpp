@@ -100,10 +100,7 @@ TEST_F(MainScreenE2e, PagingJumpDirectoryChangeAndQuit) {
     return session.Text().find("Really Quit") == std::string::npos;
   })) << session.Text();
   EXPECT_NE(Row(session, 3).find(NameOf(1)), std::string::npos);
-  session.SendKeys({"Escape"});
-  ASSERT_TRUE(session.WaitFor("Really Quit (Y/n)")) << session.Text();
-  session.Type("y");
-  EXPECT_TRUE(session.WaitFor(kExitMarker)) << session.Text();
+  Quit(session);
 }
 
 // Keys a real terminal sends in ways of its own: the keypad in application mode, and Alt with

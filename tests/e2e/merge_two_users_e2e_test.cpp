@@ -57,15 +57,8 @@ TEST_F(MergeTwoUsersE2e, AnEditSavedDuringTheMergeIsInTheMergedFile) {
   Fill(b, 9, "555-4242");
 
   // A: the merge of the backup on A:, up to its "Added" note, which it shows for a second.
-  a.SendKeys({"F7"});
-  ASSERT_TRUE(a.WaitFor("PRESS 1, 2, 3, OR 4")) << a.Text();
-  a.Type("3");
-  ASSERT_TRUE(a.WaitFor("Continue? (y/N)")) << a.Text();
-  a.Type("y");
-  ASSERT_TRUE(a.WaitFor("drive containing file(s)")) << a.Text();
-  a.Type("a");
-  ASSERT_TRUE(a.WaitFor("complete (B)ackups (.BAK)?")) << a.Text();
-  a.Type("B");
+  ASSERT_NO_FATAL_FAILURE(OpenDiskUtility(a));
+  ASSERT_NO_FATAL_FAILURE(MergeFromDriveA(a, "B"));
   std::string note;
   ASSERT_TRUE(a.WaitUntil(
       [&] {

@@ -80,10 +80,7 @@ TEST_F(NewEntryE2e, NewIndividualInItsPlaceThenEditedAndReSorted) {
            ListReads(session, {"Abbott", "ACME PLUMBING", "BAKER", "CITY LIBRARY"});
   })) << session.Text();
 
-  session.SendKeys({"Escape"});
-  ASSERT_TRUE(session.WaitFor("Really Quit (Y/n)")) << session.Text();
-  session.Type("y");
-  EXPECT_TRUE(session.WaitFor(kExitMarker)) << session.Text();
+  Quit(session);
 }
 
 }  // namespace

@@ -73,10 +73,7 @@ TEST(RecordViewE2e, ViewPageResortAndDelete) {
   EXPECT_EQ(ReadFile(data.Path() / "CONTACTS.DAT"), testing_support::ToBytes({able, zeta}));
   EXPECT_FALSE(fs::exists(data.Path() / "TEMP.$$$"));
 
-  session.SendKeys({"Escape"});
-  ASSERT_TRUE(session.WaitFor("Really Quit (Y/n)")) << session.Text();
-  session.Type("y");
-  EXPECT_TRUE(session.WaitFor(kExitMarker)) << session.Text();
+  Quit(session);
 }
 
 }  // namespace

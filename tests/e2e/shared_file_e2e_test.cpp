@@ -38,10 +38,7 @@ TEST_F(SharedFileE2e, WaitsWhileAnotherProcessHoldsTheFile) {
   EXPECT_EQ(session.Text().find("RECORDS"), std::string::npos);
   other.Release();
   ASSERT_TRUE(session.WaitFor(" 12  RECORDS")) << session.Text();
-  session.SendKeys({"Escape"});
-  ASSERT_TRUE(session.WaitFor("Really Quit")) << session.Text();
-  session.Type("y");
-  EXPECT_TRUE(session.WaitFor(kExitMarker)) << session.Text();
+  Quit(session);
 }
 
 TEST_F(SharedFileE2e, EscInTheNoteSwitchesToTheCurrentDirectory) {
@@ -52,10 +49,7 @@ TEST_F(SharedFileE2e, EscInTheNoteSwitchesToTheCurrentDirectory) {
   session.SendKeys({"Escape"});
   ASSERT_TRUE(session.WaitFor(" 0  RECORDS")) << session.Text();
   EXPECT_TRUE(fs::exists(work_.Path() / "CONTACTS.DAT"));
-  session.SendKeys({"Escape"});
-  ASSERT_TRUE(session.WaitFor("Really Quit")) << session.Text();
-  session.Type("y");
-  EXPECT_TRUE(session.WaitFor(kExitMarker)) << session.Text();
+  Quit(session);
 }
 
 }  // namespace

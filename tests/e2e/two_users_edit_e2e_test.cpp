@@ -30,14 +30,6 @@ void SaveField(TmuxSession& session, int row, std::string_view text) {
   session.SendKeys({"F2"});
 }
 
-void Quit(TmuxSession& session) {
-  session.WaitSettled();
-  session.SendKeys({"Escape"});
-  ASSERT_TRUE(session.WaitFor("Really Quit")) << session.Text();
-  session.Type("y");
-  EXPECT_TRUE(session.WaitFor(kExitMarker)) << session.Text();
-}
-
 TEST(TwoUsersEditE2e, TheLaterSaveOfOneOfTwoNamesakesOverwritesNeitherAndSaysSo) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   TempDir data, workA, workB;

@@ -12,12 +12,7 @@
 
 namespace keyword_tests {
 
-// A word as it stands in a 14-byte field.
-inline std::string Padded(std::string_view word) {
-  contacts::Field<keywords::kKeywordRecordLength> field{};
-  contacts::SetField(field, word);
-  return contacts::FieldText(field);
-}
+using testing_support::Padded;
 
 inline std::string KeywordBytes(const std::vector<std::string>& words) {
   std::string bytes;

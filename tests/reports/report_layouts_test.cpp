@@ -10,6 +10,7 @@
 #include "reports/run_report.h"
 #include "support/app_fixture.h"
 #include "support/generator.h"
+#include "support/temp_dir.h"
 
 namespace {
 

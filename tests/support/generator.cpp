@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <random>
 
 #include "platform/code_page.h"
@@ -106,15 +104,17 @@ std::string ToBytes(const std::vector<keywords::KeywordRecord>& records) {
   return bytes;
 }
 
-void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+std::vector<ContactRecord> NumberedOrganizations(int n, std::string_view phone) {
+  std::vector<ContactRecord> records;
+  for (int i = 1; i <= n; ++i)
+    records.push_back(Organization('2', (i < 10 ? "R0" : "R") + std::to_string(i), phone));
+  return records;
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+std::string Padded(std::string_view word) {
+  contacts::Field<keywords::kKeywordRecordLength> field{};
+  contacts::SetField(field, word);
+  return contacts::FieldText(field);
 }
 
 }  // namespace testing_support

@@ -1,7 +1,7 @@
 #pragma once
 // Generated contact and keyword files of fictional people and organizations, in file order.
-#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "contacts/contact_record.h"
@@ -21,7 +21,10 @@ contacts::ContactRecord Person(char category, std::string_view last, std::string
 contacts::ContactRecord Organization(char category, std::string_view name,
                                      std::string_view phone = "");
 
-void WriteFile(const std::filesystem::path& path, const std::string& bytes);
-std::string ReadFile(const std::filesystem::path& path);
+// Organizations named R01, R02, ... in file order, so that a list row tells its record number.
+std::vector<contacts::ContactRecord> NumberedOrganizations(int n, std::string_view phone = "");
+
+// A keyword as its record holds it: cut or filled with blanks to 14 bytes.
+std::string Padded(std::string_view word);
 
 }  // namespace testing_support
