@@ -8,19 +8,19 @@
 #include <chrono>
 
 #include "bench_app.h"
-#include "contacts/record_file.h"
+#include "data/record_file.h"
 
 namespace bench {
 
 // One read-and-write of the CONTACTS.DAT that b holds, into COPY.DAT (emptied first, untimed
 // by the callers that time themselves).
 inline void ReadAndWriteOnce(BenchApp& b) {
-  contacts::OpenContactFile(*b.app, 1);
-  contacts::OpenContactFile(*b.app, 2, "COPY.DAT");
-  const long long count = contacts::ContactCount(*b.app, 1);
+  data::ContactFile::Open(*b.app, 1);
+  data::ContactFile::Open(*b.app, 2, "COPY.DAT");
+  const long long count = data::ContactFile::Count(*b.app, 1);
   for (long long i = 1; i <= count; ++i) {
-    contacts::ReadContact(*b.app, 1, i, b.app->currentRecord);
-    contacts::WriteContact(*b.app, 2, i, b.app->currentRecord);
+    data::ContactFile::Read(*b.app, 1, i, b.app->currentRecord);
+    data::ContactFile::Write(*b.app, 2, i, b.app->currentRecord);
   }
   b.fs->CloseAll();
 }

@@ -9,7 +9,7 @@
 #include "platform/host.h"
 #include "platform/screen.h"
 #include "platform/scripted_terminal.h"
-#include "shell/app.h"
+#include "app/app.h"
 #include "support/generator.h"
 #include "support/temp_dir.h"
 
@@ -20,8 +20,8 @@ struct BenchApp {
     drive.MakeDirectory("DATA");
     platform::FsSettings settings;
     settings.drives['C'] = root.string();
-    fs = std::make_unique<platform::DosFs>(platform::PosixHost(), settings);
-    app = std::make_unique<shell::App>(screen, terminal, *fs, clock);
+    fs = std::make_unique<platform::DosFs>(platform::TheSystemHost(), settings);
+    app = std::make_unique<app::App>(screen, terminal, *fs, clock);
     app->dataPath = "C:\\DATA\\";
   }
   void WriteData(const std::string& name, const std::string& bytes) {
@@ -35,7 +35,7 @@ struct BenchApp {
   platform::ScriptedTerminal terminal{screen};
   std::unique_ptr<platform::DosFs> fs;
   platform::FixedClock clock{platform::Date{12, 23, 2026}};
-  std::unique_ptr<shell::App> app;
+  std::unique_ptr<app::App> app;
 };
 
 }  // namespace bench

@@ -13,11 +13,11 @@
 
 #include "baseline.h"
 #include "bench_app.h"
-#include "contacts/record_file.h"
+#include "data/record_file.h"
 #include "convert/command.h"
 #include "convert/export.h"
 #include "convert/text.h"
-#include "diskutil/duplicate_keys.h"
+#include "data/duplicate_keys.h"
 
 namespace {
 
@@ -26,13 +26,13 @@ using Clock = std::chrono::steady_clock;
 
 // Generated contacts with different names (as in the first figures, so that they compare),
 // with the fields that the generator leaves blank filled in.
-std::vector<contacts::ContactRecord> Contacts() {
-  std::vector<contacts::ContactRecord> records;
+std::vector<data::ContactRecord> Contacts() {
+  std::vector<data::ContactRecord> records;
   std::unordered_set<std::string> names;
   for (auto r : testing_support::GenerateContacts(kContacts * 2, 5)) {
-    if (!names.insert(diskutil::DuplicateKey(r)).second) continue;
-    contacts::SetField(r.email, "c" + std::to_string(records.size()) + "@example.org");
-    contacts::SetField(r.address1, std::to_string(records.size() % 900 + 1) + " Main Street");
+    if (!names.insert(data::DuplicateKey(r)).second) continue;
+    data::SetField(r.email, "c" + std::to_string(records.size()) + "@example.org");
+    data::SetField(r.address1, std::to_string(records.size() % 900 + 1) + " Main Street");
     records.push_back(r);
     if (static_cast<int>(records.size()) == kContacts) break;
   }
@@ -55,7 +55,7 @@ struct Setup {
     baseline = BaselineSeconds(b);
   }
   bench::BenchApp b;
-  std::vector<contacts::ContactRecord> records;
+  std::vector<data::ContactRecord> records;
   std::string bytes;
   double baseline = 0;
 };
@@ -71,7 +71,7 @@ int RunConvert(std::vector<std::string> args) {
   io.writeError = [](std::string_view) {};
   platform::FsSettings settings;
   settings.drives['C'] = Shared().b.root.string();
-  return convert::RunConvert(args, platform::PosixHost(), settings, io);
+  return convert::RunConvert(args, platform::TheSystemHost(), settings, io);
 }
 
 void Report(benchmark::State& state, Clock::duration total) {
@@ -114,14 +114,14 @@ void BM_ImportVcard(benchmark::State& state) {
 BENCHMARK(BM_ImportVcard)->Unit(benchmark::kMillisecond);
 
 // abook's own format for the same contacts.
-std::string AbookFile(const std::vector<contacts::ContactRecord>& records) {
+std::string AbookFile(const std::vector<data::ContactRecord>& records) {
   std::string text = "# abook addressbook file\n\n[format]\nprogram=abook\nversion=0.6.1\n\n";
   for (std::size_t i = 0; i < records.size(); ++i) {
     const auto& r = records[i];
     auto field = [](const auto& f) {
-      return convert::ToUtf8(contacts::Trim(contacts::FieldText(f)));
+      return convert::ToUtf8(data::Trim(data::FieldText(f)));
     };
-    const std::string name = contacts::IsOrganization(contacts::CategoryOf(r))
+    const std::string name = data::IsOrganization(data::CategoryOf(r))
                                  ? field(r.organization)
                                  : field(r.firstName) + " " + field(r.lastName);
     text += "\n[" + std::to_string(i) + "]\nname=" + name + "\nemail=" + field(r.email) +

@@ -12,13 +12,13 @@ namespace {
 
 enum Place { kFront, kMiddle, kEnd };
 
-contacts::ContactRecord NewRecord(const std::vector<contacts::ContactRecord>& file, Place place) {
+data::ContactRecord NewRecord(const std::vector<data::ContactRecord>& file, Place place) {
   switch (place) {
     case kFront:
       return testing_support::Person('1', "", "Blank");  // a blank key goes first
     case kMiddle: {
-      contacts::ContactRecord r = file[file.size() / 2];
-      contacts::SetField(r.notes1, "inserted");
+      data::ContactRecord r = file[file.size() / 2];
+      data::SetField(r.notes1, "inserted");
       return r;
     }
     case kEnd:
@@ -33,7 +33,7 @@ void BM_InsertRecordInOrder(benchmark::State& state) {
   bench::BenchApp b;
   const auto file = testing_support::GenerateContacts(n);
   const std::string bytes = testing_support::ToBytes(file);
-  const contacts::ContactRecord added = NewRecord(file, place);
+  const data::ContactRecord added = NewRecord(file, place);
   for (auto _ : state) {
     state.PauseTiming();
     b.WriteData("CONTACTS.DAT", bytes);

@@ -10,8 +10,8 @@
 
 #include "baseline.h"
 #include "bench_app.h"
-#include "contacts/record_file.h"
-#include "keywords/keyword_sort.h"
+#include "data/record_file.h"
+#include "data/keyword_sort.h"
 #include "keywords/remove_keyword.h"
 #include "keywords/replace_keyword.h"
 #include "platform/key.h"
@@ -24,8 +24,8 @@ using testing_support::Padded;
 // that belongs near the top, so that nearly every record moves one place.
 std::string AfterAppend(int n) {
   auto records = testing_support::GenerateKeywords(n - 1);
-  keywords::KeywordRecord added;
-  contacts::SetField(added.keyword, "AARDVARK");
+  data::KeywordRecord added;
+  data::SetField(added.keyword, "AARDVARK");
   records.push_back(added);
   return testing_support::ToBytes(records);
 }
@@ -38,7 +38,7 @@ void BM_SortKeywordFileAfterAppend(benchmark::State& state) {
     state.PauseTiming();
     b.WriteData("KEYWORDS.DAT", bytes);
     state.ResumeTiming();
-    keywords::SortKeywordFile(*b.app);
+    data::SortKeywordFile(*b.app);
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
@@ -88,7 +88,7 @@ double ReadAndWriteOnceSeconds(bench::BenchApp& b) {
 
 // A whole keyword command on n contacts: FRIENDS, which about one in eight of them holds, is
 // picked on the first row of the red list and then replaced or removed everywhere.
-void RunAcrossContacts(benchmark::State& state, void (*command)(shell::App&),
+void RunAcrossContacts(benchmark::State& state, void (*command)(app::App&),
                        const std::vector<platform::Key>& keys) {
   const int n = static_cast<int>(state.range(0));
   bench::BenchApp b;
@@ -115,7 +115,7 @@ void RunAcrossContacts(benchmark::State& state, void (*command)(shell::App&),
 int FriendsRow() {
   const auto records = testing_support::GenerateKeywords(40);
   for (std::size_t i = 0; i < records.size(); ++i)
-    if (contacts::FieldText(records[i].keyword) == Padded("FRIENDS")) return static_cast<int>(i);
+    if (data::FieldText(records[i].keyword) == Padded("FRIENDS")) return static_cast<int>(i);
   return 0;
 }
 

@@ -17,7 +17,7 @@ namespace {
 void BM_MergeBackup(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const auto current = testing_support::GenerateContacts(n);
-  std::vector<contacts::ContactRecord> incoming(current.begin(), current.begin() + n / 2);
+  std::vector<data::ContactRecord> incoming(current.begin(), current.begin() + n / 2);
   for (const auto& record : testing_support::GenerateContacts(n - n / 2, 2))
     incoming.push_back(record);
   const std::string currentBytes = testing_support::ToBytes(current);
@@ -34,8 +34,8 @@ void BM_MergeBackup(benchmark::State& state) {
   settings.drives['C'] = b.root.string();
   settings.drives['A'] = floppy.string();
   b.app.reset();
-  b.fs = std::make_unique<platform::DosFs>(platform::PosixHost(), settings);
-  b.app = std::make_unique<shell::App>(b.screen, b.terminal, *b.fs, b.clock);
+  b.fs = std::make_unique<platform::DosFs>(platform::TheSystemHost(), settings);
+  b.app = std::make_unique<app::App>(b.screen, b.terminal, *b.fs, b.clock);
   b.app->dataPath = "C:\\DATA\\";
   b.terminal.SetEmptyPollLimit(1LL << 60);  // the re-sort looks at the keyboard, run after run
   testing_support::WriteFile(floppy / "CONTACTS.BAK", incomingBytes);

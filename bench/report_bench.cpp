@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_app.h"
-#include "contacts/record_file.h"
+#include "data/record_file.h"
 #include "reports/print_options.h"
 #include "reports/report_output.h"
 #include "reports/run_report.h"
@@ -19,8 +19,8 @@ void RunLayout(benchmark::State& state, char layout) {
   options.destination = "C:\\DATA\\REPORT.TXT";
   for (auto _ : state) {
     b.WriteData("REPORT.TXT", "");
-    contacts::OpenContactFile(*b.app, 1);
-    const long long count = contacts::ContactCount(*b.app, 1);
+    data::ContactFile::Open(*b.app, 1);
+    const long long count = data::ContactFile::Count(*b.app, 1);
     reports::SetReportDestination(*b.app, options.destination);
     benchmark::DoNotOptimize(reports::RunReport(*b.app, options, 1, count));
     b.fs->CloseAll();

@@ -14,7 +14,7 @@ namespace {
 
 enum Order { kSorted, kLastToFront, kReversed, kReversedDamaged, kShuffled, kShuffledDamaged };
 
-std::vector<contacts::ContactRecord> Arranged(int n, Order order) {
+std::vector<data::ContactRecord> Arranged(int n, Order order) {
   auto records = testing_support::GenerateContacts(n);
   switch (order) {
     case kSorted:
@@ -28,14 +28,14 @@ std::vector<contacts::ContactRecord> Arranged(int n, Order order) {
     case kReversedDamaged:
       // One record of no category, which is compared by the keys around it.
       std::reverse(records.begin(), records.end());
-      std::memset(&records[records.size() / 2], 0, sizeof(contacts::ContactRecord));
+      std::memset(&records[records.size() / 2], 0, sizeof(data::ContactRecord));
       break;
     case kShuffled:
       std::shuffle(records.begin(), records.end(), std::mt19937(17));
       break;
     case kShuffledDamaged:
       std::shuffle(records.begin(), records.end(), std::mt19937(17));
-      std::memset(&records[records.size() / 2], 0, sizeof(contacts::ContactRecord));
+      std::memset(&records[records.size() / 2], 0, sizeof(data::ContactRecord));
       break;
   }
   return records;

@@ -1,4 +1,4 @@
-#include "contacts/contact_record.h"
+#include "data/contact_record.h"
 
 #include <cstring>
 
@@ -9,15 +9,15 @@ namespace {
 using namespace contacts;
 
 TEST(ContactRecord, AssignmentCutsOrFillsWithBlanks) {
-  ContactRecord r = BlankRecord('1');
-  SetField(r.lastName, "Smith");
-  EXPECT_EQ(FieldText(r.lastName), "Smith" + std::string(15, ' '));
-  SetField(r.state, "Texas");
-  EXPECT_EQ(FieldText(r.state), "Te");
-  SetField(r.phone, kAbortMarker);
-  EXPECT_EQ(FieldText(r.phone), kAbortMarker) << "the marker is exactly the phone's width";
+  data::ContactRecord r = data::BlankRecord('1');
+  data::SetField(r.lastName, "Smith");
+  EXPECT_EQ(data::FieldText(r.lastName), "Smith" + std::string(15, ' '));
+  data::SetField(r.state, "Texas");
+  EXPECT_EQ(data::FieldText(r.state), "Te");
+  data::SetField(r.phone, data::kAbortMarker);
+  EXPECT_EQ(data::FieldText(r.phone), data::kAbortMarker) << "the marker is exactly the phone's width";
   EXPECT_EQ(r.category[0], '1');
-  EXPECT_EQ(FieldText(r.notes2), std::string(52, ' '));
+  EXPECT_EQ(data::FieldText(r.notes2), std::string(52, ' '));
 }
 
 TEST(ContactRecord, CategoriesTextsAndColours) {
@@ -35,28 +35,28 @@ TEST(ContactRecord, CategoriesTextsAndColours) {
       {'5', "", 15, false},
   };
   for (const auto& c : cases) {
-    ContactRecord r = BlankRecord(c.code);
-    EXPECT_EQ(CategoryText(CategoryOf(r)), c.text) << int(c.code);
-    EXPECT_EQ(CategoryForeground(CategoryOf(r)), c.fg) << int(c.code);
-    EXPECT_EQ(IsIndividual(CategoryOf(r)), c.individual) << int(c.code);
+    data::ContactRecord r = data::BlankRecord(c.code);
+    EXPECT_EQ(data::CategoryText(data::CategoryOf(r)), c.text) << int(c.code);
+    EXPECT_EQ(data::CategoryForeground(data::CategoryOf(r)), c.fg) << int(c.code);
+    EXPECT_EQ(data::IsIndividual(data::CategoryOf(r)), c.individual) << int(c.code);
   }
 }
 
 TEST(ContactRecord, SortKeyByKindUpperCasedFullWidth) {
-  ContactRecord person = BlankRecord('3');
-  SetField(person.lastName, "baker");
-  SetField(person.organization, "Zoo");
-  ContactRecord org = BlankRecord('2');
-  SetField(org.lastName, "aaa");
-  SetField(org.organization, "acme plumbing");
+  data::ContactRecord person = data::BlankRecord('3');
+  data::SetField(person.lastName, "baker");
+  data::SetField(person.organization, "Zoo");
+  data::ContactRecord org = data::BlankRecord('2');
+  data::SetField(org.lastName, "aaa");
+  data::SetField(org.organization, "acme plumbing");
   std::string key;
-  ASSERT_TRUE(SortKeyText(person, key));
+  ASSERT_TRUE(data::SortKeyText(person, key));
   EXPECT_EQ(key, "BAKER" + std::string(15, ' '));
-  ASSERT_TRUE(SortKeyText(org, key));
+  ASSERT_TRUE(data::SortKeyText(org, key));
   EXPECT_EQ(key, "ACME PLUMBING" + std::string(27, ' '));
-  ContactRecord none{};
+  data::ContactRecord none{};
   std::memset(&none, 0, sizeof none);
-  EXPECT_FALSE(SortKeyText(none, key));
+  EXPECT_FALSE(data::SortKeyText(none, key));
   EXPECT_EQ(key, "ACME PLUMBING" + std::string(27, ' ')) << "no key leaves the old one";
 }
 
@@ -76,9 +76,9 @@ TEST(ContactRecord, KeyComparison) {
        "            ",
        -1},
   };
-  for (const auto& c : cases) EXPECT_EQ(CompareKeys(c.a, c.b), c.result) << c.a << " vs " << c.b;
-  EXPECT_EQ(Trim("  ZOO  "), "ZOO");
-  EXPECT_EQ(Trim("    "), "");
+  for (const auto& c : cases) EXPECT_EQ(data::CompareKeys(c.a, c.b), c.result) << c.a << " vs " << c.b;
+  EXPECT_EQ(data::Trim("  ZOO  "), "ZOO");
+  EXPECT_EQ(data::Trim("    "), "");
 }
 
 }  // namespace

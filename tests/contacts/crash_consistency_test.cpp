@@ -20,7 +20,7 @@
 namespace {
 
 namespace keys = platform::keys;
-using contacts::ContactRecord;
+using data::ContactRecord;
 using platform::Key;
 using testing_support::CrashCase;
 using testing_support::Organization;
@@ -28,8 +28,8 @@ using testing_support::Person;
 using testing_support::ToBytes;
 
 // Three dozen contacts in the file's order: people and organizations by their names.
-std::vector<ContactRecord> InOrder() {
-  std::vector<ContactRecord> records;
+std::vector<data::ContactRecord> InOrder() {
+  std::vector<data::ContactRecord> records;
   for (int i = 0; i < 36; ++i) {
     const std::string name =
         std::string(1, static_cast<char>('B' + i / 2)) + "ROWN" + std::to_string(10 + i);
@@ -62,7 +62,7 @@ class ContactsCrashTest : public testing_support::AppFixture {
     settings.drives['C'] = Root().string();
     return testing_support::CrashCheck(Root(), settings, app->dataPath);
   }
-  std::function<void()> Arrange(std::vector<ContactRecord> records) {
+  std::function<void()> Arrange(std::vector<data::ContactRecord> records) {
     return [this, records] {
       WriteHostFile("DATA/CONTACTS.DAT", ToBytes(records));
       std::filesystem::remove(HostFile("DATA/TEMPSORT.$$$"));
@@ -73,18 +73,18 @@ class ContactsCrashTest : public testing_support::AppFixture {
 };
 
 TEST_F(ContactsCrashTest, EveryWritingCommandLeavesTheOldFileOrTheNew) {
-  const std::vector<ContactRecord> sorted = InOrder();
-  std::vector<ContactRecord> reversed(sorted.rbegin(), sorted.rend());
-  std::vector<ContactRecord> shuffled = sorted;
+  const std::vector<data::ContactRecord> sorted = InOrder();
+  std::vector<data::ContactRecord> reversed(sorted.rbegin(), sorted.rend());
+  std::vector<data::ContactRecord> shuffled = sorted;
   std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
-  auto insert = [](ContactRecord record) {
-    return [record](shell::App& a) {
+  auto insert = [](data::ContactRecord record) {
+    return [record](app::App& a) {
       a.currentRecord = record;
       contacts::InsertRecordInOrder(a);
     };
   };
   auto edit = [](long long recordNo) {
-    return [recordNo](shell::App& a) { contacts::EditRecord(a, recordNo); };
+    return [recordNo](app::App& a) { contacts::EditRecord(a, recordNo); };
   };
   const std::vector<CrashCase> cases = {
       {"new entry at the front", Arrange(sorted), {}, insert(Person('1', "AARON", "Al")), {}, {}},
@@ -100,19 +100,19 @@ TEST_F(ContactsCrashTest, EveryWritingCommandLeavesTheOldFileOrTheNew) {
       {"re-sort of a reversed file",
        Arrange(reversed),
        {},
-       [](shell::App& a) { contacts::ResortContacts(a); },
+       [](app::App& a) { contacts::ResortContacts(a); },
        {{platform::Char('x'), platform::Char('x'), keys::kEsc}},
        {}},
       {"re-sort of a shuffled file",
        Arrange(shuffled),
        {},
-       [](shell::App& a) { contacts::ResortContacts(a); },
+       [](app::App& a) { contacts::ResortContacts(a); },
        {},
        {}},
       {"delete",
        Arrange(shuffled),
        {},
-       [](shell::App& a) { contacts::DeleteRecord(a, 17); },
+       [](app::App& a) { contacts::DeleteRecord(a, 17); },
        {},
        {}},
   };

@@ -19,7 +19,7 @@
 
 namespace {
 
-using contacts::ContactRecord;
+using data::ContactRecord;
 using platform::Key;
 using testing_support::ToBytes;
 
@@ -54,7 +54,7 @@ TEST_F(DeleteRecordTest, TheOthersMoveUpInOrder) {
   const auto records = testing_support::GenerateContacts(3);
   const struct {
     long long recordNo;
-    std::vector<ContactRecord> left;
+    std::vector<data::ContactRecord> left;
   } cases[] = {
       {1, {records[1], records[2]}},
       {2, {records[0], records[2]}},
@@ -65,7 +65,7 @@ TEST_F(DeleteRecordTest, TheOthersMoveUpInOrder) {
     WriteHostFile("DATA/CONTACTS.DAT", ToBytes(records));
     contacts::DeleteRecord(*app, c.recordNo);
     EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), ToBytes(c.left)) << "record " << c.recordNo;
-    EXPECT_EQ(std::memcmp(&app->currentRecord, &records[2], sizeof(ContactRecord)), 0)
+    EXPECT_EQ(std::memcmp(&app->currentRecord, &records[2], sizeof(data::ContactRecord)), 0)
         << "record " << c.recordNo << ": the last record of the old file stays in the buffer";
     EXPECT_EQ(FilesInData(), 1) << "record " << c.recordNo << ": no temp.$$$ remains";
     EXPECT_EQ(fs->OpenCount(), 0);
@@ -81,7 +81,7 @@ TEST_F(DeleteRecordTest, TheWorkingNoteReachesTheTerminalBeforeTheCopy) {
   const auto records = testing_support::GenerateContacts(3);
   WriteHostFile("DATA/CONTACTS.DAT", ToBytes(records));
   SizesAtPresentTerminal presenting(terminal, screen, HostFile("DATA/CONTACTS.DAT"));
-  shell::App run(screen, presenting, *fs, clock);
+  app::App run(screen, presenting, *fs, clock);
   run.dataPath = app->dataPath;
   contacts::DeleteRecord(run, 2);
   ASSERT_FALSE(presenting.presented.empty()) << "nothing was presented";

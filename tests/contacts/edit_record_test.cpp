@@ -12,7 +12,7 @@
 namespace {
 
 namespace keys = platform::keys;
-using contacts::ContactRecord;
+using data::ContactRecord;
 using platform::Cell;
 using platform::Char;
 using platform::Key;
@@ -51,7 +51,7 @@ class EditRecordTest : public testing_support::AppFixture {
     return false;
   }
 
-  std::vector<ContactRecord> file = {Organization('2', "ACME PLUMBING", "555-0001"),
+  std::vector<data::ContactRecord> file = {Organization('2', "ACME PLUMBING", "555-0001"),
                                      Person('1', "BAKER", "Bob", "555-0002"),
                                      Organization('4', "CITY LIBRARY", "555-0003")};
 };
@@ -60,46 +60,46 @@ TEST_F(EditRecordTest, WritesInPlaceAndAsksOnlyWhenThePlaceMayHaveChanged) {
   const struct {
     const char* name;
     std::vector<Key> keys;  // on the form, before F2
-    void (*change)(ContactRecord&);
+    void (*change)(data::ContactRecord&);
     bool asks;
   } cases[] = {
-      {"phone", {}, [](ContactRecord& r) { contacts::SetField(r.phone, "555-9999"); }, false},
+      {"phone", {}, [](data::ContactRecord& r) { data::SetField(r.phone, "555-9999"); }, false},
       {"first name",
        {},
-       [](ContactRecord& r) { contacts::SetField(r.firstName, "Robert"); },
+       [](data::ContactRecord& r) { data::SetField(r.firstName, "Robert"); },
        false},
       {"one letter's case in the last name",
        {},
-       [](ContactRecord& r) { contacts::SetField(r.lastName, "BAKEr"); },
+       [](data::ContactRecord& r) { data::SetField(r.lastName, "BAKEr"); },
        true},
       {"category 1 to 3",
        {keys::kEnter, Char('i'), Char('r')},
-       [](ContactRecord& r) { r.category[0] = '3'; },
+       [](data::ContactRecord& r) { r.category[0] = '3'; },
        true},
-      {"organization", {}, [](ContactRecord& r) { contacts::SetField(r.organization, "X"); }, true},
-      {"nothing", {}, [](ContactRecord&) {}, false},
+      {"organization", {}, [](data::ContactRecord& r) { data::SetField(r.organization, "X"); }, true},
+      {"nothing", {}, [](data::ContactRecord&) {}, false},
   };
   for (const auto& c : cases) {
     Store();
-    ContactRecord want = file[1];
+    data::ContactRecord want = file[1];
     c.change(want);
     for (Key k : c.keys) terminal.Add(k);
     // Type the changed text fields over the old ones.
     const struct {
       int row;
-      const contacts::Field<20>* now;
-      const contacts::Field<20>* old;
+      const data::Field<20>* now;
+      const data::Field<20>* old;
     } names[] = {{4, &want.lastName, &file[1].lastName}, {5, &want.firstName, &file[1].firstName}};
     for (const auto& n : names)
-      if (*n.now != *n.old) Fill(n.row, contacts::Trim(contacts::FieldText(*n.now)));
+      if (*n.now != *n.old) Fill(n.row, data::Trim(data::FieldText(*n.now)));
     if (want.organization != file[1].organization)
-      Fill(6, contacts::Trim(contacts::FieldText(want.organization)));
-    if (want.phone != file[1].phone) Fill(7, contacts::Trim(contacts::FieldText(want.phone)));
+      Fill(6, data::Trim(data::FieldText(want.organization)));
+    if (want.phone != file[1].phone) Fill(7, data::Trim(data::FieldText(want.phone)));
     terminal.Add(keys::F(2));
     if (c.asks) terminal.Add(keys::kEnter);  // the default: no re-sort
     const std::size_t before = terminal.Snapshots().size();
     Run(2);
-    std::vector<ContactRecord> expected = file;
+    std::vector<data::ContactRecord> expected = file;
     expected[1] = want;
     EXPECT_EQ(Stored(), ToBytes(expected)) << c.name << ": record 2 written in place";
     EXPECT_EQ(Shown(kQuestion, before), c.asks) << c.name;
@@ -126,9 +126,9 @@ TEST_F(EditRecordTest, YesReSortsTheFileOtherAnswersLeaveIt) {
     Fill(4, "ZIMMER");
     terminal.Add({keys::F(2), c.answer});
     Run(2);
-    std::vector<ContactRecord> edited = file;
-    contacts::SetField(edited[1].lastName, "ZIMMER");
-    const std::vector<ContactRecord> sorted = {file[0], file[2], edited[1]};
+    std::vector<data::ContactRecord> edited = file;
+    data::SetField(edited[1].lastName, "ZIMMER");
+    const std::vector<data::ContactRecord> sorted = {file[0], file[2], edited[1]};
     EXPECT_EQ(Stored(), ToBytes(c.sorted ? sorted : edited)) << int(c.answer.code);
   }
 }
@@ -157,12 +157,12 @@ TEST_F(EditRecordTest, TheFormShowsTheRecordRead) {
 }
 
 TEST_F(EditRecordTest, TheEditFindsItsRecordWhereAnotherUserMovedIt) {
-  const ContactRecord added = Person('1', "AARON", "Ann");
-  ContactRecord rephoned = file[1];
-  contacts::SetField(rephoned.phone, "555-4444");
+  const data::ContactRecord added = Person('1', "AARON", "Ann");
+  data::ContactRecord rephoned = file[1];
+  data::SetField(rephoned.phone, "555-4444");
   const struct {
     const char* name;
-    std::vector<ContactRecord> meanwhile;  // the file as the other user left it
+    std::vector<data::ContactRecord> meanwhile;  // the file as the other user left it
     int editedAt;                          // index of the record edited, -1: none
   } cases[] = {
       {"a record deleted in front of it", {file[1], file[2]}, 0},
@@ -177,7 +177,7 @@ TEST_F(EditRecordTest, TheEditFindsItsRecordWhereAnotherUserMovedIt) {
     // its first key.
     MeanwhileTerminal other(terminal, 1,
                             [&] { WriteHostFile("DATA/CONTACTS.DAT", ToBytes(c.meanwhile)); });
-    shell::App run(screen, other, *fs, clock);
+    app::App run(screen, other, *fs, clock);
     run.dataPath = app->dataPath;
     Fill(5, "Robert");
     terminal.Add(keys::F(2));
@@ -185,12 +185,12 @@ TEST_F(EditRecordTest, TheEditFindsItsRecordWhereAnotherUserMovedIt) {
     contacts::EditRecord(run, 2);
     EXPECT_EQ(terminal.Pending(), 0u) << c.name;
     EXPECT_EQ(fs->OpenCount(), 0) << c.name;
-    std::vector<ContactRecord> expected = c.meanwhile;
+    std::vector<data::ContactRecord> expected = c.meanwhile;
     if (c.editedAt >= 0) {
       // The record as on the form: of two users editing one contact, the later one wins.
-      ContactRecord& edited = expected[static_cast<std::size_t>(c.editedAt)];
+      data::ContactRecord& edited = expected[static_cast<std::size_t>(c.editedAt)];
       edited = file[1];
-      contacts::SetField(edited.firstName, "Robert");
+      data::SetField(edited.firstName, "Robert");
     }
     EXPECT_EQ(Stored(), ToBytes(expected)) << c.name << ": no other contact overwritten";
     EXPECT_EQ(Shown("Record Has Not Been Changed...", before), c.editedAt < 0) << c.name;
@@ -200,27 +200,27 @@ TEST_F(EditRecordTest, TheEditFindsItsRecordWhereAnotherUserMovedIt) {
 // Two contacts with the same three names: A and B both open the second one, B saves a new
 // phone, then A saves a fax. The names cannot tell the two apart, so A's copy goes nowhere.
 TEST_F(EditRecordTest, NamesSharedByTwoRecordsNeverPickOne) {
-  ContactRecord firstJohn = Person('1', "SMITHSON", "John", "111-1111");
-  contacts::SetField(firstJohn.organization, "Acme");
-  contacts::SetField(firstJohn.notes1, "the first John");
-  ContactRecord secondJohn = firstJohn;
-  contacts::SetField(secondJohn.phone, "222-2222");
-  contacts::SetField(secondJohn.notes1, "the second John");
-  ContactRecord rephoned = secondJohn;  // as B saved it
-  contacts::SetField(rephoned.phone, "333-3333");
-  std::vector<ContactRecord> before = testing_support::GenerateContacts(40);
+  data::ContactRecord firstJohn = Person('1', "SMITHSON", "John", "111-1111");
+  data::SetField(firstJohn.organization, "Acme");
+  data::SetField(firstJohn.notes1, "the first John");
+  data::ContactRecord secondJohn = firstJohn;
+  data::SetField(secondJohn.phone, "222-2222");
+  data::SetField(secondJohn.notes1, "the second John");
+  data::ContactRecord rephoned = secondJohn;  // as B saved it
+  data::SetField(rephoned.phone, "333-3333");
+  std::vector<data::ContactRecord> before = testing_support::GenerateContacts(40);
   before.insert(before.begin() + 20, {firstJohn, secondJohn});
-  std::vector<ContactRecord> meanwhile = before;
+  std::vector<data::ContactRecord> meanwhile = before;
   meanwhile[21] = rephoned;
   const struct {
     const char* name;
-    std::vector<ContactRecord> byB;  // the file as B left it
+    std::vector<data::ContactRecord> byB;  // the file as B left it
     bool written;
   } cases[] = {
       {"B changed the second John", meanwhile, false},
       {"B changed the second John and deleted the first",
        [&] {
-         std::vector<ContactRecord> f = meanwhile;
+         std::vector<data::ContactRecord> f = meanwhile;
          f.erase(f.begin() + 20);
          return f;
        }(),
@@ -231,7 +231,7 @@ TEST_F(EditRecordTest, NamesSharedByTwoRecordsNeverPickOne) {
     Store();
     MeanwhileTerminal other(terminal, 1,
                             [&] { WriteHostFile("DATA/CONTACTS.DAT", ToBytes(c.byB)); });
-    shell::App run(screen, other, *fs, clock);
+    app::App run(screen, other, *fs, clock);
     run.dataPath = app->dataPath;
     Fill(9, "999-9999");
     terminal.Add(keys::F(2));
@@ -239,18 +239,18 @@ TEST_F(EditRecordTest, NamesSharedByTwoRecordsNeverPickOne) {
     contacts::EditRecord(run, 22);
     EXPECT_EQ(terminal.Pending(), 0u) << c.name;
     EXPECT_EQ(fs->OpenCount(), 0) << c.name;
-    std::vector<ContactRecord> expected = c.byB;
+    std::vector<data::ContactRecord> expected = c.byB;
     if (c.written) {
       // The only John left is the one A opened: the later save wins, as for any one contact.
-      ContactRecord faxed = secondJohn;
-      contacts::SetField(faxed.fax, "999-9999");
+      data::ContactRecord faxed = secondJohn;
+      data::SetField(faxed.fax, "999-9999");
       expected[20] = faxed;
     }
     const std::string stored = Stored();
     EXPECT_EQ(stored, ToBytes(expected)) << c.name;
     EXPECT_EQ(stored.size(), ToBytes(c.byB).size()) << c.name;
     if (!c.written) {
-      EXPECT_EQ(stored.substr(20 * sizeof(ContactRecord), sizeof(ContactRecord)),
+      EXPECT_EQ(stored.substr(20 * sizeof(data::ContactRecord), sizeof(data::ContactRecord)),
                 ToBytes({firstJohn}))
           << "the first John byte for byte";
     }

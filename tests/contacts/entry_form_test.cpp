@@ -11,37 +11,37 @@
 namespace {
 
 namespace keys = platform::keys;
-using contacts::ContactRecord;
-using contacts::FieldText;
-using contacts::SetField;
+using data::ContactRecord;
+using data::FieldText;
+using data::SetField;
 using platform::Cell;
 using platform::Char;
 using platform::Key;
 using testing_support::Organization;
 using testing_support::Person;
 
-std::string Bytes(const ContactRecord& r) {
+std::string Bytes(const data::ContactRecord& r) {
   return std::string(reinterpret_cast<const char*>(&r), sizeof r);
 }
 
 // A record with something in every field, each value telling its field.
-ContactRecord FullRecord(char category) {
-  ContactRecord r = Person(category, "Lastname", "Firstname", "555-0101");
-  SetField(r.organization, "Organization Inc");
-  SetField(r.extension, "12");
-  SetField(r.fax, "555-0102");
-  SetField(r.email, "someone@example.org");
-  SetField(r.address1, "1 First Street");
-  SetField(r.address2, "Suite 2");
-  SetField(r.city, "Springfield");
-  SetField(r.state, "IL");
-  SetField(r.zip, "62701");
-  SetField(r.country, "US");
-  SetField(r.keyword1, "ALPHA");
-  SetField(r.keyword2, "BETA");
-  SetField(r.keyword3, "GAMMA");
-  SetField(r.notes1, "first note");
-  SetField(r.notes2, "second note");
+data::ContactRecord FullRecord(char category) {
+  data::ContactRecord r = Person(category, "Lastname", "Firstname", "555-0101");
+  data::SetField(r.organization, "Organization Inc");
+  data::SetField(r.extension, "12");
+  data::SetField(r.fax, "555-0102");
+  data::SetField(r.email, "someone@example.org");
+  data::SetField(r.address1, "1 First Street");
+  data::SetField(r.address2, "Suite 2");
+  data::SetField(r.city, "Springfield");
+  data::SetField(r.state, "IL");
+  data::SetField(r.zip, "62701");
+  data::SetField(r.country, "US");
+  data::SetField(r.keyword1, "ALPHA");
+  data::SetField(r.keyword2, "BETA");
+  data::SetField(r.keyword3, "GAMMA");
+  data::SetField(r.notes1, "first note");
+  data::SetField(r.notes2, "second note");
   return r;
 }
 
@@ -70,7 +70,7 @@ class EntryFormTest : public testing_support::AppFixture {
       if (c == '\0') c = ' ';
     return text;
   }
-  ContactRecord& record() { return app->currentRecord; }
+  data::ContactRecord& record() { return app->currentRecord; }
 };
 
 TEST_F(EntryFormTest, EachCategoryInItsColoursWithItsText) {
@@ -86,7 +86,7 @@ TEST_F(EntryFormTest, EachCategoryInItsColoursWithItsText) {
       {'\0', "", 15},  // no category: no text, everything in the frame's 15 on 1
   };
   for (const auto& c : cases) {
-    ContactRecord r = FullRecord('1');
+    data::ContactRecord r = FullRecord('1');
     r.category[0] = c.category;
     record() = r;
     Keys({keys::F(2)});
@@ -168,27 +168,27 @@ TEST_F(EntryFormTest, TypedLinesAreStoredCutAndUpperCased) {
     const char* name;
     int row;
     std::string typed;
-    void (*expect)(ContactRecord&);
+    void (*expect)(data::ContactRecord&);
   } cases[] = {
       {"Enter twice leaves the field blank", 4, "",
-       [](ContactRecord& r) { SetField(r.lastName, ""); }},
+       [](data::ContactRecord& r) { data::SetField(r.lastName, ""); }},
       {"25 characters keep 20", 4, letters25,
-       [](ContactRecord& r) { SetField(r.lastName, "abcdefghijklmnopqrst"); }},
-      {"first name", 5, "Ann", [](ContactRecord& r) { SetField(r.firstName, "Ann"); }},
-      {"phone", 7, "555 1234", [](ContactRecord& r) { SetField(r.phone, "555 1234"); }},
+       [](data::ContactRecord& r) { data::SetField(r.lastName, "abcdefghijklmnopqrst"); }},
+      {"first name", 5, "Ann", [](data::ContactRecord& r) { data::SetField(r.firstName, "Ann"); }},
+      {"phone", 7, "555 1234", [](data::ContactRecord& r) { data::SetField(r.phone, "555 1234"); }},
       {"e-mail keeps 45 of its 60", 10, long50,
-       [](ContactRecord& r) { SetField(r.email, std::string(45, 'm')); }},
-      {"city as typed", 13, "boston", [](ContactRecord& r) { SetField(r.city, "boston"); }},
-      {"state upper-cased", 14, "ny", [](ContactRecord& r) { SetField(r.state, "NY"); }},
-      {"state keeps 2", 14, "mass", [](ContactRecord& r) { SetField(r.state, "MA"); }},
+       [](data::ContactRecord& r) { data::SetField(r.email, std::string(45, 'm')); }},
+      {"city as typed", 13, "boston", [](data::ContactRecord& r) { data::SetField(r.city, "boston"); }},
+      {"state upper-cased", 14, "ny", [](data::ContactRecord& r) { data::SetField(r.state, "NY"); }},
+      {"state keeps 2", 14, "mass", [](data::ContactRecord& r) { data::SetField(r.state, "MA"); }},
       {"country upper-cased, code page 850 too", 16, "\x81k",
-       [](ContactRecord& r) { SetField(r.country, "\x9aK"); }},
-      {"notes 1", 18, "call back", [](ContactRecord& r) { SetField(r.notes1, "call back"); }},
-      {"notes 2", 19, "", [](ContactRecord& r) { SetField(r.notes2, ""); }},
+       [](data::ContactRecord& r) { data::SetField(r.country, "\x9aK"); }},
+      {"notes 1", 18, "call back", [](data::ContactRecord& r) { data::SetField(r.notes1, "call back"); }},
+      {"notes 2", 19, "", [](data::ContactRecord& r) { data::SetField(r.notes2, ""); }},
   };
   for (const auto& c : cases) {
     record() = FullRecord('1');
-    ContactRecord want = FullRecord('1');
+    data::ContactRecord want = FullRecord('1');
     c.expect(want);
     Select(c.row);
     terminal.Type(c.typed);
@@ -200,7 +200,7 @@ TEST_F(EntryFormTest, TypedLinesAreStoredCutAndUpperCased) {
 
 TEST_F(EntryFormTest, OtherKeysOnlyRedrawWithThePointerBackOnRow3) {
   record() = FullRecord('2');
-  const ContactRecord before = record();
+  const data::ContactRecord before = record();
   const std::vector<Key> redrawOnly = {
       keys::kSpace, keys::kPgUp, keys::kPgDn, keys::kHome, keys::kEnd, keys::F(1), keys::F(3),
       keys::F(4),   keys::F(5),  keys::F(6),  keys::F(7),  keys::F(9), keys::F(10)};
@@ -285,9 +285,9 @@ TEST_F(EntryFormTest, KeywordDialogueDeleteBlanksOneSlot) {
     EXPECT_EQ(action.At(6, 5), (Cell{200, 15, 5}));
     EXPECT_EQ(action.Text(4, 6, 23), " (D)elete or (R)eplace ");
     EXPECT_EQ(action.Text(5, 6, 14), " KeyWord  2  ?");
-    EXPECT_EQ(FieldText(record().keyword1), "ALPHA         ");
-    EXPECT_EQ(FieldText(record().keyword2), std::string(14, ' '));
-    EXPECT_EQ(FieldText(record().keyword3), "GAMMA         ");
+    EXPECT_EQ(data::FieldText(record().keyword1), "ALPHA         ");
+    EXPECT_EQ(data::FieldText(record().keyword2), std::string(14, ' '));
+    EXPECT_EQ(data::FieldText(record().keyword3), "GAMMA         ");
   }
 }
 
@@ -299,10 +299,10 @@ TEST_F(EntryFormTest, ReplaceStoresThePickedKeywordKeptWhileTheFormIsOpen) {
   Keys({keys::F(8), platform::Char('3'), platform::Char('R'), keys::kEsc});  // BANANA again
   Keys({keys::F(2)});
   const auto shots = Run();
-  EXPECT_EQ(FieldText(record().keyword1), std::string(14, ' '))
+  EXPECT_EQ(data::FieldText(record().keyword1), std::string(14, ' '))
       << "Esc before any pick leaves the slot blank";
-  EXPECT_EQ(FieldText(record().keyword2), "BANANA        ");
-  EXPECT_EQ(FieldText(record().keyword3), "BANANA        ") << "the last pick is kept";
+  EXPECT_EQ(data::FieldText(record().keyword2), "BANANA        ");
+  EXPECT_EQ(data::FieldText(record().keyword3), "BANANA        ") << "the last pick is kept";
   const platform::Screen& picking = shots[3];
   EXPECT_EQ(picking.Text(4, 6, 19), " Select Keyword  1 ");
   EXPECT_EQ(picking.Text(5, 6, 19), " From list ----->>>");
@@ -310,7 +310,7 @@ TEST_F(EntryFormTest, ReplaceStoresThePickedKeywordKeptWhileTheFormIsOpen) {
   // A new form starts with nothing picked.
   Keys({keys::F(8), platform::Char('3'), platform::Char('R'), keys::kEsc, keys::F(2)});
   Run();
-  EXPECT_EQ(FieldText(record().keyword3), std::string(14, ' '));
+  EXPECT_EQ(data::FieldText(record().keyword3), std::string(14, ' '));
 }
 
 TEST_F(EntryFormTest, KeywordCommandsInTheListLeaveTheRecordOnTheFormAlone) {
@@ -327,8 +327,8 @@ TEST_F(EntryFormTest, KeywordCommandsInTheListLeaveTheRecordOnTheFormAlone) {
   };
   for (const auto& c : cases) {
     WriteHostFile("DATA/KEYWORDS.DAT", "ALPHA         BETA          ");
-    ContactRecord other = Person('1', "Other", "Olga");
-    SetField(other.keyword2, "ALPHA");
+    data::ContactRecord other = Person('1', "Other", "Olga");
+    data::SetField(other.keyword2, "ALPHA");
     WriteHostFile("DATA/CONTACTS.DAT", testing_support::ToBytes({other, FullRecord('2')}));
     record() = FullRecord('1');
     Keys({keys::F(8), Char('3'), Char('R')});
@@ -339,15 +339,15 @@ TEST_F(EntryFormTest, KeywordCommandsInTheListLeaveTheRecordOnTheFormAlone) {
     }
     Keys({keys::kEsc, keys::F(2)});
     Run();
-    ContactRecord want = FullRecord('1');
-    SetField(want.keyword1, c.otherSlotAfter);  // ALPHA renamed or removed on the form too
-    SetField(want.keyword3, "");                // Esc in the list: nothing picked
+    data::ContactRecord want = FullRecord('1');
+    data::SetField(want.keyword1, c.otherSlotAfter);  // ALPHA renamed or removed on the form too
+    data::SetField(want.keyword3, "");                // Esc in the list: nothing picked
     EXPECT_EQ(Bytes(record()), Bytes(want)) << c.name;
     const std::string stored = ReadHostFile("DATA/CONTACTS.DAT");
-    ASSERT_EQ(stored.size(), 2 * sizeof(ContactRecord)) << c.name;
-    ContactRecord storedOther;
+    ASSERT_EQ(stored.size(), 2 * sizeof(data::ContactRecord)) << c.name;
+    data::ContactRecord storedOther;
     std::memcpy(&storedOther, stored.data(), sizeof storedOther);
-    EXPECT_EQ(FieldText(storedOther.keyword2), c.otherSlotAfter)
+    EXPECT_EQ(data::FieldText(storedOther.keyword2), c.otherSlotAfter)
         << c.name << ": the command did its work on the file";
   }
 }
@@ -361,8 +361,8 @@ TEST_F(EntryFormTest, EscLeavesTheAbortMarkerAndKeepsWhatWasTyped) {
   terminal.Type("Newname");
   Keys({keys::kEnter, keys::kEsc});
   Run();
-  EXPECT_EQ(FieldText(record().phone), contacts::kAbortMarker);
-  EXPECT_EQ(FieldText(record().lastName), "Newname             ");
+  EXPECT_EQ(data::FieldText(record().phone), data::kAbortMarker);
+  EXPECT_EQ(data::FieldText(record().lastName), "Newname             ");
 }
 
 }  // namespace

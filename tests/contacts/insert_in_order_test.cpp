@@ -12,7 +12,7 @@
 
 namespace {
 
-using contacts::ContactRecord;
+using data::ContactRecord;
 using platform::Cell;
 using testing_support::Organization;
 using testing_support::Person;
@@ -35,10 +35,10 @@ class WriteLog final : public testing_support::ForwardingHost {
 };
 
 // The name that tells a record in a test: last name or organization, trimmed.
-std::string Name(const ContactRecord& r) {
+std::string Name(const data::ContactRecord& r) {
   const bool individual = r.category[0] == '1' || r.category[0] == '3';
-  return contacts::Trim(individual ? contacts::FieldText(r.lastName)
-                                   : contacts::FieldText(r.organization));
+  return data::Trim(individual ? data::FieldText(r.lastName)
+                                   : data::FieldText(r.organization));
 }
 
 class InsertInOrderTest : public testing_support::AppFixture {
@@ -48,10 +48,10 @@ class InsertInOrderTest : public testing_support::AppFixture {
     platform::FsSettings settings;
     settings.drives['C'] = Root().string();
     loggedFs = std::make_unique<platform::DosFs>(log, settings);
-    run = std::make_unique<shell::App>(screen, terminal, *loggedFs, clock);
+    run = std::make_unique<app::App>(screen, terminal, *loggedFs, clock);
     run->dataPath = app->dataPath;
   }
-  void Insert(const std::vector<ContactRecord>& file, const ContactRecord& added) {
+  void Insert(const std::vector<data::ContactRecord>& file, const data::ContactRecord& added) {
     if (!file.empty()) WriteHostFile("DATA/CONTACTS.DAT", ToBytes(file));
     run->currentRecord = added;
     log.offsets.clear();
@@ -59,11 +59,11 @@ class InsertInOrderTest : public testing_support::AppFixture {
   }
   std::vector<std::string> Names() const {
     const std::string bytes = ReadHostFile("DATA/CONTACTS.DAT");
-    EXPECT_EQ(bytes.size() % sizeof(ContactRecord), 0u);
+    EXPECT_EQ(bytes.size() % sizeof(data::ContactRecord), 0u);
     std::vector<std::string> names;
-    for (std::size_t at = 0; at + sizeof(ContactRecord) <= bytes.size();
-         at += sizeof(ContactRecord)) {
-      ContactRecord r;
+    for (std::size_t at = 0; at + sizeof(data::ContactRecord) <= bytes.size();
+         at += sizeof(data::ContactRecord)) {
+      data::ContactRecord r;
       std::memcpy(&r, bytes.data() + at, sizeof r);
       names.push_back(Name(r));
     }
@@ -78,17 +78,17 @@ class InsertInOrderTest : public testing_support::AppFixture {
 
   WriteLog log;
   std::unique_ptr<platform::DosFs> loggedFs;
-  std::unique_ptr<shell::App> run;
+  std::unique_ptr<app::App> run;
 };
 
 TEST_F(InsertInOrderTest, PlacesTheRecordInFrontOfTheFirstKeyNotSmaller) {
-  const std::vector<ContactRecord> three = {Organization('2', "ACME PLUMBING"),
+  const std::vector<data::ContactRecord> three = {Organization('2', "ACME PLUMBING"),
                                             Person('1', "BAKER", "Bob"),
                                             Organization('4', "CITY LIBRARY")};
   const struct {
     const char* name;
-    std::vector<ContactRecord> file;
-    ContactRecord added;
+    std::vector<data::ContactRecord> file;
+    data::ContactRecord added;
     std::vector<std::string> order;
     std::vector<long long> written;
   } cases[] = {
@@ -131,7 +131,7 @@ TEST_F(InsertInOrderTest, PlacesTheRecordInFrontOfTheFirstKeyNotSmaller) {
 }
 
 TEST_F(InsertInOrderTest, AFullDiskLosesNoRecord) {
-  const std::vector<ContactRecord> three = {Organization('2', "ACME PLUMBING"),
+  const std::vector<data::ContactRecord> three = {Organization('2', "ACME PLUMBING"),
                                             Person('1', "BAKER", "Bob"),
                                             Organization('4', "CITY LIBRARY")};
   WriteHostFile("DATA/CONTACTS.DAT", ToBytes(three));
@@ -150,13 +150,13 @@ TEST_F(InsertInOrderTest, AFullDiskLosesNoRecord) {
 
 TEST_F(InsertInOrderTest, RecordsMoveWholeAndTheReadBufferHoldsTheLastRecordRead) {
   const auto file = testing_support::GenerateContacts(6);
-  ContactRecord added = Person('1', "", "First");
-  contacts::SetField(added.notes1, "the new one");
+  data::ContactRecord added = Person('1', "", "First");
+  data::SetField(added.notes1, "the new one");
   Insert(file, added);
-  std::vector<ContactRecord> want = file;
+  std::vector<data::ContactRecord> want = file;
   want.insert(want.begin(), added);
   EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), ToBytes(want));
-  EXPECT_EQ(std::memcmp(&run->currentRecord, &file.back(), sizeof(ContactRecord)), 0);
+  EXPECT_EQ(std::memcmp(&run->currentRecord, &file.back(), sizeof(data::ContactRecord)), 0);
 }
 
 TEST_F(InsertInOrderTest, ShowsItsNoteAndPausesASecond) {

@@ -17,7 +17,7 @@ using testing_support::ToBytes;
 class ListPageTest : public testing_support::AppFixture {
  protected:
   ListPageTest() { UseDataDirectory("DATA"); }
-  void Store(const std::vector<contacts::ContactRecord>& records,
+  void Store(const std::vector<data::ContactRecord>& records,
              const char* name = "CONTACTS.DAT") {
     WriteHostFile(std::string("DATA/") + name, ToBytes(records));
   }

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "contacts/contact_record.h"
+#include "data/contact_record.h"
 #include "contacts/insert_in_order.h"
 #include "platform/dos_error.h"
 #include "platform/key.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-using contacts::ContactRecord;
+using data::ContactRecord;
 using testing_support::FaultHost;
 using testing_support::Person;
 using testing_support::ToBytes;
@@ -42,11 +42,11 @@ class NewEntryFullDiskTest : public testing_support::AppFixture {
 };
 
 TEST_F(NewEntryFullDiskTest, NoRoomAnywhereLeavesTheFileAsItWas) {
-  const std::vector<ContactRecord> file = {
+  const std::vector<data::ContactRecord> file = {
       Person('1', "BAKER", "Bob"), Person('1', "MILLER", "Mia"), Person('1', "YATES", "Yves")};
   const struct {
     const char* name;
-    ContactRecord added;
+    data::ContactRecord added;
   } cases[] = {{"front", Person('1', "ADAMS", "Ann")},
                {"middle", Person('1', "LANE", "Lou")},
                {"end", Person('1', "ZANE", "Zoe")}};
@@ -56,7 +56,7 @@ TEST_F(NewEntryFullDiskTest, NoRoomAnywhereLeavesTheFileAsItWas) {
       // Room for nothing, for part of a record, and on up to room for everything the command
       // writes; the last run is the first that finds enough.
       bool fitted = false;
-      for (long long room = 0; !fitted; room += contacts::kContactRecordLength / 2) {
+      for (long long room = 0; !fitted; room += data::kContactRecordLength / 2) {
         WriteHostFile("DATA/CONTACTS.DAT", before);
         host.LimitSpace(room, error);
         app->currentRecord = c.added;
@@ -73,7 +73,7 @@ TEST_F(NewEntryFullDiskTest, NoRoomAnywhereLeavesTheFileAsItWas) {
           screen.Cls();
         }
         host.Heal();
-        ASSERT_LT(room, 100 * contacts::kContactRecordLength) << c.name;
+        ASSERT_LT(room, 100 * data::kContactRecordLength) << c.name;
       }
       EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT").size(), before.size() + 418) << c.name;
     }

@@ -11,7 +11,7 @@
 namespace {
 
 namespace keys = platform::keys;
-using contacts::ContactRecord;
+using data::ContactRecord;
 using platform::Cell;
 using platform::Char;
 using platform::Key;
@@ -40,10 +40,10 @@ class NewEntryTest : public testing_support::AppFixture {
     contacts::NewEntry(*app);
     EXPECT_EQ(terminal.Pending(), 0u) << "every key was used";
   }
-  std::vector<ContactRecord> Stored() const {
+  std::vector<data::ContactRecord> Stored() const {
     const std::string bytes = ReadHostFile("DATA/CONTACTS.DAT");
-    std::vector<ContactRecord> records(bytes.size() / sizeof(ContactRecord));
-    std::memcpy(records.data(), bytes.data(), records.size() * sizeof(ContactRecord));
+    std::vector<data::ContactRecord> records(bytes.size() / sizeof(data::ContactRecord));
+    std::memcpy(records.data(), bytes.data(), records.size() * sizeof(data::ContactRecord));
     return records;
   }
   bool FormShown() const {
@@ -52,7 +52,7 @@ class NewEntryTest : public testing_support::AppFixture {
     return false;
   }
 
-  const std::vector<ContactRecord> file = {Organization('2', "ACME PLUMBING"),
+  const std::vector<data::ContactRecord> file = {Organization('2', "ACME PLUMBING"),
                                            Person('1', "BAKER", "Bob"),
                                            Organization('4', "CITY LIBRARY")};
 };
@@ -77,12 +77,12 @@ TEST_F(NewEntryTest, TheTwoAnswersGiveTheCategoryAndTheRecordGoesInItsPlace) {
     Run();
     const auto stored = Stored();
     ASSERT_EQ(stored.size(), 4u) << c.category;
-    ContactRecord want = contacts::BlankRecord(c.category);
-    contacts::SetField(want.lastName, "Baker");
-    contacts::SetField(want.organization, "Baker");
+    data::ContactRecord want = data::BlankRecord(c.category);
+    data::SetField(want.lastName, "Baker");
+    data::SetField(want.organization, "Baker");
     EXPECT_EQ(std::memcmp(&stored[1], &want, sizeof want), 0)
         << c.category << ": record 2, every other field blank";
-    EXPECT_EQ(contacts::FieldText(stored[2].lastName), "BAKER               ") << c.category;
+    EXPECT_EQ(data::FieldText(stored[2].lastName), "BAKER               ") << c.category;
   }
 }
 
@@ -151,7 +151,7 @@ TEST_F(NewEntryTest, AnEmptyFileGetsTheRecordAsRecord1) {
   const auto stored = Stored();
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0].category[0], '4');
-  EXPECT_EQ(contacts::Trim(contacts::FieldText(stored[0].organization)), "City Library");
+  EXPECT_EQ(data::Trim(data::FieldText(stored[0].organization)), "City Library");
   EXPECT_EQ(terminal.Snapshots().back().Text(13, 20, 41),
             "Hold on... placing new record in order...");
 }

@@ -16,37 +16,37 @@
 namespace {
 
 namespace keys = platform::keys;
-using contacts::ContactRecord;
-using contacts::SetField;
+using data::ContactRecord;
+using data::SetField;
 using platform::Cell;
 using platform::Key;
 using testing_support::Organization;
 using testing_support::Person;
 using testing_support::ToBytes;
 
-ContactRecord PublicIndividual() {
-  ContactRecord r = Person('1', "Smith", "John", "555-1234");
-  SetField(r.organization, "Acme Plumbing");
-  SetField(r.extension, "25");
-  SetField(r.fax, "555-9876");
-  SetField(r.email, "john@acme.example");
-  SetField(r.address1, "12 Main Street");
-  SetField(r.address2, "Suite 4");
-  SetField(r.city, "Springfield");
-  SetField(r.state, "IL");
-  SetField(r.zip, "62701");
-  SetField(r.country, "US");
-  SetField(r.keyword1, "FRIENDS");
-  SetField(r.keyword2, "WORK");
-  SetField(r.keyword3, "~home");
-  SetField(r.notes1, "Met at the fair");
-  SetField(r.notes2, "Likes tea");
+data::ContactRecord PublicIndividual() {
+  data::ContactRecord r = Person('1', "Smith", "John", "555-1234");
+  data::SetField(r.organization, "Acme Plumbing");
+  data::SetField(r.extension, "25");
+  data::SetField(r.fax, "555-9876");
+  data::SetField(r.email, "john@acme.example");
+  data::SetField(r.address1, "12 Main Street");
+  data::SetField(r.address2, "Suite 4");
+  data::SetField(r.city, "Springfield");
+  data::SetField(r.state, "IL");
+  data::SetField(r.zip, "62701");
+  data::SetField(r.country, "US");
+  data::SetField(r.keyword1, "FRIENDS");
+  data::SetField(r.keyword2, "WORK");
+  data::SetField(r.keyword3, "~home");
+  data::SetField(r.notes1, "Met at the fair");
+  data::SetField(r.notes2, "Likes tea");
   return r;
 }
 
 // Organizations named R1, R2, ... so that the view tells which record it shows.
-std::vector<ContactRecord> Numbered(int n) {
-  std::vector<ContactRecord> records;
+std::vector<data::ContactRecord> Numbered(int n) {
+  std::vector<data::ContactRecord> records;
   for (int i = 1; i <= n; ++i) records.push_back(Organization('2', "R" + std::to_string(i)));
   return records;
 }
@@ -62,10 +62,10 @@ class RecordViewTest : public testing_support::AppFixture {
     UseDataDirectory("DATA");
     terminal.KeepSnapshots(true);
   }
-  void Store(const std::vector<ContactRecord>& records) {
+  void Store(const std::vector<data::ContactRecord>& records) {
     WriteHostFile("DATA/CONTACTS.DAT", ToBytes(records));
   }
-  void Draw(const ContactRecord& record, int frameColour = 15) {
+  void Draw(const data::ContactRecord& record, int frameColour = 15) {
     app->currentRecord = record;
     contacts::ShowFullRecord(*app, frameColour);
   }
@@ -74,7 +74,7 @@ class RecordViewTest : public testing_support::AppFixture {
     std::vector<std::string> names;
     const auto& shots = terminal.Snapshots();
     for (std::size_t i = first; i < shots.size(); ++i)
-      names.push_back(contacts::Trim(shots[i].Text(4, 5, 40)));
+      names.push_back(data::Trim(shots[i].Text(4, 5, 40)));
     return names;
   }
 };
@@ -115,9 +115,9 @@ TEST_F(RecordViewTest, PublicIndividualRowByRow) {
 }
 
 TEST_F(RecordViewTest, PersonalOrganizationInLightCyan) {
-  ContactRecord r = Organization('4', "City Library", "555-9999");
-  SetField(r.extension, "0");
-  SetField(r.city, "Shelbyville");
+  data::ContactRecord r = Organization('4', "City Library", "555-9999");
+  data::SetField(r.extension, "0");
+  data::SetField(r.city, "Shelbyville");
   Draw(r, 11);
   EXPECT_EQ(screen.At(2, 1), (Cell{201, 11, 1})) << "the frame colour passed in";
   EXPECT_EQ(RowText(3, 5, 22), std::string(22, ' ')) << "no names: a blank row";
@@ -139,8 +139,8 @@ TEST_F(RecordViewTest, ExtensionShownOnlyWhenItsValueIsNotZero) {
                {"25", true}, {" 12", true}, {"1 2", true},  {"0.5", true}, {"-3", true},
                {"7x", true}, {"x7", false}, {"0 07", true}, {"+0", false}, {".", false}};
   for (const auto& c : cases) {
-    ContactRecord r = Person('3', "Doe", "Jo", "555-0000");
-    SetField(r.extension, c.extension);
+    data::ContactRecord r = Person('3', "Doe", "Jo", "555-0000");
+    data::SetField(r.extension, c.extension);
     screen.Color(7, 0);
     screen.Cls();
     Draw(r);
@@ -267,13 +267,13 @@ TEST_F(RecordViewTest, DeleteQuestion) {
 
 TEST_F(RecordViewTest, DeleteRemovesTheRecordShownWhereAnotherUserMovedIt) {
   const auto r = Numbered(4);
-  const ContactRecord added = Organization('2', "R0");
-  ContactRecord changed = r[1];
-  SetField(changed.phone, "555-4444");
+  const data::ContactRecord added = Organization('2', "R0");
+  data::ContactRecord changed = r[1];
+  data::SetField(changed.phone, "555-4444");
   const struct {
     const char* name;
-    std::vector<ContactRecord> meanwhile;  // the file as the other user left it
-    std::vector<ContactRecord> left;
+    std::vector<data::ContactRecord> meanwhile;  // the file as the other user left it
+    std::vector<data::ContactRecord> left;
   } cases[] = {
       {"a record deleted in front of it", {r[1], r[2], r[3]}, {r[2], r[3]}},
       {"a record inserted in front of it",
@@ -287,7 +287,7 @@ TEST_F(RecordViewTest, DeleteRemovesTheRecordShownWhereAnotherUserMovedIt) {
     // Another user of the data directory changes the contact file while the delete question
     // waits for its answer, the second key read.
     testing_support::MeanwhileTerminal other(terminal, 2, [&] { Store(c.meanwhile); });
-    shell::App run(screen, other, *fs, clock);
+    app::App run(screen, other, *fs, clock);
     run.dataPath = app->dataPath;
     terminal.Add({keys::F(10), platform::Char('y')});
     long long n = 2;
@@ -305,7 +305,7 @@ TEST_F(RecordViewTest, DeleteFromTheMainListDropsTheCount) {
   const auto& shots = terminal.Snapshots();
   ASSERT_EQ(shots.size(), 5u) << "list, view, question, list, quit question";
   EXPECT_EQ(shots[0].Text(24, 4, 4), " 3  ");
-  EXPECT_EQ(contacts::Trim(shots[1].Text(4, 5, 40)), "R1") << "Enter on row 3 shows record 1";
+  EXPECT_EQ(data::Trim(shots[1].Text(4, 5, 40)), "R1") << "Enter on row 3 shows record 1";
   EXPECT_EQ(shots[3].Text(24, 4, 4), " 2  ");
   EXPECT_EQ(shots[3].Text(3, 5, 2), "R2");
   EXPECT_EQ(shots[3].Text(4, 5, 2), "R3");

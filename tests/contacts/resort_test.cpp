@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "contacts/resort_passes.h"
+#include "data/resort_passes.h"
 #include "platform/code_page.h"
 #include "platform/key.h"
 #include "shell/main_screen.h"
@@ -19,7 +19,7 @@
 namespace {
 
 namespace keys = platform::keys;
-using contacts::ContactRecord;
+using data::ContactRecord;
 using platform::Cell;
 using testing_support::Organization;
 using testing_support::Person;
@@ -46,17 +46,17 @@ Bubbled PlainBubble(const std::vector<Key>& keys, long long passes) {
       if (keys[static_cast<std::size_t>(a)]) first = *keys[static_cast<std::size_t>(a)];
       if (keys[static_cast<std::size_t>(b)]) second = *keys[static_cast<std::size_t>(b)];
       result.lastRead = b;
-      if (contacts::CompareKeys(first, second) > 0) std::swap(result.order[p], result.order[p + 1]);
+      if (data::CompareKeys(first, second) > 0) std::swap(result.order[p], result.order[p + 1]);
     }
   }
   return result;
 }
 
 Bubbled Modelled(const std::vector<Key>& keys, long long passes) {
-  std::vector<contacts::PassKey> passKeys;
+  std::vector<data::PassKey> passKeys;
   for (const Key& k : keys)
-    passKeys.push_back(k ? contacts::PassKey{true, *k} : contacts::PassKey{});
-  contacts::ExchangePasses model(passKeys);
+    passKeys.push_back(k ? data::PassKey{true, *k} : data::PassKey{});
+  data::ExchangePasses model(passKeys);
   for (long long pass = 1; pass <= passes; ++pass) model.CompletePass();
   return {model.Order(), model.LastRead()};
 }
@@ -166,25 +166,25 @@ class ResortTest : public testing_support::AppFixture {
     UseDataDirectory("DATA");
     terminal.KeepSnapshots(true);
   }
-  void Store(const std::vector<ContactRecord>& records) {
+  void Store(const std::vector<data::ContactRecord>& records) {
     WriteHostFile("DATA/CONTACTS.DAT", ToBytes(records));
   }
   std::string Stored() const { return ReadHostFile("DATA/CONTACTS.DAT"); }
 
-  static std::vector<Key> KeysOf(const std::vector<ContactRecord>& records) {
+  static std::vector<Key> KeysOf(const std::vector<data::ContactRecord>& records) {
     std::vector<Key> keys;
     for (const auto& r : records) {
       std::string key;
-      if (contacts::SortKeyText(r, key))
+      if (data::SortKeyText(r, key))
         keys.push_back(key);
       else
         keys.push_back(std::nullopt);
     }
     return keys;
   }
-  static std::vector<ContactRecord> Arranged(const std::vector<ContactRecord>& records,
+  static std::vector<data::ContactRecord> Arranged(const std::vector<data::ContactRecord>& records,
                                              const std::vector<int>& order) {
-    std::vector<ContactRecord> out;
+    std::vector<data::ContactRecord> out;
     for (int i : order) out.push_back(records[static_cast<std::size_t>(i)]);
     return out;
   }
@@ -200,7 +200,7 @@ class ResortTest : public testing_support::AppFixture {
 TEST_F(ResortTest, EdgeCaseKeysEndInTheirOrder) {
   // Keys that differ only in case compare equal and keep their order; a leading blank sorts
   // first; the 20-column individual ACME is a prefix of the 40-column organization ACME.
-  const std::vector<ContactRecord> records = {
+  const std::vector<data::ContactRecord> records = {
       Organization('2', "ACME"),
       Person('1', "smith", "Ann"),
       Person('3', "ACME", "Al"),
@@ -246,7 +246,7 @@ TEST_F(ResortTest, BoxesProgressAndDone) {
   const Bubbled sorted = PlainBubble(KeysOf(records), 12);
   EXPECT_EQ(Stored(), ToBytes(Arranged(records, sorted.order)));
   EXPECT_EQ(std::memcmp(&app->currentRecord, &records[static_cast<std::size_t>(sorted.lastRead)],
-                        sizeof(ContactRecord)),
+                        sizeof(data::ContactRecord)),
             0)
       << "the transfer buffer keeps the last record read";
 }
@@ -259,7 +259,7 @@ TEST_F(ResortTest, NoneOrOneRecordIsDoneAtOnce) {
     const auto records = testing_support::GenerateContacts(n);
     Store(records);
     app->currentRecord = Person('1', "Buffer", "Kept");
-    const ContactRecord before = app->currentRecord;
+    const data::ContactRecord before = app->currentRecord;
     const int beeps = terminal.Beeps();
     contacts::ResortContacts(*app);
     EXPECT_EQ(RowText(20, 37, 7), " DONE! ");
@@ -302,7 +302,7 @@ TEST_F(ResortTest, EscAtPassFourKeepsThreePasses) {
   EXPECT_EQ(RowText(20, 37, 7), std::string(7, ' '));
   EXPECT_EQ(terminal.Beeps(), 0);
   EXPECT_EQ(std::memcmp(&app->currentRecord, &records[static_cast<std::size_t>(three.lastRead)],
-                        sizeof(ContactRecord)),
+                        sizeof(data::ContactRecord)),
             0);
 }
 
@@ -318,7 +318,7 @@ TEST_F(ResortTest, RecordOfNoCategoryComesOutAsThePassesLeaveIt) {
     const Bubbled want = PlainBubble(KeysOf(records), pass - 1);
     EXPECT_EQ(Stored(), ToBytes(Arranged(records, want.order)));
     EXPECT_EQ(std::memcmp(&app->currentRecord, &records[static_cast<std::size_t>(want.lastRead)],
-                          sizeof(ContactRecord)),
+                          sizeof(data::ContactRecord)),
               0);
     terminal.Add(platform::Char('x'));  // take the Esc that a full sort left unread
     while (terminal.Pending()) terminal.PollKey();
@@ -341,7 +341,7 @@ TEST_F(ResortTest, OnlyMovedRecordsAreWritten) {
   WriteHostFile("DATA/CONTACTS.DAT", bytes);
   contacts::ResortContacts(*app);
   std::string whole = bytes + std::string(118, '\0');
-  ContactRecord last;
+  data::ContactRecord last;
   std::memcpy(&last, whole.data() + 5 * 418, sizeof last);
   std::rotate(records.begin(), records.begin() + 1, records.end());
   records[4] = last;
@@ -350,7 +350,7 @@ TEST_F(ResortTest, OnlyMovedRecordsAreWritten) {
 }
 
 TEST_F(ResortTest, F5OnTheMainScreenRunsIt) {
-  const std::vector<ContactRecord> records = {Person('1', "Cole", "C"), Person('1', "Bell", "B"),
+  const std::vector<data::ContactRecord> records = {Person('1', "Cole", "C"), Person('1', "Bell", "B"),
                                               Person('1', "Able", "A")};
   Store(records);
   terminal.Add(keys::F(5));

@@ -24,7 +24,7 @@ inline CliResult RunCli(const std::vector<std::string>& args, const std::string&
   io.writeOutput = [&](std::string_view text) { result.out += text; };
   io.writeError = [&](std::string_view text) { result.err += text; };
   io.heldFileWaitMs = heldFileWaitMs;
-  result.status = convert::RunConvert(args, platform::PosixHost(), platform::FsSettings{}, io);
+  result.status = convert::RunConvert(args, platform::TheSystemHost(), platform::FsSettings{}, io);
   return result;
 }
 

@@ -19,16 +19,16 @@ class CommandTest : public ::testing::Test {
  protected:
   CommandTest() {
     auto ann = Person('1', "Smith", "Ann", "555-1234");
-    contacts::SetField(ann.email, "ann@example.com");
-    contacts::SetField(ann.keyword1, "~home");
-    contacts::SetField(ann.keyword2, "FRIENDS");
+    data::SetField(ann.email, "ann@example.com");
+    data::SetField(ann.keyword1, "~home");
+    data::SetField(ann.keyword2, "FRIENDS");
     auto bob = Person('3', "Smith", "Bob");
-    contacts::SetField(bob.email, "bob@example.com");
+    data::SetField(bob.email, "bob@example.com");
     auto acme = Organization('2', "Acme Smithing");
-    contacts::SetField(acme.email, "info@acme.example");
-    contacts::SetField(acme.city, "Springfield");
+    data::SetField(acme.email, "info@acme.example");
+    data::SetField(acme.city, "Springfield");
     auto ann2 = Person('3', "Smith", "Ann");
-    contacts::SetField(ann2.email, "ann2@example.com");
+    data::SetField(ann2.email, "ann2@example.com");
     records = {acme, ann, ann2, bob};
     dir.Write("DATA/CONTACTS.DAT", testing_support::ToBytes(records));
     data = dir.HostPath("DATA");
@@ -41,7 +41,7 @@ class CommandTest : public ::testing::Test {
     return names;
   }
   testing_support::TempDir dir;
-  std::vector<contacts::ContactRecord> records;
+  std::vector<data::ContactRecord> records;
   std::string data;
 };
 

@@ -19,7 +19,7 @@ TEST(ParseCsv, QuotedFieldsHoldSeparatorsQuotesAndLineBreaks) {
 
 TEST(CsvRow, QuotesOnlyWhatNeedsIt) {
   auto r = testing_support::Person('3', "O\"Brien", "Ann, Jr", "555");
-  contacts::SetField(r.notes1, "line");
+  data::SetField(r.notes1, "line");
   EXPECT_EQ(CsvRow(r), "3,\"O\"\"Brien\",\"Ann, Jr\",,555,,,,,,,,,,,,,line,\r\n");
   EXPECT_EQ(CsvHeader(),
             "category,lastName,firstName,organization,phone,extension,fax,email,address1,"
@@ -135,7 +135,7 @@ TEST(ReadCsv, OutlookSensitivityAndItsLineBreaks) {
   std::vector<Warning> warnings;
   const auto r = ToRecord(read.contacts.at(0), DefaultVisibility::kPersonal, iso, warnings);
   EXPECT_EQ(r.category[0], '3');
-  EXPECT_EQ(contacts::Trim(contacts::FieldText(r.address2)), "Floor 2");
+  EXPECT_EQ(data::Trim(data::FieldText(r.address2)), "Floor 2");
   EXPECT_TRUE(warnings.empty()) << warnings.front().Line();
 }
 
@@ -155,14 +155,14 @@ TEST(ReadCsv, RefusesAFileWithoutAHeaderRow) {
 // An export read back and exported again is the same file, byte for byte.
 TEST(Csv, ExportImportExportIsTheSameFile) {
   auto records = testing_support::GenerateContacts(60, 7);
-  contacts::SetField(records[0].notes2, "with \"quotes\", commas; and \x82");  // é
+  data::SetField(records[0].notes2, "with \"quotes\", commas; and \x82");  // é
   // Keywords that do not start in the first slot keep their slots.
-  contacts::SetField(records[1].keyword1, "");
-  contacts::SetField(records[1].keyword2, "SKI");
-  contacts::SetField(records[1].keyword3, "");
-  contacts::SetField(records[2].keyword1, "");
-  contacts::SetField(records[2].keyword2, "");
-  contacts::SetField(records[2].keyword3, "GOLF");
+  data::SetField(records[1].keyword1, "");
+  data::SetField(records[1].keyword2, "SKI");
+  data::SetField(records[1].keyword3, "");
+  data::SetField(records[2].keyword1, "");
+  data::SetField(records[2].keyword2, "");
+  data::SetField(records[2].keyword3, "GOLF");
   std::string first = CsvHeader() + "\r\n";
   for (const auto& r : records) first += CsvRow(r);
   const ReadResult read = ReadCsv(first);

@@ -15,29 +15,29 @@
 namespace convert {
 namespace {
 
-using contacts::ContactRecord;
-using contacts::FieldText;
-using contacts::Trim;
+using data::ContactRecord;
+using data::FieldText;
+using data::Trim;
 using testing_support::Organization;
 using testing_support::Person;
 using testing_support::RunCli;
 
-keywords::KeywordRecord Keyword(std::string_view text) {
-  keywords::KeywordRecord k;
-  contacts::SetField(k.keyword, text);
+data::KeywordRecord Keyword(std::string_view text) {
+  data::KeywordRecord k;
+  data::SetField(k.keyword, text);
   return k;
 }
 
-std::vector<std::string> Names(const std::vector<ContactRecord>& records) {
+std::vector<std::string> Names(const std::vector<data::ContactRecord>& records) {
   std::vector<std::string> names;
   for (const auto& r : records)
-    names.push_back(Trim(FieldText(r.lastName)) + Trim(FieldText(r.organization)) + "/" +
-                    Trim(FieldText(r.firstName)));
+    names.push_back(data::Trim(data::FieldText(r.lastName)) + data::Trim(data::FieldText(r.organization)) + "/" +
+                    data::Trim(data::FieldText(r.firstName)));
   return names;
 }
 
 TEST(PlanImport, NewRecordsTakeTheirPlacesAndDuplicatesAreSkipped) {
-  const std::vector<ContactRecord> file = {
+  const std::vector<data::ContactRecord> file = {
       Person('1', "Adams", "Al"), Organization('2', "Baker Ltd"), Person('3', "Carter", "Cy"),
       Person('1', "Carter", "Di")};
   std::vector<IncomingRecord> incoming = {
@@ -51,7 +51,7 @@ TEST(PlanImport, NewRecordsTakeTheirPlacesAndDuplicatesAreSkipped) {
       {Person('1', "zed", "ZOE"), "card 8"},       // incoming ones are not compared
       {Person('3', "", ""), "card 9"},             // nothing to list it by
   };
-  contacts::SetField(incoming[4].record.organization, "Acme");
+  data::SetField(incoming[4].record.organization, "Acme");
   const ImportOutcome out = PlanImport(file, {}, incoming);
   EXPECT_EQ(out.added,
             (std::vector<std::string>{"card 1", "card 3", "card 4", "card 5", "card 7", "card 8"}));
@@ -65,22 +65,22 @@ TEST(PlanImport, NewRecordsTakeTheirPlacesAndDuplicatesAreSkipped) {
 }
 
 TEST(PlanImport, KeywordsTakeTheStoredSpellingAndNewOnesAreSorted) {
-  const std::vector<keywords::KeywordRecord> file = {Keyword("Friends"), Keyword("WORK")};
+  const std::vector<data::KeywordRecord> file = {Keyword("Friends"), Keyword("WORK")};
   auto a = Person('3', "Ann", "A");
-  contacts::SetField(a.keyword1, "work");
-  contacts::SetField(a.keyword2, "Ski");
+  data::SetField(a.keyword1, "work");
+  data::SetField(a.keyword2, "Ski");
   auto b = Person('3', "Bob", "B");
-  contacts::SetField(b.keyword1, "SKI");
-  contacts::SetField(b.keyword2, "~home");
-  contacts::SetField(b.keyword3, "friends");
+  data::SetField(b.keyword1, "SKI");
+  data::SetField(b.keyword2, "~home");
+  data::SetField(b.keyword3, "friends");
   const ImportOutcome out = PlanImport({}, file, {{a, "a"}, {b, "b"}});
   EXPECT_EQ(out.newKeywords, (std::vector<std::string>{"Ski", "~home"}));
   std::vector<std::string> stored;
-  for (const auto& k : out.keywords) stored.push_back(Trim(FieldText(k.keyword)));
+  for (const auto& k : out.keywords) stored.push_back(data::Trim(data::FieldText(k.keyword)));
   EXPECT_EQ(stored, (std::vector<std::string>{"Friends", "Ski", "WORK", "~home"}));
-  EXPECT_EQ(Trim(FieldText(out.contacts[0].keyword1)), "WORK");
-  EXPECT_EQ(Trim(FieldText(out.contacts[1].keyword1)), "Ski") << "the first spelling met";
-  EXPECT_EQ(Trim(FieldText(out.contacts[1].keyword3)), "Friends");
+  EXPECT_EQ(data::Trim(data::FieldText(out.contacts[0].keyword1)), "WORK");
+  EXPECT_EQ(data::Trim(data::FieldText(out.contacts[1].keyword1)), "Ski") << "the first spelling met";
+  EXPECT_EQ(data::Trim(data::FieldText(out.contacts[1].keyword3)), "Friends");
 }
 
 const std::string kCards =

@@ -13,9 +13,9 @@ using testing_support::Person;
 // early when mutt reads the alias file.
 TEST(MuttAliases, NamesAreSafeInMuttsConfiguration) {
   auto pat = Person('1', "O'Brien`id`", "Pat $HOME #1");
-  contacts::SetField(pat.email, "pat@example.com");
+  data::SetField(pat.email, "pat@example.com");
   auto al = Person('1', "Say \"Hi\" \\ Co", "Al");
-  contacts::SetField(al.email, "al@example.com");
+  data::SetField(al.email, "al@example.com");
   EXPECT_EQ(MuttAliases({pat, al}),
             "alias pat-home-1-o-brien-id Pat \\$HOME \\#1 O\\'Brien\\`id\\` <pat@example.com>\n"
             "alias al-say-hi-co \\\"Al Say \\\\\\\"Hi\\\\\\\" \\\\\\\\ Co\\\" <al@example.com>\n");

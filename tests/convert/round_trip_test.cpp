@@ -5,8 +5,8 @@
 #include <unordered_set>
 
 #include "cli.h"
-#include "diskutil/duplicate_keys.h"
-#include "keywords/keyword_sort.h"
+#include "data/duplicate_keys.h"
+#include "data/keyword_sort.h"
 #include "support/generator.h"
 #include "support/temp_dir.h"
 
@@ -23,42 +23,42 @@ struct DataSet {
 };
 
 DataSet MakeDataSet(int n) {
-  std::vector<contacts::ContactRecord> records = testing_support::GenerateContacts(n, 3);
+  std::vector<data::ContactRecord> records = testing_support::GenerateContacts(n, 3);
   // Namesakes, which the file may hold and the import must not take for duplicates of each
   // other; they stand together, as the sort leaves them.
-  contacts::ContactRecord namesake = records[5];
-  contacts::SetField(namesake.phone, "555-0002");
+  data::ContactRecord namesake = records[5];
+  data::SetField(namesake.phone, "555-0002");
   records.insert(records.begin() + 6, namesake);
   // An organization with its contact person.
   for (auto& r : records) {
-    if (!contacts::IsOrganization(contacts::CategoryOf(r))) continue;
-    contacts::SetField(r.lastName, "van Dyke");
-    contacts::SetField(r.firstName, "Mary Ann");
+    if (!data::IsOrganization(data::CategoryOf(r))) continue;
+    data::SetField(r.lastName, "van Dyke");
+    data::SetField(r.firstName, "Mary Ann");
     break;
   }
   // Fields the generator leaves blank, so that every one of them makes the trip.
-  contacts::SetField(records[0].organization, "Smith, Jones; Partners \\ Co");
-  contacts::SetField(records[0].extension, "12");
-  contacts::SetField(records[0].fax, "555-0001");
-  contacts::SetField(records[0].email, "first@example.com");
-  contacts::SetField(records[0].address1, "1 Main Street");
-  contacts::SetField(records[0].address2, "Suite \x94 4");  // ö
-  contacts::SetField(records[0].country, "US");
-  contacts::SetField(records[0].keyword3, "Caf\x82");  // é
-  contacts::SetField(records[0].notes2, "second line, with \"quotes\"");
-  contacts::SetField(records[1].address2, "only the second line");
-  contacts::SetField(records[2].notes1, "");
-  contacts::SetField(records[2].notes2, "a second note line alone");
-  std::vector<keywords::KeywordRecord> used;
+  data::SetField(records[0].organization, "Smith, Jones; Partners \\ Co");
+  data::SetField(records[0].extension, "12");
+  data::SetField(records[0].fax, "555-0001");
+  data::SetField(records[0].email, "first@example.com");
+  data::SetField(records[0].address1, "1 Main Street");
+  data::SetField(records[0].address2, "Suite \x94 4");  // ö
+  data::SetField(records[0].country, "US");
+  data::SetField(records[0].keyword3, "Caf\x82");  // é
+  data::SetField(records[0].notes2, "second line, with \"quotes\"");
+  data::SetField(records[1].address2, "only the second line");
+  data::SetField(records[2].notes1, "");
+  data::SetField(records[2].notes2, "a second note line alone");
+  std::vector<data::KeywordRecord> used;
   std::unordered_set<std::string> seen;
   for (const auto& r : records) {
     for (const auto* slot : {&r.keyword1, &r.keyword2, &r.keyword3}) {
-      keywords::KeywordRecord k{*slot};
-      if (contacts::Trim(contacts::FieldText(k.keyword)).empty()) continue;
-      if (seen.insert(diskutil::DuplicateKey(k)).second) used.push_back(k);
+      data::KeywordRecord k{*slot};
+      if (data::Trim(data::FieldText(k.keyword)).empty()) continue;
+      if (seen.insert(data::DuplicateKey(k)).second) used.push_back(k);
     }
   }
-  keywords::SortKeywords(used);
+  data::SortKeywords(used);
   return {testing_support::ToBytes(records), testing_support::ToBytes(used), records.size()};
 }
 

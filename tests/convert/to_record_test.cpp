@@ -7,12 +7,12 @@
 namespace convert {
 namespace {
 
-using contacts::FieldText;
-using contacts::Trim;
+using data::FieldText;
+using data::Trim;
 
 class ToRecordTest : public ::testing::Test {
  protected:
-  contacts::ContactRecord Make(const IncomingContact& c,
+  data::ContactRecord Make(const IncomingContact& c,
                                DefaultVisibility v = DefaultVisibility::kPersonal) {
     warnings.clear();
     return ToRecord(c, v, iso, warnings);
@@ -42,7 +42,7 @@ TEST_F(ToRecordTest, ValuesCutToTheirFieldsWithAWarning) {
   c.lastName = "Abcdefghijklmnopqrstuvwxyz";
   c.email = "ann@example.com";
   const auto r = Make(c);
-  EXPECT_EQ(FieldText(r.lastName), "Abcdefghijklmnopqrst");
+  EXPECT_EQ(data::FieldText(r.lastName), "Abcdefghijklmnopqrst");
   ASSERT_TRUE(Warned("last name"));
   EXPECT_EQ(warnings.size(), 1u);
   EXPECT_EQ(warnings[0].Line().substr(0, 19), "card 1: last name: ");
@@ -68,7 +68,7 @@ TEST_F(ToRecordTest, CharactersTheCodePageLacksAreTransliterated) {
     IncomingContact c;
     c.lastName = k.utf8;
     const auto r = Make(c);
-    EXPECT_EQ(Trim(FieldText(r.lastName)), k.pc) << k.utf8;
+    EXPECT_EQ(data::Trim(data::FieldText(r.lastName)), k.pc) << k.utf8;
     EXPECT_EQ(Warned("last name"), k.warned) << k.utf8;
   }
 }
@@ -92,8 +92,8 @@ TEST_F(ToRecordTest, CountriesAndRegionsWrittenOutBecomeTheirCodes) {
     c.country = k.country;
     c.state = k.state;
     const auto r = Make(c);
-    EXPECT_EQ(Trim(FieldText(r.country)), k.countryCode) << k.country;
-    EXPECT_EQ(Trim(FieldText(r.state)), k.stateCode) << k.state;
+    EXPECT_EQ(data::Trim(data::FieldText(r.country)), k.countryCode) << k.country;
+    EXPECT_EQ(data::Trim(data::FieldText(r.state)), k.stateCode) << k.state;
     EXPECT_EQ(!warnings.empty(), k.warned) << k.country;
   }
 }
@@ -103,16 +103,16 @@ TEST_F(ToRecordTest, NoteAndStreetBreakIntoTwoLines) {
   c.note = std::string(40, 'a') + " " + std::string(30, 'b');
   c.street = "1 Main St\nFlat 2";
   auto r = Make(c);
-  EXPECT_EQ(Trim(FieldText(r.notes1)), std::string(40, 'a'));
-  EXPECT_EQ(Trim(FieldText(r.notes2)), std::string(30, 'b'));
-  EXPECT_EQ(Trim(FieldText(r.address1)), "1 Main St");
-  EXPECT_EQ(Trim(FieldText(r.address2)), "Flat 2");
+  EXPECT_EQ(data::Trim(data::FieldText(r.notes1)), std::string(40, 'a'));
+  EXPECT_EQ(data::Trim(data::FieldText(r.notes2)), std::string(30, 'b'));
+  EXPECT_EQ(data::Trim(data::FieldText(r.address1)), "1 Main St");
+  EXPECT_EQ(data::Trim(data::FieldText(r.address2)), "Flat 2");
   EXPECT_TRUE(warnings.empty());
 
   c.note = "one\ntwo\nthree " + std::string(60, 'c');
   r = Make(c);
-  EXPECT_EQ(Trim(FieldText(r.notes1)), "one");
-  EXPECT_EQ(FieldText(r.notes2), "two three " + std::string(42, 'c'));
+  EXPECT_EQ(data::Trim(data::FieldText(r.notes1)), "one");
+  EXPECT_EQ(data::FieldText(r.notes2), "two three " + std::string(42, 'c'));
   EXPECT_TRUE(Warned("note"));
 }
 
@@ -120,9 +120,9 @@ TEST_F(ToRecordTest, AtMostThreeKeywords) {
   IncomingContact c;
   c.keywords = {"", "B", "C", "D"};  // an empty one leaves its slot blank
   const auto r = Make(c);
-  EXPECT_EQ(Trim(FieldText(r.keyword1)), "");
-  EXPECT_EQ(Trim(FieldText(r.keyword2)), "B");
-  EXPECT_EQ(Trim(FieldText(r.keyword3)), "C");
+  EXPECT_EQ(data::Trim(data::FieldText(r.keyword1)), "");
+  EXPECT_EQ(data::Trim(data::FieldText(r.keyword2)), "B");
+  EXPECT_EQ(data::Trim(data::FieldText(r.keyword3)), "C");
   EXPECT_TRUE(Warned("keyword"));
 }
 

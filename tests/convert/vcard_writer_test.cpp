@@ -102,7 +102,7 @@ TEST(Sha1, KnownDigests) {
 TEST(RecordUuid, NameBasedAndStable) {
   const auto ann = Person('1', "Smith", "Ann", "555-1234");
   auto annMoved = ann;
-  contacts::SetField(annMoved.phone, "555-9999");
+  data::SetField(annMoved.phone, "555-9999");
   const std::string uid = RecordUuid(ann);
   ASSERT_EQ(uid.size(), 36u);
   EXPECT_EQ(uid[14], '5') << "version 5";
@@ -114,20 +114,20 @@ TEST(RecordUuid, NameBasedAndStable) {
 
 TEST(WriteVcard, IndividualInVersionFour) {
   auto r = Person('1', "M\x81ller", "Ann", "555-1234");  // ü
-  contacts::SetField(r.extension, "12");
-  contacts::SetField(r.fax, "555-9999");
-  contacts::SetField(r.email, "ann@example.com");
-  contacts::SetField(r.organization, "Acme; Sons, Ltd");
-  contacts::SetField(r.address1, "1 Main St");
-  contacts::SetField(r.address2, "Suite 2");
-  contacts::SetField(r.city, "Springfield");
-  contacts::SetField(r.state, "IL");
-  contacts::SetField(r.zip, "62701");
-  contacts::SetField(r.country, "US");
-  contacts::SetField(r.keyword1, "FRIENDS");
-  contacts::SetField(r.keyword3, "~home");
-  contacts::SetField(r.notes1, "first");
-  contacts::SetField(r.notes2, "second");
+  data::SetField(r.extension, "12");
+  data::SetField(r.fax, "555-9999");
+  data::SetField(r.email, "ann@example.com");
+  data::SetField(r.organization, "Acme; Sons, Ltd");
+  data::SetField(r.address1, "1 Main St");
+  data::SetField(r.address2, "Suite 2");
+  data::SetField(r.city, "Springfield");
+  data::SetField(r.state, "IL");
+  data::SetField(r.zip, "62701");
+  data::SetField(r.country, "US");
+  data::SetField(r.keyword1, "FRIENDS");
+  data::SetField(r.keyword3, "~home");
+  data::SetField(r.notes1, "first");
+  data::SetField(r.notes2, "second");
   EXPECT_EQ(WriteVcard(r, VcardVersion::k4, "u"),
             "BEGIN:VCARD\r\n"
             "VERSION:4.0\r\n"
@@ -162,8 +162,8 @@ TEST(WriteVcard, OrganizationInEachVersion) {
 
 TEST(WriteVcard, AnOrganizationsContactPersonStaysOutOfN) {
   auto org = Organization('2', "Acme");
-  contacts::SetField(org.lastName, "Baker, Jr.");
-  contacts::SetField(org.firstName, "Bob");
+  data::SetField(org.lastName, "Baker, Jr.");
+  data::SetField(org.firstName, "Bob");
   EXPECT_EQ(WriteVcard(org, VcardVersion::k4, "u"),
             "BEGIN:VCARD\r\nVERSION:4.0\r\nPRODID:-//Brindlow//brindlow-convert//EN\r\n"
             "UID:urn:uuid:u\r\nKIND:org\r\nFN:Acme\r\nORG:Acme\r\n"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "contacts/contact_record.h"
+#include "data/contact_record.h"
 #include "diskutil/backup.h"
 #include "diskutil/merge.h"
 #include "diskutil/merge_files.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-using contacts::ContactRecord;
+using data::ContactRecord;
 using keyword_tests::KeywordBytes;
 using platform::Char;
 using platform::Key;
@@ -42,12 +42,12 @@ class DiskUtilityCrashTest : public testing_support::AppFixture {
   // Two dozen current contacts in no order, with keywords, and a backup on A: that shares a
   // few of them; the drive also holds older backup and merge files.
   void Arrange() {
-    std::vector<ContactRecord> current = testing_support::GenerateContacts(24, 4);
-    std::vector<ContactRecord> incoming = testing_support::GenerateContacts(16, 9);
+    std::vector<data::ContactRecord> current = testing_support::GenerateContacts(24, 4);
+    std::vector<data::ContactRecord> incoming = testing_support::GenerateContacts(16, 9);
     incoming[2] = current[5];
     incoming[9] = current[11];
     for (std::size_t i = 0; i < current.size(); i += 3)
-      contacts::SetField(current[i].keyword1, "golf");
+      data::SetField(current[i].keyword1, "golf");
     WriteHostFile("DATA/CONTACTS.DAT", ToBytes(current));
     WriteHostFile("DATA/KEYWORDS.DAT", KeywordBytes({"tennis", "golf", "~diary", "chess"}));
     WriteHostFile("FLOPPY/CONTACTS.BAK", ToBytes(incoming));
@@ -72,18 +72,18 @@ TEST_F(DiskUtilityCrashTest, MergeBackupAndMergeFilesLeaveEachFileOldOrNew) {
       {"merge with its re-sort",
        arrange,
        Keys("yab"),
-       [](shell::App& a) { diskutil::MergeFloppyFiles(a); },
+       [](app::App& a) { diskutil::MergeFloppyFiles(a); },
        {[] {
          std::vector<Key> k = Keys("yab");
          k.push_back(platform::keys::kEsc);
          return k;
        }()},
        files},
-      {"backup", arrange, Keys("a"), [](shell::App& a) { diskutil::BackupToFloppy(a); }, {}, files},
+      {"backup", arrange, Keys("a"), [](app::App& a) { diskutil::BackupToFloppy(a); }, {}, files},
       {"public merge files",
        arrange,
        Keys("a"),
-       [](shell::App& a) { diskutil::WriteMergeFiles(a, "contacts.dat"); },
+       [](app::App& a) { diskutil::WriteMergeFiles(a, "contacts.dat"); },
        {},
        files},
   };

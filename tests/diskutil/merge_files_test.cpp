@@ -14,7 +14,7 @@
 
 namespace {
 
-using contacts::ContactRecord;
+using data::ContactRecord;
 using keyword_tests::Holder;
 using keyword_tests::KeywordBytes;
 using keyword_tests::Padded;
@@ -29,7 +29,7 @@ class MergeFilesTest : public testing_support::AppFixture {
     screen.Color(1, 15);
   }
 
-  static ContactRecord WithCategory(char category, ContactRecord record) {
+  static data::ContactRecord WithCategory(char category, data::ContactRecord record) {
     record.category[0] = category;
     return record;
   }
@@ -62,8 +62,8 @@ TEST_F(MergeFilesTest, WithoutAPublicRecordBothFilesAreEmpty) {
 }
 
 TEST_F(MergeFilesTest, PersonalRecordsSlotsAndKeywordsStayBehind) {
-  const ContactRecord pub = Holder("Baker", "~home", " ~club", "golf");
-  const ContactRecord org = WithCategory('2', Holder("Acme", "chess"));
+  const data::ContactRecord pub = Holder("Baker", "~home", " ~club", "golf");
+  const data::ContactRecord org = WithCategory('2', Holder("Acme", "chess"));
   WriteHostFile("DATA/CONTACTS.DAT",
                 ToBytes({pub, WithCategory('3', Holder("Cole", "tennis", "~home")), org}));
   // Golf in other case and with blanks around still counts as used; tennis is carried only
@@ -76,9 +76,9 @@ TEST_F(MergeFilesTest, PersonalRecordsSlotsAndKeywordsStayBehind) {
   WriteTo("contacts.dat");
 
   // Personal slots blank, golf still in the third slot.
-  ContactRecord expected = pub;
-  contacts::SetField(expected.keyword1, "");
-  contacts::SetField(expected.keyword2, "");
+  data::ContactRecord expected = pub;
+  data::SetField(expected.keyword1, "");
+  data::SetField(expected.keyword2, "");
   EXPECT_EQ(ContactsMer(), ToBytes({expected, org}));
   EXPECT_EQ(KeywordsMer(), KeywordBytes({" Golf", "chess"}));
   EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"),
@@ -87,8 +87,8 @@ TEST_F(MergeFilesTest, PersonalRecordsSlotsAndKeywordsStayBehind) {
 }
 
 TEST_F(MergeFilesTest, AChosenKeywordSelectsTheRecordsThatCarryItExactly) {
-  const ContactRecord carrier = Holder("Baker", "chess", "~home", "golf");
-  const ContactRecord third = Holder("Dunn", "", "", "golf");
+  const data::ContactRecord carrier = Holder("Baker", "chess", "~home", "golf");
+  const data::ContactRecord third = Holder("Dunn", "", "", "golf");
   WriteHostFile("DATA/CONTACTS.DAT", ToBytes({carrier, Holder("Cole", "GOLF", "bridge"), third,
                                               WithCategory('3', Holder("Eames", "golf", "darts")),
                                               Holder("Fox", "tennis")}));
@@ -103,8 +103,8 @@ TEST_F(MergeFilesTest, AChosenKeywordSelectsTheRecordsThatCarryItExactly) {
       << "GOLF in other case is not the keyword; the personal record is dropped later";
   WriteTo("tempmerg.$$$");
 
-  ContactRecord expected = carrier;
-  contacts::SetField(expected.keyword2, "");
+  data::ContactRecord expected = carrier;
+  data::SetField(expected.keyword2, "");
   EXPECT_EQ(ContactsMer(), ToBytes({expected, third}));
   EXPECT_EQ(KeywordsMer(), KeywordBytes({"chess", "golf"}));
   EXPECT_FALSE(HostFileExists("DATA/TEMPMERG.$$$"));

@@ -17,7 +17,7 @@
 
 namespace {
 
-using contacts::ContactRecord;
+using data::ContactRecord;
 using keyword_tests::KeywordBytes;
 using testing_support::HostCall;
 using testing_support::Person;
@@ -61,9 +61,9 @@ class MergeTest : public testing_support::AppFixture {
   }
   static std::vector<std::string> Phones(const std::string& bytes) {
     std::vector<std::string> phones;
-    for (std::size_t at = 0; at + sizeof(ContactRecord) <= bytes.size();
-         at += sizeof(ContactRecord))
-      phones.push_back(contacts::Trim(bytes.substr(at + 81, 14)));
+    for (std::size_t at = 0; at + sizeof(data::ContactRecord) <= bytes.size();
+         at += sizeof(data::ContactRecord))
+      phones.push_back(data::Trim(bytes.substr(at + 81, 14)));
     std::sort(phones.begin(), phones.end());
     return phones;
   }
@@ -136,8 +136,8 @@ TEST_F(MergeTest, AMissingContactFileShowsTheMessageAndTouchesNoDataFile) {
 }
 
 TEST_F(MergeTest, OnlyRecordsThatDifferInTheirNamesAreAdded) {
-  ContactRecord current = Person('1', "Smith", "Anna", "current");
-  contacts::SetField(current.organization, "Acme");
+  data::ContactRecord current = Person('1', "Smith", "Anna", "current");
+  data::SetField(current.organization, "Acme");
   const struct {
     const char* last;
     const char* first;
@@ -156,12 +156,12 @@ TEST_F(MergeTest, OnlyRecordsThatDifferInTheirNamesAreAdded) {
       {"Twin", "Tom", "", '1', "new twin 1"},
       {"Twin", "Tom", "", '1', "new twin 2"},
   };
-  std::vector<ContactRecord> incoming;
+  std::vector<data::ContactRecord> incoming;
   std::vector<std::string> expected = {"current"};
   for (const auto& c : cases) {
-    ContactRecord r = Person(c.category, c.last, c.first, c.phone);
-    contacts::SetField(r.organization, c.organization);
-    contacts::SetField(r.city, "Elsewhere");  // other fields play no part
+    data::ContactRecord r = Person(c.category, c.last, c.first, c.phone);
+    data::SetField(r.organization, c.organization);
+    data::SetField(r.city, "Elsewhere");  // other fields play no part
     incoming.push_back(r);
     if (std::string(c.phone).starts_with("new")) expected.push_back(c.phone);
   }

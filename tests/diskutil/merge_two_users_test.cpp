@@ -15,7 +15,7 @@
 
 #include "contacts/delete_record.h"
 #include "contacts/insert_in_order.h"
-#include "contacts/record_file.h"
+#include "data/record_file.h"
 #include "diskutil/merge.h"
 #include "keywords/keyword_files.h"
 #include "support/app_fixture.h"
@@ -25,7 +25,7 @@
 
 namespace {
 
-using contacts::ContactRecord;
+using data::ContactRecord;
 using testing_support::Person;
 using testing_support::ToBytes;
 
@@ -56,17 +56,17 @@ struct OtherUser : testing_support::OtherUser {
   std::atomic<bool> done = false;
 };
 
-std::vector<std::string> Sorted(const std::vector<ContactRecord>& records) {
+std::vector<std::string> Sorted(const std::vector<data::ContactRecord>& records) {
   std::vector<std::string> bytes;
-  for (const ContactRecord& r : records) bytes.push_back(ToBytes({r}));
+  for (const data::ContactRecord& r : records) bytes.push_back(ToBytes({r}));
   std::sort(bytes.begin(), bytes.end());
   return bytes;
 }
 
 std::vector<std::string> SortedRecordsOf(const std::string& file) {
   std::vector<std::string> bytes;
-  for (std::size_t at = 0; at + sizeof(ContactRecord) <= file.size(); at += sizeof(ContactRecord))
-    bytes.push_back(file.substr(at, sizeof(ContactRecord)));
+  for (std::size_t at = 0; at + sizeof(data::ContactRecord) <= file.size(); at += sizeof(data::ContactRecord))
+    bytes.push_back(file.substr(at, sizeof(data::ContactRecord)));
   std::sort(bytes.begin(), bytes.end());
   return bytes;
 }
@@ -76,15 +76,15 @@ class MergeTwoUsersTest : public testing_support::AppFixture {};
 TEST_F(MergeTwoUsersTest, AnEditAnAdditionAndADeletionDuringTheMergeAreAllKept) {
   MapFloppy();
   UseDataDirectory("DATA");
-  std::vector<ContactRecord> current = testing_support::GenerateContacts(20, 3);
-  const std::vector<ContactRecord> incoming = testing_support::GenerateContacts(8, 11);
+  std::vector<data::ContactRecord> current = testing_support::GenerateContacts(20, 3);
+  const std::vector<data::ContactRecord> incoming = testing_support::GenerateContacts(8, 11);
   WriteHostFile("DATA/CONTACTS.DAT", ToBytes(current));
   WriteHostFile("DATA/KEYWORDS.DAT", keyword_tests::KeywordBytes({"golf"}));
   WriteHostFile("FLOPPY/CONTACTS.BAK", ToBytes(incoming));
   WriteHostFile("FLOPPY/KEYWORDS.BAK", keyword_tests::KeywordBytes({"chess"}));
 
   PauseHookTerminal hooked(terminal);
-  shell::App merging(screen, hooked, *fs, clock);
+  app::App merging(screen, hooked, *fs, clock);
   merging.dataPath = app->dataPath;
   fs->SetRetryHook([](const platform::DosError&) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -92,10 +92,10 @@ TEST_F(MergeTwoUsersTest, AnEditAnAdditionAndADeletionDuringTheMergeAreAllKept) 
   });
 
   OtherUser other(Root(), app->dataPath);
-  ContactRecord edited = current[3];
-  contacts::SetField(edited.fax, "555-0199");
-  const ContactRecord added = Person('1', "Newcomer", "Nina", "added by the other user");
-  const ContactRecord deleted = current[7];
+  data::ContactRecord edited = current[3];
+  data::SetField(edited.fax, "555-0199");
+  const data::ContactRecord added = Person('1', "Newcomer", "Nina", "added by the other user");
+  const data::ContactRecord deleted = current[7];
   std::jthread otherThread;  // joined on the way out, whatever the merge throws
   // While the merge shows "Added N entries...", it has copied the contacts and not yet put
   // the merged file in place: the other user saves an edit, adds and deletes then.
@@ -104,10 +104,10 @@ TEST_F(MergeTwoUsersTest, AnEditAnAdditionAndADeletionDuringTheMergeAreAllKept) 
     heldAtTheNote = !testing_support::ForeignLock::CanLock(HostFile("DATA/CONTACTS.DAT").string(),
                                                            platform::LockKind::kRead);
     otherThread = std::jthread([&] {
-      shell::App& b = other.app;
-      contacts::OpenContactFile(b, 1);
-      const long long at = contacts::FindRecordAgain(b, 1, 4, current[3], true);
-      if (at > 0) contacts::WriteContact(b, 1, at, edited);
+      app::App& b = other.app;
+      data::ContactFile::Open(b, 1);
+      const long long at = data::FindRecordAgain(b, 1, 4, current[3], true);
+      if (at > 0) data::ContactFile::Write(b, 1, at, edited);
       b.fs.CloseAll();
       b.currentRecord = added;
       contacts::InsertRecordInOrder(b);
@@ -126,7 +126,7 @@ TEST_F(MergeTwoUsersTest, AnEditAnAdditionAndADeletionDuringTheMergeAreAllKept) 
   EXPECT_TRUE(heldAtTheNote) << "the contact file is held while the note shows";
   EXPECT_TRUE(other.waited) << "the other user met the held contact file";
   // The merge has added every incoming record (their names differ from the current ones).
-  std::vector<ContactRecord> want = incoming;
+  std::vector<data::ContactRecord> want = incoming;
   current[3] = edited;
   current.erase(current.begin() + 7);
   current.push_back(added);

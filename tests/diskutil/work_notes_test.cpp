@@ -52,36 +52,36 @@ TEST_F(WorkNotesTest, TheWorkingNoteIsShownBeforeTheWorkItAnnounces) {
   const struct {
     const char* name;
     std::string keys;
-    std::function<void(shell::App&)> run;
+    std::function<void(app::App&)> run;
     // Whether a presented screen shows the note with the work still undone.
     std::function<bool(const platform::Screen&, int beeps)> noteBeforeWork;
   } cases[] = {
-      {"backup, before the copies", "a", [](shell::App& a) { diskutil::BackupToFloppy(a); },
+      {"backup, before the copies", "a", [](app::App& a) { diskutil::BackupToFloppy(a); },
        [&](const platform::Screen& s, int) {
          return Text(s, 19, 15, 10) == "working..." && Text(s, 20, 15, 24) == blank;
        }},
       {"keyword extract, before the contacts are read", "",
-       [](shell::App& a) { diskutil::ExtractKeywordRecords(a, keyword_tests::Padded("FRIENDS")); },
+       [](app::App& a) { diskutil::ExtractKeywordRecords(a, keyword_tests::Padded("FRIENDS")); },
        [&](const platform::Screen& s, int) { return Text(s, 18, 15, 10) == "working..."; }},
       {"merge files, before they are built", "a",
-       [](shell::App& a) { diskutil::WriteMergeFiles(a, "contacts.dat"); },
+       [](app::App& a) { diskutil::WriteMergeFiles(a, "contacts.dat"); },
        [&](const platform::Screen& s, int beeps) {
          return Text(s, 18, 15, 10) == "working..." && beeps == 1 &&
                 Text(s, 19, 15, 27) == std::string(27, ' ');
        }},
       {"merge files, before the copies", "a",
-       [](shell::App& a) { diskutil::WriteMergeFiles(a, "contacts.dat"); },
+       [](app::App& a) { diskutil::WriteMergeFiles(a, "contacts.dat"); },
        [&](const platform::Screen& s, int) {
          return Text(s, 20, 15, 10) == "working..." && Text(s, 21, 15, 24) == blank;
        }},
       {"merge, before the screen is cleared for the duplicates", "yab",
-       [](shell::App& a) { diskutil::MergeFloppyFiles(a); },
+       [](app::App& a) { diskutil::MergeFloppyFiles(a); },
        [&](const platform::Screen& s, int) { return AnyRowStartsWith(s, " working..."); }},
   };
   for (const auto& c : cases) {
     screen.Cls();
     testing_support::PresentingTerminal presenting(terminal, screen);
-    shell::App run(screen, presenting, *fs, clock);
+    app::App run(screen, presenting, *fs, clock);
     run.dataPath = app->dataPath;
     terminal.Type(c.keys);
     c.run(run);

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "contacts/contact_record.h"
+#include "data/contact_record.h"
 #include "journey.h"
 #include "support/generator.h"
 #include "tmux_session.h"
@@ -20,9 +20,9 @@ class DiskUtilityE2e : public ::testing::Test {
   void SetUp() override {
     if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
     auto ames = testing_support::Person('1', "Ames", "Ada", "555-0100");
-    contacts::SetField(ames.keyword1, "golf");
+    data::SetField(ames.keyword1, "golf");
     auto cole = testing_support::Person('3', "Cole", "Cy", "555-0200");
-    contacts::SetField(cole.keyword1, "~home");
+    data::SetField(cole.keyword1, "~home");
     publicRecord_ = testing_support::ToBytes({ames});
     contacts_ = testing_support::ToBytes({ames, cole});
     keywords_ = Padded("golf") + Padded("~home");

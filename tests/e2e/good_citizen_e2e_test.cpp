@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "contacts/contact_record.h"
+#include "data/contact_record.h"
 #include "journey.h"
 #include "support/generator.h"
 #include "tmux_session.h"
@@ -130,8 +130,8 @@ TEST_F(GoodCitizenE2e, TwoSpellingsOfTheContactFileAreOneFile) {
 // Started where nothing can be written (/proc), the keyword search still works: its results
 // are the copy's own, in its private directory, gone when it ends.
 TEST_F(GoodCitizenE2e, AKeywordSearchFromADirectoryThatCannotBeWritten) {
-  contacts::ContactRecord member = Organization('2', "Chess Club", "555-0200");
-  contacts::SetField(member.keyword1, "CLUB");
+  data::ContactRecord member = Organization('2', "Chess Club", "555-0200");
+  data::SetField(member.keyword1, "CLUB");
   testing_support::WriteFile(data_.Path() / "CONTACTS.DAT", testing_support::ToBytes({member}));
   testing_support::WriteFile(data_.Path() / "KEYWORDS.DAT", Padded("CLUB"));
 

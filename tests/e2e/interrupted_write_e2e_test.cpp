@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Ms = std::chrono::milliseconds;
-using contacts::ContactRecord;
+using data::ContactRecord;
 
 constexpr int kRecords = 10000;
 
@@ -45,10 +45,10 @@ FileMark Mark(const fs::path& path) {
 // The records of a contact file, in byte order: equal for two files that hold the same
 // records, each as often.
 std::vector<std::string> RecordsOf(const std::string& bytes) {
-  EXPECT_EQ(bytes.size() % sizeof(ContactRecord), 0u) << "a part of a record at the end";
+  EXPECT_EQ(bytes.size() % sizeof(data::ContactRecord), 0u) << "a part of a record at the end";
   std::vector<std::string> records;
-  for (std::size_t at = 0; at + sizeof(ContactRecord) <= bytes.size(); at += sizeof(ContactRecord))
-    records.push_back(bytes.substr(at, sizeof(ContactRecord)));
+  for (std::size_t at = 0; at + sizeof(data::ContactRecord) <= bytes.size(); at += sizeof(data::ContactRecord))
+    records.push_back(bytes.substr(at, sizeof(data::ContactRecord)));
   std::sort(records.begin(), records.end());
   return records;
 }
@@ -57,7 +57,7 @@ class InterruptedWriteE2e : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-    std::vector<ContactRecord> records = testing_support::GenerateContacts(kRecords, 21);
+    std::vector<data::ContactRecord> records = testing_support::GenerateContacts(kRecords, 21);
     std::shuffle(records.begin(), records.end(), std::mt19937(21));
     original_ = testing_support::ToBytes(records);
   }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "contacts/contact_record.h"
+#include "data/contact_record.h"
 #include "journey.h"
 #include "support/generator.h"
 #include "tmux_session.h"
@@ -31,10 +31,10 @@ TEST(KeywordSearchE2e, PickBrowseOpenEditAndTheRebuiltList) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   TempDir data, work;
   // R01 to R22 carry FOO in their second slot; ZED carries only CLUB.
-  std::vector<contacts::ContactRecord> records = testing_support::NumberedOrganizations(22);
-  for (auto& r : records) contacts::SetField(r.keyword2, "FOO");
+  std::vector<data::ContactRecord> records = testing_support::NumberedOrganizations(22);
+  for (auto& r : records) data::SetField(r.keyword2, "FOO");
   auto zed = testing_support::Organization('4', "ZED");
-  contacts::SetField(zed.keyword1, "CLUB");
+  data::SetField(zed.keyword1, "CLUB");
   records.push_back(zed);
   testing_support::WriteFile(data.Path() / "CONTACTS.DAT", testing_support::ToBytes(records));
   testing_support::WriteFile(data.Path() / "KEYWORDS.DAT", Padded("CLUB") + Padded("FOO"));

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "contacts/contact_record.h"
+#include "data/contact_record.h"
 #include "journey.h"
 #include "support/generator.h"
 #include "tmux_session.h"
@@ -21,10 +21,10 @@ class KeywordUsersE2e : public ::testing::Test {
   void SetUp() override {
     if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
     auto ames = testing_support::Person('1', "Ames", "Ada", "555-0100");
-    contacts::SetField(ames.keyword1, "FRIENDS");
+    data::SetField(ames.keyword1, "FRIENDS");
     auto baker = testing_support::Person('1', "Baker", "Bob", "555-0101");
-    contacts::SetField(baker.keyword2, "FRIENDS");
-    contacts::SetField(baker.keyword3, "CLUB");
+    data::SetField(baker.keyword2, "FRIENDS");
+    data::SetField(baker.keyword3, "CLUB");
     testing_support::WriteFile(data_.Path() / "CONTACTS.DAT",
                                testing_support::ToBytes({ames, baker}));
     testing_support::WriteFile(data_.Path() / "KEYWORDS.DAT",

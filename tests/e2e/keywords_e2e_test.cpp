@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "contacts/contact_record.h"
+#include "data/contact_record.h"
 #include "journey.h"
 #include "support/generator.h"
 #include "tmux_session.h"
@@ -19,11 +19,11 @@ namespace fs = std::filesystem;
 // The keyword slots of the first contact.
 std::vector<std::string> FirstSlots(const fs::path& contactsFile) {
   const std::string bytes = ReadFile(contactsFile);
-  if (bytes.size() < sizeof(contacts::ContactRecord)) return {};
-  contacts::ContactRecord r;
+  if (bytes.size() < sizeof(data::ContactRecord)) return {};
+  data::ContactRecord r;
   bytes.copy(reinterpret_cast<char*>(&r), sizeof r);
-  return {contacts::FieldText(r.keyword1), contacts::FieldText(r.keyword2),
-          contacts::FieldText(r.keyword3)};
+  return {data::FieldText(r.keyword1), data::FieldText(r.keyword2),
+          data::FieldText(r.keyword3)};
 }
 
 class KeywordsE2e : public ::testing::Test {
@@ -31,8 +31,8 @@ class KeywordsE2e : public ::testing::Test {
   void SetUp() override {
     if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
     auto ames = testing_support::Person('1', "Ames", "Ada", "555-0100");
-    contacts::SetField(ames.keyword1, "CLUB");
-    contacts::SetField(ames.keyword2, "golf");
+    data::SetField(ames.keyword1, "CLUB");
+    data::SetField(ames.keyword2, "golf");
     testing_support::WriteFile(ContactsFile(), testing_support::ToBytes({ames}));
     testing_support::WriteFile(KeywordsFile(), Padded("CLUB"));
   }

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "contacts/contact_record.h"
+#include "data/contact_record.h"
 #include "journey.h"
 #include "support/generator.h"
 #include "tmux_session.h"
@@ -24,13 +24,13 @@ class MainScreenE2e : public ::testing::Test {
   std::string NameOf(int recordNo) const {
     const auto& r = records_[static_cast<std::size_t>(recordNo - 1)];
     const bool individual = r.category[0] == '1' || r.category[0] == '3';
-    return contacts::Trim(individual ? contacts::FieldText(r.lastName)
-                                     : contacts::FieldText(r.organization));
+    return data::Trim(individual ? data::FieldText(r.lastName)
+                                     : data::FieldText(r.organization));
   }
   TempDir data_;
   TempDir other_;
   TempDir work_;
-  std::vector<contacts::ContactRecord> records_;
+  std::vector<data::ContactRecord> records_;
 };
 
 TEST_F(MainScreenE2e, PagingJumpDirectoryChangeAndQuit) {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "contacts/contact_record.h"
+#include "data/contact_record.h"
 #include "journey.h"
 #include "support/generator.h"
 #include "tmux_session.h"
@@ -31,7 +31,7 @@ class MergeTwoUsersE2e : public ::testing::Test {
         testing_support::ToBytes(testing_support::GenerateContacts(3000, 2)));
     testing_support::WriteFile(floppy_.Path() / "KEYWORDS.BAK", Padded("chess"));
   }
-  std::vector<contacts::ContactRecord> current_;
+  std::vector<data::ContactRecord> current_;
   TempDir data_;
   TempDir workA_;
   TempDir workB_;
@@ -86,10 +86,10 @@ TEST_F(MergeTwoUsersE2e, AnEditSavedDuringTheMergeIsInTheMergedFile) {
   b.WaitSettled();
 
   const std::string merged = ReadFile(data_.Path() / "CONTACTS.DAT");
-  EXPECT_EQ(merged.size(), static_cast<std::size_t>(3000 + added) * sizeof(contacts::ContactRecord))
+  EXPECT_EQ(merged.size(), static_cast<std::size_t>(3000 + added) * sizeof(data::ContactRecord))
       << "every record merged, none lost";
-  contacts::ContactRecord edited = current_.front();
-  contacts::SetField(edited.fax, "555-4242");
+  data::ContactRecord edited = current_.front();
+  data::SetField(edited.fax, "555-4242");
   EXPECT_NE(merged.find(testing_support::ToBytes({edited})), std::string::npos)
       << "the edit saved during the merge is in the merged file";
   EXPECT_EQ(merged.find(testing_support::ToBytes({current_.front()})), std::string::npos);

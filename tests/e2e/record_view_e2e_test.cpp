@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "contacts/contact_record.h"
+#include "data/contact_record.h"
 #include "journey.h"
 #include "support/generator.h"
 #include "tmux_session.h"
@@ -21,8 +21,8 @@ using testing_support::Person;
 TEST(RecordViewE2e, ViewPageResortAndDelete) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   TempDir data, work;
-  contacts::ContactRecord zeta = Person('1', "Zeta", "Zoe", "555-0003");
-  contacts::SetField(zeta.extension, "25");
+  data::ContactRecord zeta = Person('1', "Zeta", "Zoe", "555-0003");
+  data::SetField(zeta.extension, "25");
   const auto mid = Organization('4', "Mid Town Library", "555-0002");
   const auto able = Person('3', "Able", "Al", "555-0001");
   testing_support::WriteFile(data.Path() / "CONTACTS.DAT",

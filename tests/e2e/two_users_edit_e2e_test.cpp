@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "contacts/contact_record.h"
+#include "data/contact_record.h"
 #include "journey.h"
 #include "support/generator.h"
 #include "tmux_session.h"
@@ -33,12 +33,12 @@ void SaveField(TmuxSession& session, int row, std::string_view text) {
 TEST(TwoUsersEditE2e, TheLaterSaveOfOneOfTwoNamesakesOverwritesNeitherAndSaysSo) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   TempDir data, workA, workB;
-  contacts::ContactRecord firstJohn = Person('1', "SMITHSON", "John", "111-1111");
-  contacts::SetField(firstJohn.organization, "Acme");
-  contacts::SetField(firstJohn.notes1, "the first John");
-  contacts::ContactRecord secondJohn = firstJohn;
-  contacts::SetField(secondJohn.phone, "222-2222");
-  contacts::SetField(secondJohn.notes1, "the second John");
+  data::ContactRecord firstJohn = Person('1', "SMITHSON", "John", "111-1111");
+  data::SetField(firstJohn.organization, "Acme");
+  data::SetField(firstJohn.notes1, "the first John");
+  data::ContactRecord secondJohn = firstJohn;
+  data::SetField(secondJohn.phone, "222-2222");
+  data::SetField(secondJohn.notes1, "the second John");
   testing_support::WriteFile(data.Path() / "CONTACTS.DAT",
                              testing_support::ToBytes({firstJohn, secondJohn}));
 
@@ -53,8 +53,8 @@ TEST(TwoUsersEditE2e, TheLaterSaveOfOneOfTwoNamesakesOverwritesNeitherAndSaysSo)
 
   SaveField(b, 7, "333-3333");  // B: a new phone
   ASSERT_TRUE(b.WaitFor(" 2  RECORDS")) << b.Text();
-  contacts::ContactRecord rephoned = secondJohn;
-  contacts::SetField(rephoned.phone, "333-3333");
+  data::ContactRecord rephoned = secondJohn;
+  data::SetField(rephoned.phone, "333-3333");
   ASSERT_EQ(ReadFile(data.Path() / "CONTACTS.DAT"),
             testing_support::ToBytes({firstJohn, rephoned}));
 

@@ -43,7 +43,7 @@ int FuzzBrowse(const std::uint8_t* data, std::size_t size) {
   scratch.Write("WORK/SHOWN.TXT", text);
   Session session(scratch);
   if (parts[1]) AddKeys(session.terminal, *parts[1]);
-  RunToEnd(session, [&] { screen::BrowseTextFile(session.app, "shown.txt", pageSize); });
+  RunToEnd(session, [&] { screen::BrowseTextFile(session.app.screen, session.app.terminal, session.app.fs, "shown.txt", pageSize); });
   Check(session.host.Refusals() == 0, "the browser reached outside its drives");
   return 0;
 }

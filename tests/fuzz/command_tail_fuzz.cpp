@@ -31,7 +31,7 @@ int FuzzCommandTail(const std::uint8_t* data, std::size_t size) {
     session.terminal.Add({platform::keys::kEsc, platform::keys::kEnter});
   }
   RunToEnd(session, [&] {
-    const std::string path = shell::DataPathFromTail(session.app, tail);
+    const std::string path = data::DataPathFromTail(session.app.fs, tail);
     Check(path.size() >= 3 && path[1] == ':' && path.back() == '\\',
           "a data path without its drive or closing backslash");
     shell::RunBrindlow(session.app, tail);

@@ -16,7 +16,7 @@ class ConfinedHost final : public testing_support::ForwardingHost {
  public:
   // root and currentDirectory: absolute paths without symbolic links.
   ConfinedHost(std::string root, std::string currentDirectory,
-               platform::Host& real = platform::PosixHost());
+               platform::Host& real = platform::TheSystemHost());
 
   // The absolute form of path without ".", ".." and doubled slashes.
   std::string Absolute(const std::string& path) const;

@@ -17,7 +17,7 @@ namespace fuzz {
 
 namespace {
 
-using contacts::ContactRecord;
+using data::ContactRecord;
 
 // Every field with its name, in record order.
 template <typename Record, typename Visit>
@@ -44,8 +44,8 @@ void ForEachField(Record& r, Visit visit) {
 }
 
 template <std::size_t N>
-std::string Text(const contacts::Field<N>& field) {
-  return contacts::Trim(contacts::FieldText(field));
+std::string Text(const data::Field<N>& field) {
+  return data::Trim(data::FieldText(field));
 }
 
 // The country and region tables, read once for the whole run rather than once an input.
@@ -54,7 +54,7 @@ convert::IsoCodes& Tables() {
   return tables;
 }
 
-void CheckRecord(const ContactRecord& r) {
+void CheckRecord(const data::ContactRecord& r) {
   Check(r.category[0] >= '1' && r.category[0] <= '4', "an imported record without a category");
   ForEachField(r, [](const char* name, const auto& field) {
     for (char c : field) {
@@ -68,12 +68,12 @@ void CheckRecord(const ContactRecord& r) {
 
 // A value that did not fit its field is cut to it with a warning, never silently: each
 // one-line field holds all of the value's PC text, or a warning names that field.
-void CheckCuts(const convert::IncomingContact& contact, const ContactRecord& r,
+void CheckCuts(const convert::IncomingContact& contact, const data::ContactRecord& r,
                const std::vector<convert::Warning>& warnings) {
   auto check = [&](const char* field, const std::string& utf8, const std::string& kept) {
     std::string pc = convert::ToPcText(convert::TrimBlanks(utf8)).bytes;
     std::replace(pc.begin(), pc.end(), '\n', ' ');
-    if (contacts::Trim(pc).size() <= kept.size()) return;
+    if (data::Trim(pc).size() <= kept.size()) return;
     for (const convert::Warning& w : warnings)
       if (w.source == contact.source && w.field == field) return;
     std::fprintf(stderr, "%s: \"%s\" kept as \"%s\"\n", field, pc.c_str(), kept.c_str());
@@ -91,7 +91,7 @@ void CheckCuts(const convert::IncomingContact& contact, const ContactRecord& r,
 }
 
 // The record that a format gives back for r: what its reading rules make of what it holds.
-ContactRecord AsReadBack(ContactRecord r, convert::Format format) {
+data::ContactRecord AsReadBack(data::ContactRecord r, convert::Format format) {
   const std::string phone = Text(r.phone);
   const std::string extension = Text(r.extension);
   if (format == convert::Format::kCsv) {
@@ -100,8 +100,8 @@ ContactRecord AsReadBack(ContactRecord r, convert::Format format) {
     const std::size_t x = convert::AsciiLower(phone).rfind(" x");
     if (extension.empty() && x != std::string::npos && x + 2 < phone.size() &&
         phone.find_first_not_of("0123456789", x + 2) == std::string::npos) {
-      contacts::SetField(r.phone, convert::TrimBlanks(phone.substr(0, x)));
-      contacts::SetField(r.extension, phone.substr(x + 2));
+      data::SetField(r.phone, convert::TrimBlanks(phone.substr(0, x)));
+      data::SetField(r.extension, phone.substr(x + 2));
     }
     return r;
   }
@@ -110,21 +110,21 @@ ContactRecord AsReadBack(ContactRecord r, convert::Format format) {
   if (!phone.empty() || !extension.empty()) {
     const convert::PhoneNumber read =
         convert::SplitPhone(convert::ToUtf8(extension.empty() ? phone : phone + " x" + extension));
-    contacts::SetField(r.phone, convert::ToPcText(read.number).bytes);
-    contacts::SetField(r.extension, convert::ToPcText(read.extension).bytes);
+    data::SetField(r.phone, convert::ToPcText(read.number).bytes);
+    data::SetField(r.extension, convert::ToPcText(read.extension).bytes);
   }
   const std::string fax = Text(r.fax);
   if (!fax.empty())
-    contacts::SetField(r.fax,
+    data::SetField(r.fax,
                        convert::ToPcText(convert::SplitPhone(convert::ToUtf8(fax)).number).bytes);
   // CATEGORIES is a list, not three places: the keywords close up.
   std::vector<std::string> kept;
   for (const auto* slot : {&r.keyword1, &r.keyword2, &r.keyword3})
     if (!Text(*slot).empty()) kept.push_back(Text(*slot));
   kept.resize(3);
-  contacts::SetField(r.keyword1, kept[0]);
-  contacts::SetField(r.keyword2, kept[1]);
-  contacts::SetField(r.keyword3, kept[2]);
+  data::SetField(r.keyword1, kept[0]);
+  data::SetField(r.keyword2, kept[1]);
+  data::SetField(r.keyword3, kept[2]);
   const bool named = !Text(r.lastName).empty() || !Text(r.firstName).empty();
   const bool organization = r.category[0] == '2' || r.category[0] == '4';
   // A card with an organization and no names is an organization's.
@@ -144,7 +144,7 @@ const char* FormatName(convert::Format format) {
   }
 }
 
-void CheckSame(const ContactRecord& expected, const ContactRecord& got, convert::Format format,
+void CheckSame(const data::ContactRecord& expected, const data::ContactRecord& got, convert::Format format,
                std::size_t index) {
   bool same = true;
   const auto* want = reinterpret_cast<const char*>(&expected);
@@ -163,7 +163,7 @@ void CheckSame(const ContactRecord& expected, const ContactRecord& got, convert:
 
 }  // namespace
 
-std::vector<ContactRecord> CheckedRecords(const convert::ReadResult& read,
+std::vector<data::ContactRecord> CheckedRecords(const convert::ReadResult& read,
                                           const std::vector<std::string_view>& refusals) {
   if (!read.refusal.empty()) {
     Check(read.contacts.empty(), "a refused input gave contacts");
@@ -171,7 +171,7 @@ std::vector<ContactRecord> CheckedRecords(const convert::ReadResult& read,
           "a refusal that is not the reader's own");
   }
   std::vector<convert::Warning> warnings = read.warnings;
-  std::vector<ContactRecord> records;
+  std::vector<data::ContactRecord> records;
   for (const convert::IncomingContact& contact : read.contacts) {
     records.push_back(
         convert::ToRecord(contact, convert::DefaultVisibility::kPersonal, Tables(), warnings));
@@ -186,7 +186,7 @@ std::vector<ContactRecord> CheckedRecords(const convert::ReadResult& read,
   return records;
 }
 
-void CheckRoundTrips(const std::vector<ContactRecord>& records) {
+void CheckRoundTrips(const std::vector<data::ContactRecord>& records) {
   if (records.empty()) return;
   for (convert::Format format :
        {convert::Format::kVcard4, convert::Format::kVcard3, convert::Format::kCsv}) {
@@ -194,7 +194,7 @@ void CheckRoundTrips(const std::vector<ContactRecord>& records) {
     const convert::ReadResult read =
         format == convert::Format::kCsv ? convert::ReadCsv(text) : convert::ReadVcards(text);
     Check(read.refusal.empty(), "an export was refused on reading it back");
-    const std::vector<ContactRecord> back = CheckedRecords(read, {});
+    const std::vector<data::ContactRecord> back = CheckedRecords(read, {});
     if (back.size() != records.size())
       std::fprintf(stderr, "%s: %zu records came back as %zu\n", FormatName(format), records.size(),
                    back.size());

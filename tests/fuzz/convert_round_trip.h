@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "contacts/contact_record.h"
+#include "data/contact_record.h"
 #include "convert/incoming.h"
 
 namespace fuzz {
@@ -13,11 +13,11 @@ namespace fuzz {
 // visibility of its own is personal), each checked: a category, only printable characters of
 // the PC set in its fields, and every warning one line that names its card or row and field.
 // A read that refuses reads nothing and says one of the reader's own refusals.
-std::vector<contacts::ContactRecord> CheckedRecords(const convert::ReadResult& read,
+std::vector<data::ContactRecord> CheckedRecords(const convert::ReadResult& read,
                                                     const std::vector<std::string_view>& refusals);
 
 // The records exported as vCard 4.0, vCard 3.0 and CSV, each read again: the same records, in
 // the same order, but for what a format cannot tell apart.
-void CheckRoundTrips(const std::vector<contacts::ContactRecord>& records);
+void CheckRoundTrips(const std::vector<data::ContactRecord>& records);
 
 }  // namespace fuzz

@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
-#include "contacts/contact_record.h"
+#include "data/contact_record.h"
 #include "diskutil/merge.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/scratch.h"
-#include "keywords/keyword_record.h"
+#include "data/keyword_record.h"
 
 namespace fuzz {
 
@@ -41,8 +41,8 @@ int FuzzMerge(const std::uint8_t* data, std::size_t size) {
   if (parts[4]) AddKeys(session.terminal, *parts[4]);
   RunToEnd(session, [&] { diskutil::MergeFloppyFiles(session.app); });
   Check(session.host.Refusals() == 0, "the merge reached outside its drives");
-  CheckWholeRecords(scratch, "DATA/CONTACTS.DAT", currentContacts, contacts::kContactRecordLength);
-  CheckWholeRecords(scratch, "DATA/KEYWORDS.DAT", currentKeywords, keywords::kKeywordRecordLength);
+  CheckWholeRecords(scratch, "DATA/CONTACTS.DAT", currentContacts, data::kContactRecordLength);
+  CheckWholeRecords(scratch, "DATA/KEYWORDS.DAT", currentKeywords, data::kKeywordRecordLength);
   return 0;
 }
 

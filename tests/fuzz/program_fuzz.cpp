@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "contacts/contact_record.h"
+#include "data/contact_record.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/scratch.h"
-#include "keywords/keyword_record.h"
+#include "data/keyword_record.h"
 #include "shell/startup.h"
 
 namespace fuzz {
@@ -21,8 +21,8 @@ int FuzzProgram(const std::uint8_t* data, std::size_t size) {
   if (parts[2]) AddKeys(session.terminal, *parts[2]);
   RunToEnd(session, [&] { shell::RunBrindlow(session.app, "C:\\DATA"); });
   Check(session.host.Refusals() == 0, "the program reached outside its drives");
-  CheckWholeRecords(scratch, "DATA/CONTACTS.DAT", parts[0], contacts::kContactRecordLength);
-  CheckWholeRecords(scratch, "DATA/KEYWORDS.DAT", parts[1], keywords::kKeywordRecordLength);
+  CheckWholeRecords(scratch, "DATA/CONTACTS.DAT", parts[0], data::kContactRecordLength);
+  CheckWholeRecords(scratch, "DATA/KEYWORDS.DAT", parts[1], data::kKeywordRecordLength);
   return 0;
 }
 

@@ -14,7 +14,7 @@
 #include "platform/dos_fs.h"
 #include "platform/screen.h"
 #include "platform/scripted_terminal.h"
-#include "shell/app.h"
+#include "app/app.h"
 #include "support/temp_dir.h"
 
 namespace fuzz {
@@ -52,7 +52,7 @@ struct Session {
   platform::Screen screen;
   platform::ScriptedTerminal terminal{screen};
   platform::FixedClock clock{platform::Date{12, 23, 2026}};
-  shell::App app;
+  app::App app;
 };
 
 // Runs a part of the program to where it ends for a fuzz input: its own end, the end of the

@@ -69,7 +69,7 @@ TEST(CardDav, VdirsyncerCarriesAnExportToRadicaleAndBack) {
       << "the records that came back differ from those that left";
 
   // The user deletes a contact in Brindlow; the next export and sync take it off the server.
-  const contacts::ContactRecord gone = records[3];
+  const data::ContactRecord gone = records[3];
   records.erase(records.begin() + 3);
   dir.Write("DATA/CONTACTS.DAT", testing_support::ToBytes(records));
   const Ran again = RunCommand(
@@ -78,7 +78,7 @@ TEST(CardDav, VdirsyncerCarriesAnExportToRadicaleAndBack) {
   sync("publish");
   const auto cards = server.StoredCards();
   EXPECT_EQ(cards.size(), records.size());
-  const std::string goneName = contacts::Trim(contacts::FieldText(gone.email));
+  const std::string goneName = data::Trim(data::FieldText(gone.email));
   for (const auto& card : cards)
     EXPECT_EQ(ReadFile(card).find(goneName), std::string::npos) << card;
 }

@@ -15,8 +15,8 @@
 namespace interop {
 namespace {
 
-using contacts::FieldText;
-using contacts::Trim;
+using data::FieldText;
+using data::Trim;
 
 std::set<std::string> Column(const std::string& parsable, std::size_t column) {
   std::set<std::string> values;
@@ -70,7 +70,7 @@ class ClientsTest : public ::testing::Test {
   }
 
   testing_support::TempDir dir;
-  std::vector<contacts::ContactRecord> records;
+  std::vector<data::ContactRecord> records;
   std::string data;
   std::filesystem::path home;
 };
@@ -85,9 +85,9 @@ TEST_F(ClientsTest, KhardListsEveryContactOfAVdirExport) {
   std::set<std::string> names, emails, phones;
   for (const auto& r : records) {
     names.insert(Utf8(ShownName(r)));
-    emails.insert(Utf8(Trim(FieldText(r.email))));
-    std::string phone = Trim(FieldText(r.phone));
-    if (!Trim(FieldText(r.extension)).empty()) phone += " x" + Trim(FieldText(r.extension));
+    emails.insert(Utf8(data::Trim(data::FieldText(r.email))));
+    std::string phone = data::Trim(data::FieldText(r.phone));
+    if (!data::Trim(data::FieldText(r.extension)).empty()) phone += " x" + data::Trim(data::FieldText(r.extension));
     phones.insert(phone);
   }
   const Ran list = RunCommand(Khard("list --parsable"), home);
@@ -105,9 +105,9 @@ TEST_F(ClientsTest, KhardListsEveryContactOfAVdirExport) {
   ASSERT_EQ(kinds.status, 0) << kinds.out;
   int organizations = 0;
   for (const auto& r : records) {
-    if (!contacts::IsOrganization(contacts::CategoryOf(r))) continue;
+    if (!data::IsOrganization(data::CategoryOf(r))) continue;
     ++organizations;
-    const std::string org = Utf8(Trim(FieldText(r.organization)));
+    const std::string org = Utf8(data::Trim(data::FieldText(r.organization)));
     EXPECT_NE(kinds.out.find(org + "\t[['" + org + "']]\torganisation\n"), std::string::npos)
         << org << "\n"
         << kinds.out;
@@ -128,8 +128,8 @@ TEST_F(ClientsTest, AbookReadsTheVcard3Export) {
   const std::string text = ReadFile(book);
   for (const auto& r : records) {
     EXPECT_NE(text.find("name=" + Utf8(ShownName(r)) + "\n"), std::string::npos) << ShownName(r);
-    EXPECT_NE(text.find("email=" + Trim(FieldText(r.email)) + "\n"), std::string::npos);
-    EXPECT_NE(text.find("workphone=" + Trim(FieldText(r.phone))), std::string::npos);
+    EXPECT_NE(text.find("email=" + data::Trim(data::FieldText(r.email)) + "\n"), std::string::npos);
+    EXPECT_NE(text.find("workphone=" + data::Trim(data::FieldText(r.phone))), std::string::npos);
   }
 }
 
@@ -158,26 +158,26 @@ TEST_F(ClientsTest, CardsWrittenByKhardImportWithTheirFields) {
     ASSERT_EQ(imported.status, 0) << imported.out;
     const std::string bytes = dir.Read(target + "/CONTACTS.DAT");
     ASSERT_EQ(bytes.size(), 418u) << version;
-    contacts::ContactRecord r;
+    data::ContactRecord r;
     std::memcpy(&r, bytes.data(), sizeof r);
     EXPECT_EQ(r.category[0], '1') << version;
-    EXPECT_EQ(Trim(FieldText(r.lastName)), "Wei\xE1") << version;  // ß
-    EXPECT_EQ(Trim(FieldText(r.firstName)), "J\x81rgen") << version;
-    EXPECT_EQ(Trim(FieldText(r.organization)), "Acme") << version;
-    EXPECT_EQ(Trim(FieldText(r.phone)), "+49 30 1234") << version;
-    EXPECT_EQ(Trim(FieldText(r.fax)), "+49 30 9999") << version;
-    EXPECT_EQ(Trim(FieldText(r.email)), "jw@acme.example") << version;
-    EXPECT_EQ(Trim(FieldText(r.address1)),
+    EXPECT_EQ(data::Trim(data::FieldText(r.lastName)), "Wei\xE1") << version;  // ß
+    EXPECT_EQ(data::Trim(data::FieldText(r.firstName)), "J\x81rgen") << version;
+    EXPECT_EQ(data::Trim(data::FieldText(r.organization)), "Acme") << version;
+    EXPECT_EQ(data::Trim(data::FieldText(r.phone)), "+49 30 1234") << version;
+    EXPECT_EQ(data::Trim(data::FieldText(r.fax)), "+49 30 9999") << version;
+    EXPECT_EQ(data::Trim(data::FieldText(r.email)), "jw@acme.example") << version;
+    EXPECT_EQ(data::Trim(data::FieldText(r.address1)),
               "Hauptstra\xE1"
               "e 1")
         << version;
-    EXPECT_EQ(Trim(FieldText(r.city)), "Berlin") << version;
-    EXPECT_EQ(Trim(FieldText(r.state)), "BE") << version;
-    EXPECT_EQ(Trim(FieldText(r.zip)), "10115") << version;
-    EXPECT_EQ(Trim(FieldText(r.country)), "DE") << version;
-    EXPECT_EQ(Trim(FieldText(r.keyword1)), "Friends") << version;
-    EXPECT_EQ(Trim(FieldText(r.keyword2)), "Work") << version;
-    EXPECT_EQ(Trim(FieldText(r.notes1)), "met at the fair") << version;
+    EXPECT_EQ(data::Trim(data::FieldText(r.city)), "Berlin") << version;
+    EXPECT_EQ(data::Trim(data::FieldText(r.state)), "BE") << version;
+    EXPECT_EQ(data::Trim(data::FieldText(r.zip)), "10115") << version;
+    EXPECT_EQ(data::Trim(data::FieldText(r.country)), "DE") << version;
+    EXPECT_EQ(data::Trim(data::FieldText(r.keyword1)), "Friends") << version;
+    EXPECT_EQ(data::Trim(data::FieldText(r.keyword2)), "Work") << version;
+    EXPECT_EQ(data::Trim(data::FieldText(r.notes1)), "met at the fair") << version;
     std::filesystem::remove_all(dir.Path() / "KHARD");
     dir.MakeDirectory("KHARD");
   }
@@ -203,27 +203,27 @@ TEST_F(ClientsTest, CardsWrittenByAbookImportWithTheirFields) {
   EXPECT_NE(imported.out.find("2 added"), std::string::npos) << imported.out;
   const std::string bytes = dir.Read("FROMABOOK/CONTACTS.DAT");
   ASSERT_EQ(bytes.size(), 2u * 418);
-  contacts::ContactRecord bob, ann;
+  data::ContactRecord bob, ann;
   std::memcpy(&bob, bytes.data(), sizeof bob);
   std::memcpy(&ann, bytes.data() + 418, sizeof ann);
-  if (Trim(FieldText(bob.lastName)) != "Bob") std::swap(bob, ann);
+  if (data::Trim(data::FieldText(bob.lastName)) != "Bob") std::swap(bob, ann);
   EXPECT_EQ(ann.category[0], '3') << "no CLASS: personal";
-  EXPECT_EQ(Trim(FieldText(ann.lastName)), "Smith");
-  EXPECT_EQ(Trim(FieldText(ann.firstName)), "Ann");
-  EXPECT_EQ(Trim(FieldText(ann.email)), "ann@example.com");
+  EXPECT_EQ(data::Trim(data::FieldText(ann.lastName)), "Smith");
+  EXPECT_EQ(data::Trim(data::FieldText(ann.firstName)), "Ann");
+  EXPECT_EQ(data::Trim(data::FieldText(ann.email)), "ann@example.com");
   // No TEL is preferred, so the first (abook writes the home phone first) is the phone.
-  EXPECT_EQ(Trim(FieldText(ann.phone)), "555-0100");
-  EXPECT_EQ(Trim(FieldText(ann.fax)), "555-0111");
-  EXPECT_EQ(Trim(FieldText(ann.address1)), "1 Main St");
-  EXPECT_EQ(Trim(FieldText(ann.address2)), "Flat 2");
-  EXPECT_EQ(Trim(FieldText(ann.city)), "Springfield");
-  EXPECT_EQ(Trim(FieldText(ann.state)), "IL");
-  EXPECT_EQ(Trim(FieldText(ann.zip)), "62701");
-  EXPECT_EQ(Trim(FieldText(ann.country)), "US");
-  EXPECT_EQ(Trim(FieldText(ann.notes1)), "from abook");
+  EXPECT_EQ(data::Trim(data::FieldText(ann.phone)), "555-0100");
+  EXPECT_EQ(data::Trim(data::FieldText(ann.fax)), "555-0111");
+  EXPECT_EQ(data::Trim(data::FieldText(ann.address1)), "1 Main St");
+  EXPECT_EQ(data::Trim(data::FieldText(ann.address2)), "Flat 2");
+  EXPECT_EQ(data::Trim(data::FieldText(ann.city)), "Springfield");
+  EXPECT_EQ(data::Trim(data::FieldText(ann.state)), "IL");
+  EXPECT_EQ(data::Trim(data::FieldText(ann.zip)), "62701");
+  EXPECT_EQ(data::Trim(data::FieldText(ann.country)), "US");
+  EXPECT_EQ(data::Trim(data::FieldText(ann.notes1)), "from abook");
   EXPECT_NE(imported.out.find("TEL (2 more)"), std::string::npos) << imported.out;
-  EXPECT_EQ(Trim(FieldText(bob.lastName)), "Bob");
-  EXPECT_EQ(Trim(FieldText(bob.email)), "bob@example.com");
+  EXPECT_EQ(data::Trim(data::FieldText(bob.lastName)), "Bob");
+  EXPECT_EQ(data::Trim(data::FieldText(bob.email)), "bob@example.com");
 }
 
 // mutt reads the alias file as its own configuration: every alias expands to its contact's
@@ -231,9 +231,9 @@ TEST_F(ClientsTest, CardsWrittenByAbookImportWithTheirFields) {
 TEST_F(ClientsTest, MuttExpandsEveryAliasToItsContact) {
   ASSERT_FALSE(Which("mutt").empty()) << Missing("mutt", "mutt");
   auto odd = testing_support::Person('3', "O'Brien`touch pwned`", "Pat $HOME #1");
-  contacts::SetField(odd.email, "pat@example.com");
+  data::SetField(odd.email, "pat@example.com");
   auto comma = testing_support::Organization('2', "Acme, Inc.");
-  contacts::SetField(comma.email, "info@acme.example");
+  data::SetField(comma.email, "info@acme.example");
   records.push_back(odd);
   records.push_back(comma);
   dir.Write("DATA/CONTACTS.DAT", testing_support::ToBytes(records));
@@ -254,7 +254,7 @@ TEST_F(ClientsTest, MuttExpandsEveryAliasToItsContact) {
   }
   ASSERT_EQ(expanded.size(), records.size());
   for (const auto& r : records) {
-    const std::string email = Trim(FieldText(r.email));
+    const std::string email = data::Trim(data::FieldText(r.email));
     const std::string name = Utf8(ShownName(r));
     const std::string shown = name.find(',') == std::string::npos ? name : "\"" + name + "\"";
     EXPECT_EQ(expanded[email], shown + " <" + email + ">\n") << email;

@@ -89,40 +89,40 @@ std::string Convert(const std::vector<std::string>& args) {
   return command;
 }
 
-std::vector<contacts::ContactRecord> JourneyContacts(int n) {
-  std::vector<contacts::ContactRecord> records;
+std::vector<data::ContactRecord> JourneyContacts(int n) {
+  std::vector<data::ContactRecord> records;
   std::map<std::string, int> seen;
   for (auto r : testing_support::GenerateContacts(n * 3, 11)) {
     // Each sort key once: the clients list by name, and cards that come back in another
     // order still make the same file.
     std::string key;
-    contacts::SortKeyText(r, key);
-    if (seen[contacts::TrimmedKey(key)]++ > 0) continue;
-    contacts::SetField(r.email, "c" + std::to_string(records.size() + 1) + "@example.org");
+    data::SortKeyText(r, key);
+    if (seen[data::TrimmedKey(key)]++ > 0) continue;
+    data::SetField(r.email, "c" + std::to_string(records.size() + 1) + "@example.org");
     records.push_back(r);
     if (static_cast<int>(records.size()) == n) break;
   }
   for (auto& r : records) {
-    if (!contacts::IsIndividual(contacts::CategoryOf(r))) continue;
-    contacts::SetField(r.firstName, "J\x81rgen");  // ü
-    contacts::SetField(r.extension, "42");
+    if (!data::IsIndividual(data::CategoryOf(r))) continue;
+    data::SetField(r.firstName, "J\x81rgen");  // ü
+    data::SetField(r.extension, "42");
     break;
   }
   // An organization with a contact person is still listed by its organization.
   for (auto& r : records) {
-    if (!contacts::IsOrganization(contacts::CategoryOf(r))) continue;
-    contacts::SetField(r.lastName, "Baker");
-    contacts::SetField(r.firstName, "Bob");
+    if (!data::IsOrganization(data::CategoryOf(r))) continue;
+    data::SetField(r.lastName, "Baker");
+    data::SetField(r.firstName, "Bob");
     break;
   }
   return records;
 }
 
-std::string ShownName(const contacts::ContactRecord& r) {
-  if (contacts::IsOrganization(contacts::CategoryOf(r)))
-    return contacts::Trim(contacts::FieldText(r.organization));
-  return contacts::Trim(contacts::FieldText(r.firstName)) + " " +
-         contacts::Trim(contacts::FieldText(r.lastName));
+std::string ShownName(const data::ContactRecord& r) {
+  if (data::IsOrganization(data::CategoryOf(r)))
+    return data::Trim(data::FieldText(r.organization));
+  return data::Trim(data::FieldText(r.firstName)) + " " +
+         data::Trim(data::FieldText(r.lastName));
 }
 
 RadicaleServer::RadicaleServer(const std::filesystem::path& directory) : directory_(directory) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "contacts/contact_record.h"
+#include "data/contact_record.h"
 #include "support/temp_dir.h"
 
 namespace interop {
@@ -37,9 +37,9 @@ std::string Convert(const std::vector<std::string>& args);
 // Contacts for the journeys, in file order: each with an e-mail address and a phone, about
 // half of them organizations, one name with a code page 850 letter, one organization with a
 // contact person, each sort key once.
-std::vector<contacts::ContactRecord> JourneyContacts(int n);
+std::vector<data::ContactRecord> JourneyContacts(int n);
 // What a client should show for a record: the person's "First Last" or the organization.
-std::string ShownName(const contacts::ContactRecord& record);
+std::string ShownName(const data::ContactRecord& record);
 
 class RadicaleServer {
  public:

@@ -13,7 +13,7 @@
 
 #include "keyword_files.h"
 #include "keywords/add_keyword.h"
-#include "keywords/keyword_sort.h"
+#include "data/keyword_sort.h"
 #include "keywords/remove_keyword.h"
 #include "keywords/replace_keyword.h"
 #include "platform/key.h"
@@ -40,9 +40,9 @@ using Words = std::vector<std::string>;
 const Words kList = {"CLUB", "FISH", "FRIENDS", "~home"};
 
 // A few dozen contacts, each keyword of the list in some slot of some of them.
-std::vector<contacts::ContactRecord> SomeHolders() {
+std::vector<data::ContactRecord> SomeHolders() {
   const Words slots = {"CLUB", "", "FRIENDS", "FISH", "", "~home", "FRIENDS"};
-  std::vector<contacts::ContactRecord> records;
+  std::vector<data::ContactRecord> records;
   for (std::size_t i = 0; i < 36; ++i) {
     records.push_back(Holder("NAME" + std::to_string(100 + i), slots[i % slots.size()],
                              slots[(i / 2) % slots.size()], slots[(i / 3 + 2) % slots.size()]));
@@ -53,7 +53,7 @@ std::vector<contacts::ContactRecord> SomeHolders() {
 struct Command {
   const char* name;
   Words listBefore;
-  std::function<void(shell::App&)> run;
+  std::function<void(app::App&)> run;
   std::vector<Key> keys;
   Words listAfter;
   std::vector<Words> listBetween;  // a list that may stand for a moment in between
@@ -79,7 +79,7 @@ class KeywordCrashTest : public keyword_tests::KeywordCommandTest {
       platform::FsSettings settings;
       settings.drives['C'] = Root().string();
       platform::DosFs disk(crash, settings);
-      shell::App a(scr, term, disk, clock);
+      app::App a(scr, term, disk, clock);
       a.dataPath = "C:\\DATA\\";
       for (Key k : c.keys) term.Add(k);
       try {
@@ -111,7 +111,7 @@ TEST_F(KeywordCrashTest, EveryStopLeavesTheFilesBeforeOrAfterAndConsistent) {
        false},
       {"sort of what a merge appended",
        {"~home", "FRIENDS", "CLUB", "FISH"},
-       keywords::SortKeywordFile,
+       data::SortKeywordFile,
        {},
        kList,
        {},

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "contacts/contact_record.h"
-#include "keywords/keyword_record.h"
+#include "data/contact_record.h"
+#include "data/keyword_record.h"
 #include "platform/key.h"
 #include "support/app_fixture.h"
 #include "support/generator.h"
@@ -23,8 +23,8 @@ inline std::string KeywordBytes(const std::vector<std::string>& words) {
 // The records of a keyword file, 14 bytes each.
 inline std::vector<std::string> Records(const std::string& bytes) {
   std::vector<std::string> records;
-  for (std::size_t at = 0; at < bytes.size(); at += keywords::kKeywordRecordLength)
-    records.push_back(bytes.substr(at, keywords::kKeywordRecordLength));
+  for (std::size_t at = 0; at < bytes.size(); at += data::kKeywordRecordLength)
+    records.push_back(bytes.substr(at, data::kKeywordRecordLength));
   return records;
 }
 
@@ -48,25 +48,25 @@ inline std::vector<std::string> Numbered(int n) {
 namespace keyword_tests {
 
 // A contact named name with the three keyword slots given.
-inline contacts::ContactRecord Holder(std::string_view name, std::string_view k1,
+inline data::ContactRecord Holder(std::string_view name, std::string_view k1,
                                       std::string_view k2 = "", std::string_view k3 = "") {
-  contacts::ContactRecord r = contacts::BlankRecord('1');
-  contacts::SetField(r.lastName, name);
-  contacts::SetField(r.keyword1, k1);
-  contacts::SetField(r.keyword2, k2);
-  contacts::SetField(r.keyword3, k3);
+  data::ContactRecord r = data::BlankRecord('1');
+  data::SetField(r.lastName, name);
+  data::SetField(r.keyword1, k1);
+  data::SetField(r.keyword2, k2);
+  data::SetField(r.keyword3, k3);
   return r;
 }
 
 // The three keyword slots of every contact in a contact file's bytes.
 inline std::vector<std::vector<std::string>> Slots(const std::string& bytes) {
   std::vector<std::vector<std::string>> slots;
-  for (std::size_t at = 0; at + contacts::kContactRecordLength <= bytes.size();
-       at += contacts::kContactRecordLength) {
-    contacts::ContactRecord r;
+  for (std::size_t at = 0; at + data::kContactRecordLength <= bytes.size();
+       at += data::kContactRecordLength) {
+    data::ContactRecord r;
     bytes.copy(reinterpret_cast<char*>(&r), sizeof r, at);
-    slots.push_back({contacts::FieldText(r.keyword1), contacts::FieldText(r.keyword2),
-                     contacts::FieldText(r.keyword3)});
+    slots.push_back({data::FieldText(r.keyword1), data::FieldText(r.keyword2),
+                     data::FieldText(r.keyword3)});
   }
   return slots;
 }
@@ -75,12 +75,12 @@ inline std::vector<std::vector<std::string>> Slots(const std::string& bytes) {
 inline std::string RenamedSlots(const std::string& bytes, const std::string& from,
                                 const std::string& to) {
   std::string out = bytes;
-  for (std::size_t at = 0; at + contacts::kContactRecordLength <= out.size();
-       at += contacts::kContactRecordLength) {
-    contacts::ContactRecord r;
+  for (std::size_t at = 0; at + data::kContactRecordLength <= out.size();
+       at += data::kContactRecordLength) {
+    data::ContactRecord r;
     out.copy(reinterpret_cast<char*>(&r), sizeof r, at);
     for (auto* slot : {&r.keyword1, &r.keyword2, &r.keyword3})
-      if (contacts::FieldText(*slot) == Padded(from)) contacts::SetField(*slot, to);
+      if (data::FieldText(*slot) == Padded(from)) data::SetField(*slot, to);
     out.replace(at, sizeof r, reinterpret_cast<const char*>(&r), sizeof r);
   }
   return out;
@@ -97,10 +97,10 @@ class KeywordCommandTest : public testing_support::AppFixture {
   void StoreKeywords(const std::vector<std::string>& words) {
     WriteHostFile("DATA/KEYWORDS.DAT", KeywordBytes(words));
   }
-  void StoreContacts(const std::vector<contacts::ContactRecord>& records) {
+  void StoreContacts(const std::vector<data::ContactRecord>& records) {
     WriteHostFile("DATA/CONTACTS.DAT", testing_support::ToBytes(records));
   }
-  void RunCommand(void (*command)(shell::App&), const std::vector<platform::Key>& script) {
+  void RunCommand(void (*command)(app::App&), const std::vector<platform::Key>& script) {
     for (platform::Key k : script) terminal.Add(k);
     command(*app);
     EXPECT_EQ(terminal.Pending(), 0u) << "keys left over";

@@ -110,7 +110,7 @@ TEST_F(KeywordListTest, PagesOverlapByOneWithBellsAtTheEnds) {
     Store(Numbered(c.count));
     platform::ScriptedTerminal keyboard(screen);
     keyboard.KeepSnapshots(true);
-    shell::App run(screen, keyboard, *fs, clock);
+    app::App run(screen, keyboard, *fs, clock);
     run.dataPath = app->dataPath;
     for (Key k : c.keys) keyboard.Add(k);
     keyboard.Add(keys::kEsc);

@@ -50,11 +50,11 @@ const std::vector<Key> kThird = {keys::kDown, keys::kDown, keys::kEnter};
 
 struct Meanwhile {
   const char* name;
-  void (*command)(shell::App&);  // the first user's
+  void (*command)(app::App&);  // the first user's
   std::vector<Key> keys;
   int questionRow;  // where the question the first user sits at stands, at column 62 or 63
   const char* question;
-  void (*otherCommand)(shell::App&);
+  void (*otherCommand)(app::App&);
   std::vector<Key> otherKeys;
   Words listAfter;
   std::vector<std::pair<const char*, const char*>> slotChanges;  // in turn
@@ -65,12 +65,12 @@ class KeywordOtherUserTest : public keyword_tests::KeywordCommandTest {};
 
 TEST(FindKeywordAgainTest, TheKeywordAsReadWhereItStandsNow) {
   const auto list = [](const Words& words) {
-    std::vector<keywords::KeywordRecord> records(words.size());
-    for (std::size_t i = 0; i < words.size(); ++i) contacts::SetField(records[i].keyword, words[i]);
+    std::vector<data::KeywordRecord> records(words.size());
+    for (std::size_t i = 0; i < words.size(); ++i) data::SetField(records[i].keyword, words[i]);
     return records;
   };
-  keywords::KeywordRecord friends{};
-  contacts::SetField(friends.keyword, "FRIENDS");
+  data::KeywordRecord friends{};
+  data::SetField(friends.keyword, "FRIENDS");
   const struct {
     const char* name;
     Words now;
@@ -170,7 +170,7 @@ TEST_F(KeywordOtherUserTest, TheOtherUserWorksWhileTheFirstSitsAtAQuestion) {
         other.Run(c.otherCommand, c.otherKeys);
       }
     });
-    shell::App first(screen, watched, *fs, clock);
+    app::App first(screen, watched, *fs, clock);
     first.dataPath = app->dataPath;
     for (Key k : c.keys) terminal.Add(k);
     c.command(first);

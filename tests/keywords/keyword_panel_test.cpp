@@ -49,7 +49,7 @@ TEST_F(KeywordPanelTest, FirstPageAndTheMoreMark) {
     ShowPanel();
     for (int row = 4; row <= 21; ++row) {
       const std::string expected =
-          row <= c.lastRow ? contacts::FieldText(stored[static_cast<std::size_t>(row - 4)].keyword)
+          row <= c.lastRow ? data::FieldText(stored[static_cast<std::size_t>(row - 4)].keyword)
                            : std::string(14, ' ');
       std::string shown = RowText(row, 64, 14);
       EXPECT_EQ(shown, expected) << c.count << " keywords, row " << row;

@@ -19,8 +19,8 @@
 namespace {
 
 namespace keys = platform::keys;
-using contacts::ContactRecord;
-using contacts::SetField;
+using data::ContactRecord;
+using data::SetField;
 using keyword_tests::Holder;
 using keyword_tests::Padded;
 using platform::Cell;
@@ -32,13 +32,13 @@ using testing_support::ToBytes;
 const std::string kFoo = Padded("FOO");
 
 // Organizations R01, R02, ... carrying FOO, so that a row tells its result number.
-std::vector<ContactRecord> Carriers(int n) {
-  std::vector<ContactRecord> records = testing_support::NumberedOrganizations(n);
-  for (ContactRecord& r : records) SetField(r.keyword2, "FOO");
+std::vector<data::ContactRecord> Carriers(int n) {
+  std::vector<data::ContactRecord> records = testing_support::NumberedOrganizations(n);
+  for (data::ContactRecord& r : records) data::SetField(r.keyword2, "FOO");
   return records;
 }
 
-std::string Bytes(const ContactRecord& r) {
+std::string Bytes(const data::ContactRecord& r) {
   return std::string(reinterpret_cast<const char*>(&r), sizeof r);
 }
 
@@ -60,7 +60,7 @@ class KeywordSearchTest : public testing_support::AppFixture {
     UseDataDirectory("DATA");
     terminal.KeepSnapshots(true);
   }
-  void Store(const std::vector<ContactRecord>& records) {
+  void Store(const std::vector<data::ContactRecord>& records) {
     WriteHostFile("DATA/CONTACTS.DAT", ToBytes(records));
   }
   void Run(const std::vector<std::vector<Key>>& script, const std::string& keyword = kFoo) {
@@ -77,7 +77,7 @@ class KeywordSearchTest : public testing_support::AppFixture {
     for (int row = 3; row < 3 + rows; ++row) {
       std::string name = s.Text(row, 5, 20);
       std::replace(name.begin(), name.end(), '\0', ' ');
-      names += contacts::Trim(name) + ";";
+      names += data::Trim(name) + ";";
     }
     return names;
   }
@@ -156,7 +156,7 @@ TEST_F(KeywordSearchTest, PagingKeepsInsideTheResults) {
   };
   for (const auto& c : cases) {
     // Contacts without the keyword in between are not listed.
-    std::vector<ContactRecord> records;
+    std::vector<data::ContactRecord> records;
     for (const auto& r : Carriers(c.count)) {
       records.push_back(r);
       records.push_back(Holder("Other", "BAR"));
@@ -182,7 +182,7 @@ TEST_F(KeywordSearchTest, RecordViewOfTheResults) {
        toLastRow,
        {keys::kEnter, keys::kPgDn, keys::kPgUp, keys::F(1), keys::kEsc},
        {keys::kHome, keys::kEnter, keys::kPgUp, keys::kEsc, keys::kEsc}});
-  auto shown = [&](std::size_t i) { return contacts::Trim(Shot(i).Text(4, 5, 40)); };
+  auto shown = [&](std::size_t i) { return data::Trim(Shot(i).Text(4, 5, 40)); };
   const std::size_t view = 2 + toLastRow.size();
   EXPECT_EQ(shown(view), "R25");
   EXPECT_EQ(shown(view + 1), "R06") << "after the last, the first row of the page";
@@ -204,13 +204,13 @@ TEST_F(KeywordSearchTest, RecordViewOfTheResults) {
 TEST_F(KeywordSearchTest, ABlankRowOpensTheFirstRecordOfThePage) {
   Store(Carriers(3));
   Run({{keys::kDown, keys::kDown, keys::kDown, keys::kDown, keys::kEnter, keys::kEsc, keys::kEsc}});
-  EXPECT_EQ(contacts::Trim(Shot(5).Text(4, 5, 40)), "R01") << "the fifth row";
+  EXPECT_EQ(data::Trim(Shot(5).Text(4, 5, 40)), "R01") << "the fifth row";
 }
 
 TEST_F(KeywordSearchTest, JumpWithinTheResults) {
   auto org = [](const char* name, const char* keyword) {
     auto r = testing_support::Organization('4', name);
-    SetField(r.keyword1, keyword);
+    data::SetField(r.keyword1, keyword);
     return r;
   };
   Store({org("Alpha", "FOO"), org("Bravo", "FOO"), org("Cedar", "BAR"), org("Charlie", "FOO"),
@@ -266,20 +266,20 @@ TEST_F(KeywordSearchTest, SavedEditRebuildsTheListFromItsFirstPage) {
   const platform::Screen& s = Shot(Shots() - 1);
   EXPECT_EQ(ListedNumbers(s), std::make_pair(1, 20));
   EXPECT_EQ(s.Text(24, 6, 4), " 25 ");
-  SetField(records[5].phone, "555-0006");
+  data::SetField(records[5].phone, "555-0006");
   EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), ToBytes(records)) << "written in its place";
   EXPECT_FALSE(ResultFileIn("WORK"));
 }
 
 TEST_F(KeywordSearchTest, AnEditThatDropsTheKeywordDropsTheRecord) {
-  std::vector<ContactRecord> records{Holder("Able", "FOO"), Holder("Baker", "FOO"),
+  std::vector<data::ContactRecord> records{Holder("Able", "FOO"), Holder("Baker", "FOO"),
                                      Holder("Cole", "FOO")};
   Store(records);
   Run({{keys::kDown, keys::kEnter, keys::F(3)}, kDropSlotOne, {keys::kEsc}});
   const platform::Screen& s = Shot(Shots() - 1);
   EXPECT_EQ(Names(s, 3), "Able;Cole;;");
   EXPECT_EQ(s.Text(24, 6, 3), " 2 ");
-  SetField(records[1].keyword1, "");
+  data::SetField(records[1].keyword1, "");
   EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), ToBytes(records));
 }
 
@@ -292,14 +292,14 @@ TEST_F(KeywordSearchTest, EditingAwayTheOnlyCarrierEndsTheSearch) {
 
 TEST_F(KeywordSearchTest, TheEditedNamesakeChangesAndTheOtherKeepsEveryByte) {
   auto first = testing_support::Person('1', "Smith", "John", "555-0001");
-  SetField(first.address1, "1 Elm Street");
-  SetField(first.keyword1, "FOO");
+  data::SetField(first.address1, "1 Elm Street");
+  data::SetField(first.keyword1, "FOO");
   auto second = first;
-  SetField(second.address1, "2 Oak Avenue");
-  SetField(second.phone, "555-0002");
+  data::SetField(second.address1, "2 Oak Avenue");
+  data::SetField(second.phone, "555-0002");
   Store({first, second});
   Run({{keys::kDown, keys::kEnter, keys::F(3)}, NewPhone("555-9999"), {keys::kEsc}});
-  SetField(second.phone, "555-9999");
+  data::SetField(second.phone, "555-9999");
   EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), Bytes(first) + Bytes(second));
 }
 
@@ -322,7 +322,7 @@ TEST_F(KeywordSearchTest, TheWorkNotesReachTheTerminalBeforeTheContactsAreRead) 
   for (const auto& c : cases) {
     Store(Carriers(3));
     testing_support::PresentingTerminal presenting(terminal, screen);
-    shell::App run(screen, presenting, *fs, clock);
+    app::App run(screen, presenting, *fs, clock);
     run.dataPath = app->dataPath;
     for (Key k : c.keys) terminal.Add(k);
     keywords::SearchByKeyword(run, kFoo);

@@ -1,4 +1,4 @@
-#include "keywords/keyword_sort.h"
+#include "data/keyword_sort.h"
 
 #include <cstring>
 
@@ -17,7 +17,7 @@ class KeywordSortTest : public testing_support::AppFixture {
   KeywordSortTest() { UseDataDirectory("DATA"); }
   std::string SortedBytes(const std::string& bytes) {
     WriteHostFile("DATA/KEYWORDS.DAT", bytes);
-    keywords::SortKeywordFile(*app);
+    data::SortKeywordFile(*app);
     EXPECT_EQ(fs->OpenCount(), 0);
     return ReadHostFile("DATA/KEYWORDS.DAT");
   }
@@ -95,7 +95,7 @@ TEST_F(KeywordSortTest, ShortFilesAndAShortLastRecord) {
 }
 
 TEST_F(KeywordSortTest, MissingFileIsCreatedEmpty) {
-  keywords::SortKeywordFile(*app);
+  data::SortKeywordFile(*app);
   EXPECT_TRUE(HostFileExists("DATA/KEYWORDS.DAT"));
   EXPECT_EQ(ReadHostFile("DATA/KEYWORDS.DAT"), "");
 }

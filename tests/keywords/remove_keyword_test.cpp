@@ -152,8 +152,8 @@ TEST_F(RemoveKeywordTest, DataDirectoryOnAnotherDrive) {
   settings.drives['C'] = Root().string();
   settings.drives['D'] = (Root() / "DRIVE_D").string();
   app.reset();
-  fs = std::make_unique<platform::DosFs>(platform::PosixHost(), settings);
-  app = std::make_unique<shell::App>(screen, terminal, *fs, clock);
+  fs = std::make_unique<platform::DosFs>(platform::TheSystemHost(), settings);
+  app = std::make_unique<app::App>(screen, terminal, *fs, clock);
   app->dataPath = "D:\\DATA\\";
   WriteHostFile("DRIVE_D/DATA/KEYWORDS.DAT", KeywordBytes({"CLUB", "FRIENDS", "SKI"}));
   WriteHostFile("DRIVE_D/DATA/CONTACTS.DAT",

@@ -160,7 +160,7 @@ TEST_F(ReplaceKeywordTest, PagesAndTheRowUnderTheMark) {
     StoreContacts({Holder("Ames", c.replaced)});
     platform::ScriptedTerminal keyboard(screen);
     keyboard.KeepSnapshots(true);
-    shell::App run(screen, keyboard, *fs, clock);
+    app::App run(screen, keyboard, *fs, clock);
     run.dataPath = app->dataPath;
     for (Key k : c.keys + Typed("ZZ") + std::vector<Key>{Char('P')}) keyboard.Add(k);
     keywords::ReplaceKeyword(run);

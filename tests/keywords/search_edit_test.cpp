@@ -11,14 +11,14 @@
 
 namespace {
 
-using contacts::ContactRecord;
-using contacts::SetField;
+using data::ContactRecord;
+using data::SetField;
 using testing_support::Person;
 using testing_support::ToBytes;
 
-ContactRecord Smith(std::string_view street) {
-  ContactRecord r = Person('1', "Smith", "John", "555-0001");
-  SetField(r.address1, street);
+data::ContactRecord Smith(std::string_view street) {
+  data::ContactRecord r = Person('1', "Smith", "John", "555-0001");
+  data::SetField(r.address1, street);
   return r;
 }
 
@@ -28,18 +28,18 @@ class WriteBackFoundTest : public testing_support::AppFixture {
 };
 
 TEST_F(WriteBackFoundTest, TheRecordAsFoundFirstThenItsNames) {
-  const ContactRecord elm = Smith("1 Elm Street");
-  const ContactRecord oak = Smith("2 Oak Avenue");
-  const ContactRecord jones = Person('1', "Jones", "Mary");
-  ContactRecord oakChanged = oak;  // as another user left it meanwhile
-  SetField(oakChanged.notes1, "moved");
-  ContactRecord edited = oak;
-  SetField(edited.phone, "555-9999");
+  const data::ContactRecord elm = Smith("1 Elm Street");
+  const data::ContactRecord oak = Smith("2 Oak Avenue");
+  const data::ContactRecord jones = Person('1', "Jones", "Mary");
+  data::ContactRecord oakChanged = oak;  // as another user left it meanwhile
+  data::SetField(oakChanged.notes1, "moved");
+  data::ContactRecord edited = oak;
+  data::SetField(edited.phone, "555-9999");
   const struct {
     const char* name;
-    std::vector<ContactRecord> file;
-    ContactRecord found;
-    std::vector<ContactRecord> after;
+    std::vector<data::ContactRecord> file;
+    data::ContactRecord found;
+    std::vector<data::ContactRecord> after;
   } cases[] = {
       {"the same bytes win over the same names in front", {elm, oak}, oak, {elm, edited}},
       {"changed meanwhile: the one record of its names", {jones, oakChanged}, oak, {jones, edited}},
@@ -62,21 +62,21 @@ TEST_F(WriteBackFoundTest, TheRecordAsFoundFirstThenItsNames) {
 // The list is built again either way, since the file has changed; the note tells the user
 // that this edit went nowhere.
 TEST_F(WriteBackFoundTest, AnEditThatFindsNoSingleRecordSaysSo) {
-  const ContactRecord elm = Smith("1 Elm Street");
-  const ContactRecord oak = Smith("2 Oak Avenue");
-  ContactRecord oakChanged = oak;
-  SetField(oakChanged.notes1, "moved");
+  const data::ContactRecord elm = Smith("1 Elm Street");
+  const data::ContactRecord oak = Smith("2 Oak Avenue");
+  data::ContactRecord oakChanged = oak;
+  data::SetField(oakChanged.notes1, "moved");
   const struct {
     const char* name;
-    std::vector<ContactRecord> file;
+    std::vector<data::ContactRecord> file;
     bool written;
   } cases[] = {
       {"found as read", {elm, oak}, true},
       {"its names on two records", {elm, oakChanged}, false},
       {"gone", {Person('1', "Jones", "Mary")}, false},
   };
-  ContactRecord edited = oak;
-  SetField(edited.phone, "555-7777");
+  data::ContactRecord edited = oak;
+  data::SetField(edited.phone, "555-7777");
   for (const auto& c : cases) {
     WriteHostFile("DATA/CONTACTS.DAT", ToBytes(c.file));
     app->currentRecord = oak;
@@ -88,7 +88,7 @@ TEST_F(WriteBackFoundTest, AnEditThatFindsNoSingleRecordSaysSo) {
     const long long pausedBefore = terminal.PausedMs();
     EXPECT_TRUE(keywords::EditSearchResult(*app)) << c.name;
     EXPECT_EQ(terminal.Pending(), 0u) << c.name;
-    std::vector<ContactRecord> after = c.file;
+    std::vector<data::ContactRecord> after = c.file;
     if (c.written) after[1] = edited;
     EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), ToBytes(after)) << c.name;
     EXPECT_EQ(RowText(13, 22, 30) == "Record Has Not Been Changed...", !c.written) << c.name;

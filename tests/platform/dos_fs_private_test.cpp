@@ -161,7 +161,7 @@ void ExpectRemovedWhenTheChildEnds(const fsys::path& tmpPath, void (*end)(), int
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    auto* fs = new platform::DosFs(platform::PosixHost(), platform::FsSettings{});
+    auto* fs = new platform::DosFs(platform::TheSystemHost(), platform::FsSettings{});
     WritePrivate(*fs, "temptext.$$$", "copy");
     if (Entries(tmpPath) != 1) ::_exit(90);
     end();  // never destroys fs

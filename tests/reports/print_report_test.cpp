@@ -46,12 +46,12 @@ class PrintReportTest : public testing_support::AppFixture {
     settings.printTimeoutSeconds = timeoutSeconds;
     const std::string dataPath = app->dataPath;
     app.reset();
-    fs = std::make_unique<platform::DosFs>(platform::PosixHost(), settings);
-    app = std::make_unique<shell::App>(screen, terminal, *fs, clock);
+    fs = std::make_unique<platform::DosFs>(platform::TheSystemHost(), settings);
+    app = std::make_unique<app::App>(screen, terminal, *fs, clock);
     app->dataPath = dataPath;
   }
 
-  void Store(const std::vector<contacts::ContactRecord>& records) {
+  void Store(const std::vector<data::ContactRecord>& records) {
     WriteHostFile("DATA/CONTACTS.DAT", testing_support::ToBytes(records));
   }
 
@@ -77,14 +77,14 @@ class PrintReportTest : public testing_support::AppFixture {
     return keys;
   }
 
-  std::string Report(const std::vector<contacts::ContactRecord>& lines, bool closingFeed = true) {
+  std::string Report(const std::vector<data::ContactRecord>& lines, bool closingFeed = true) {
     std::string text = " All Individuals and Organizations\r\n printed: 12-23-2026\r\n\r\n";
     for (const auto& r : lines) text += reports::PhoneLine(r) + "\r\n";
     return closingFeed ? text + kFormFeedLine : text;
   }
 
-  const contacts::ContactRecord anna = testing_support::Person('1', "Smith", "Anna", "555-1234");
-  const contacts::ContactRecord acme = testing_support::Organization('4', "Acme", "555-2000");
+  const data::ContactRecord anna = testing_support::Person('1', "Smith", "Anna", "555-1234");
+  const data::ContactRecord acme = testing_support::Organization('4', "Acme", "555-2000");
 };
 
 TEST_F(PrintReportTest, EveryWindowInItsPlaceAndColours) {
@@ -167,8 +167,8 @@ TEST_F(PrintReportTest, OtherCodesDrawTheWindowAgainWithThePointerOnTop) {
 }
 
 TEST_F(PrintReportTest, TheQuestionsTakeOnlyTheirLettersInEitherCase) {
-  contacts::ContactRecord noPhone = testing_support::Organization('2', "Quiet", "");
-  contacts::ContactRecord publicAcme = testing_support::Organization('2', "Acme", "555-2000");
+  data::ContactRecord noPhone = testing_support::Organization('2', "Quiet", "");
+  data::ContactRecord publicAcme = testing_support::Organization('2', "Acme", "555-2000");
   Store({noPhone, publicAcme, acme});
   const std::vector<Key> junk = {keys::kEsc,      keys::kEnter,
                                  keys::F(2),      platform::Extended('Y'),
@@ -187,8 +187,8 @@ TEST_F(PrintReportTest, TheQuestionsTakeOnlyTheirLettersInEitherCase) {
 
 TEST_F(PrintReportTest, AKeywordPickedFromTheListSelectsAndHeadsTheReport) {
   WriteHostFile("DATA/KEYWORDS.DAT", "FRIENDS       WORK          ");
-  contacts::ContactRecord friendAnna = anna;
-  contacts::SetField(friendAnna.keyword2, "friends");
+  data::ContactRecord friendAnna = anna;
+  data::SetField(friendAnna.keyword2, "friends");
   Store({friendAnna, acme});
   // Enter on the list's first row picks FRIENDS.
   Print({keys::kUp, keys::kEnter, Key{false, 'y'}, keys::kEnter, Key{false, 'n'}, Key{false, 'b'},
@@ -289,7 +289,7 @@ TEST_F(PrintReportTest, AStuckPrinterEndsInCheckYourPrinterAndLetsTheFileGo) {
   Store(testing_support::GenerateContacts(3000));  // a report far beyond what a pipe holds
   UsePrinters({"|sleep 600", "", ""}, 1);
   LockWatchTerminal watch(terminal, HostFile("DATA/CONTACTS.DAT").string());
-  shell::App run(screen, watch, *fs, clock);
+  app::App run(screen, watch, *fs, clock);
   run.dataPath = app->dataPath;
   for (Key k : Everything({keys::kEnter})) terminal.Add(k);
   reports::PrintReport(run);

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "contacts/record_file.h"
+#include "data/record_file.h"
 #include "reports/phone_list.h"
 #include "reports/print_options.h"
 #include "reports/report_output.h"
@@ -14,8 +14,8 @@
 
 namespace {
 
-using contacts::ContactRecord;
-using contacts::SetField;
+using data::ContactRecord;
+using data::SetField;
 using reports::PrintOptions;
 using reports::RecordType;
 
@@ -33,11 +33,11 @@ class ReportLayoutsTest : public testing_support::AppFixture {
   ReportLayoutsTest() {
     UseDataDirectory("DATA");
     // A date of one-digit month and day shows the two-digit fields.
-    app = std::make_unique<shell::App>(screen, terminal, *fs, march7);
+    app = std::make_unique<app::App>(screen, terminal, *fs, march7);
     app->dataPath = "C:\\DATA\\";
   }
 
-  void Store(const std::vector<ContactRecord>& records) {
+  void Store(const std::vector<data::ContactRecord>& records) {
     WriteHostFile("DATA/CONTACTS.DAT", testing_support::ToBytes(records));
   }
 
@@ -45,8 +45,8 @@ class ReportLayoutsTest : public testing_support::AppFixture {
   std::string Run(PrintOptions options, bool* found = nullptr) {
     const std::string hostName = options.destination.empty() ? "OUT.TXT" : "TEMP.$$$";
     if (options.destination.empty()) options.destination = "out.txt";
-    contacts::OpenContactFile(*app, 1);
-    const long long count = contacts::ContactCount(*app, 1);
+    data::ContactFile::Open(*app, 1);
+    const long long count = data::ContactFile::Count(*app, 1);
     reports::SetReportDestination(*app, options.destination);
     const bool reportFound = reports::RunReport(*app, options, 1, count);
     if (found) *found = reportFound;
@@ -65,16 +65,16 @@ class ReportLayoutsTest : public testing_support::AppFixture {
   platform::FixedClock march7{platform::Date{3, 7, 1997}};
 };
 
-ContactRecord Anna() {
-  ContactRecord r = testing_support::Person('1', "Smith", "Anna", "555-1234");
-  SetField(r.extension, "12");
-  SetField(r.fax, "555-9999");
+data::ContactRecord Anna() {
+  data::ContactRecord r = testing_support::Person('1', "Smith", "Anna", "555-1234");
+  data::SetField(r.extension, "12");
+  data::SetField(r.fax, "555-9999");
   return r;
 }
 
-ContactRecord Acme() {
-  ContactRecord r = testing_support::Organization('4', "Acme Tools", "555-2000");
-  SetField(r.fax, "555-2001");
+data::ContactRecord Acme() {
+  data::ContactRecord r = testing_support::Organization('4', "Acme Tools", "555-2000");
+  data::SetField(r.fax, "555-2001");
   return r;
 }
 
@@ -108,25 +108,25 @@ TEST_F(ReportLayoutsTest, PhoneListLinesAreSeventyNineCharactersInAlignedColumns
 }
 
 TEST_F(ReportLayoutsTest, CompleteRecordsWriteTheDetailLinesThatHaveContent) {
-  ContactRecord full = testing_support::Organization('2', "Borough Library", "555-3000");
-  SetField(full.firstName, "Jo");
-  SetField(full.lastName, "Keeper");
-  SetField(full.address1, "1 High Street");
-  SetField(full.address2, "Floor 2");
-  SetField(full.city, "Springfield");
-  SetField(full.state, "IL");
-  SetField(full.zip, "62701");
-  SetField(full.country, "US");
-  SetField(full.email, "desk@library.example");
-  SetField(full.keyword2, "BOOKS");
-  SetField(full.notes1, "Open late");
-  SetField(full.notes2, "Ask for Jo");
+  data::ContactRecord full = testing_support::Organization('2', "Borough Library", "555-3000");
+  data::SetField(full.firstName, "Jo");
+  data::SetField(full.lastName, "Keeper");
+  data::SetField(full.address1, "1 High Street");
+  data::SetField(full.address2, "Floor 2");
+  data::SetField(full.city, "Springfield");
+  data::SetField(full.state, "IL");
+  data::SetField(full.zip, "62701");
+  data::SetField(full.country, "US");
+  data::SetField(full.email, "desk@library.example");
+  data::SetField(full.keyword2, "BOOKS");
+  data::SetField(full.notes1, "Open late");
+  data::SetField(full.notes2, "Ask for Jo");
   // No contact person: the block starts with the address. Only a zip: the city line stays.
-  ContactRecord bare = testing_support::Organization('2', "Corner Bakery", "555-4000");
-  SetField(bare.address1, "9 Mill Lane");
-  SetField(bare.zip, "62702");
+  data::ContactRecord bare = testing_support::Organization('2', "Corner Bakery", "555-4000");
+  data::SetField(bare.address1, "9 Mill Lane");
+  data::SetField(bare.zip, "62702");
   // An individual's name is in its phone line, never in the block.
-  ContactRecord person = testing_support::Person('1', "Doe", "Dana", "555-5000");
+  data::ContactRecord person = testing_support::Person('1', "Doe", "Dana", "555-5000");
   Store({full, bare, person});
 
   const std::string blankKeyword = Pad("", 14);
@@ -152,17 +152,17 @@ TEST_F(ReportLayoutsTest, CompleteRecordsWriteTheDetailLinesThatHaveContent) {
 }
 
 // Persons L01, L02, ... in Springfield, one label each.
-std::vector<ContactRecord> Labels(int n) {
-  std::vector<ContactRecord> records;
+std::vector<data::ContactRecord> Labels(int n) {
+  std::vector<data::ContactRecord> records;
   for (int i = 1; i <= n; ++i) {
     char last[16];
     std::snprintf(last, sizeof last, "L%02d", i);
-    ContactRecord r = testing_support::Person('3', last, "Al");
-    SetField(r.address1, "1 Road");
-    SetField(r.city, "Springfield");
-    SetField(r.state, "IL");
-    SetField(r.zip, "62701");
-    SetField(r.country, "US");
+    data::ContactRecord r = testing_support::Person('3', last, "Al");
+    data::SetField(r.address1, "1 Road");
+    data::SetField(r.city, "Springfield");
+    data::SetField(r.state, "IL");
+    data::SetField(r.zip, "62701");
+    data::SetField(r.country, "US");
     records.push_back(r);
   }
   return records;
@@ -204,15 +204,15 @@ TEST_F(ReportLayoutsTest, AnOddLabelEndsTheReportAloneOnTheLeft) {
 }
 
 TEST_F(ReportLayoutsTest, LabelTextsAreCutToTheirWidths) {
-  ContactRecord wide = testing_support::Person('1', std::string(20, 'L'), std::string(20, 'F'));
-  SetField(wide.organization, std::string(40, 'O'));
-  SetField(wide.address1, std::string(40, 'A'));
-  SetField(wide.address2, "Unit 4   ");
-  SetField(wide.city, std::string(20, 'C'));
-  SetField(wide.state, "ST");
-  SetField(wide.zip, std::string(10, 'Z'));
-  SetField(wide.country, "CO");
-  ContactRecord noPerson = testing_support::Organization('2', "Depot");
+  data::ContactRecord wide = testing_support::Person('1', std::string(20, 'L'), std::string(20, 'F'));
+  data::SetField(wide.organization, std::string(40, 'O'));
+  data::SetField(wide.address1, std::string(40, 'A'));
+  data::SetField(wide.address2, "Unit 4   ");
+  data::SetField(wide.city, std::string(20, 'C'));
+  data::SetField(wide.state, "ST");
+  data::SetField(wide.zip, std::string(10, 'Z'));
+  data::SetField(wide.country, "CO");
+  data::ContactRecord noPerson = testing_support::Organization('2', "Depot");
   Store({wide, wide, noPerson});
   const std::string name = std::string(20, 'F') + " " + std::string(20, 'L');  // 41
   const std::string city = std::string(20, 'C') + " ST " + std::string(10, 'Z') + " (CO";

@@ -21,8 +21,8 @@ class ReportOutputTest : public testing_support::AppFixture {
     settings.drives['C'] = Root().string();
     settings.printers[0] = HostFile("LPT1.OUT").string();
     app.reset();
-    fs = std::make_unique<platform::DosFs>(platform::PosixHost(), settings);
-    app = std::make_unique<shell::App>(screen, terminal, *fs, clock);
+    fs = std::make_unique<platform::DosFs>(platform::TheSystemHost(), settings);
+    app = std::make_unique<app::App>(screen, terminal, *fs, clock);
   }
 };
 

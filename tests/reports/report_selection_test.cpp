@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "contacts/record_file.h"
+#include "data/record_file.h"
 #include "reports/is_public.h"
 #include "reports/phone_list.h"
 #include "reports/print_options.h"
@@ -14,18 +14,18 @@
 
 namespace {
 
-using contacts::ContactRecord;
-using contacts::SetField;
+using data::ContactRecord;
+using data::SetField;
 using reports::PrintOptions;
 using reports::RecordType;
 
-ContactRecord ZeroBytes() {
-  ContactRecord r;
+data::ContactRecord ZeroBytes() {
+  data::ContactRecord r;
   std::memset(&r, 0, sizeof r);
   return r;
 }
 
-ContactRecord WithCategory(char category) {
+data::ContactRecord WithCategory(char category) {
   return category == '1' || category == '3'
              ? testing_support::Person(category, "Doe", "Al", "555-0001")
              : testing_support::Organization(category, "Depot", "555-0002");
@@ -38,7 +38,7 @@ TEST(IsPublicRecordTest, OnlyCategoriesOneAndTwoArePublic) {
   } cases[] = {{'1', true},  {'2', true},  {'3', false}, {'4', false},
                {'5', false}, {' ', false}, {'\0', false}};
   for (const auto& c : cases) {
-    ContactRecord r = ZeroBytes();
+    data::ContactRecord r = ZeroBytes();
     r.category[0] = c.category;
     EXPECT_EQ(reports::IsPublicRecord(r), c.isPublic) << "category " << int(c.category);
   }
@@ -55,17 +55,17 @@ PrintOptions Options(RecordType type, char visibility, char skipNoPhone = 'N',
 }
 
 TEST(ReportSelectionTest, VisibilityPhoneKindAndKeyword) {
-  ContactRecord faxOnly = testing_support::Person('1', "Fax", "Only");
-  SetField(faxOnly.fax, "555-7777");
+  data::ContactRecord faxOnly = testing_support::Person('1', "Fax", "Only");
+  data::SetField(faxOnly.fax, "555-7777");
   const std::string friends = "FRIENDS       ";  // as the keyword list returns it
   auto tagged = [](std::string_view slot, int which) {
-    ContactRecord r = WithCategory('1');
-    SetField(which == 1 ? r.keyword1 : which == 2 ? r.keyword2 : r.keyword3, slot);
+    data::ContactRecord r = WithCategory('1');
+    data::SetField(which == 1 ? r.keyword1 : which == 2 ? r.keyword2 : r.keyword3, slot);
     return r;
   };
   const struct {
     const char* name;
-    ContactRecord record;
+    data::ContactRecord record;
     PrintOptions options;
     bool selected;
   } cases[] = {
@@ -105,20 +105,20 @@ class KeywordReportTest : public testing_support::AppFixture {
 };
 
 TEST_F(KeywordReportTest, PrintsEachMatchOnceUnderTheFullKeyword) {
-  ContactRecord twice = testing_support::Person('1', "Twice", "Al", "555-0001");
-  SetField(twice.keyword1, "friends");
-  SetField(twice.keyword3, " FRIENDS");
-  ContactRecord other = testing_support::Person('1', "Other", "Bo", "555-0002");
-  SetField(other.keyword1, "WORK");
-  ContactRecord zero = ZeroBytes();
+  data::ContactRecord twice = testing_support::Person('1', "Twice", "Al", "555-0001");
+  data::SetField(twice.keyword1, "friends");
+  data::SetField(twice.keyword3, " FRIENDS");
+  data::ContactRecord other = testing_support::Person('1', "Other", "Bo", "555-0002");
+  data::SetField(other.keyword1, "WORK");
+  data::ContactRecord zero = ZeroBytes();
   WriteHostFile("DATA/CONTACTS.DAT", testing_support::ToBytes({zero, twice, other}) +
                                          std::string(reinterpret_cast<char*>(&zero), sizeof zero));
   PrintOptions options = Options(RecordType::kIndividuals, 'P', 'N', "FRIENDS       ");
   options.visibilitySuffix = " (Public)";
   options.destination = "out.txt";
-  contacts::OpenContactFile(*app, 1);
+  data::ContactFile::Open(*app, 1);
   reports::SetReportDestination(*app, options.destination);
-  EXPECT_TRUE(reports::RunReport(*app, options, 1, contacts::ContactCount(*app, 1)));
+  EXPECT_TRUE(reports::RunReport(*app, options, 1, data::ContactFile::Count(*app, 1)));
   fs->CloseAll();
   EXPECT_EQ(ReadHostFile("WORK/OUT.TXT"),
             " Individuals with keyword: FRIENDS        (Public)\r\n printed: 12-23-2026\r\n\r\n" +

@@ -11,7 +11,7 @@ using platform::Cell;
 class DrawBoxTest : public testing_support::AppFixture {};
 
 TEST_F(DrawBoxTest, ListWindowDoubleFrameBlankInside) {
-  screen::DrawBox(*app, 2, 1, 23, 60, 0, 2, 15, 1, 0);
+  screen::DrawBox(app->screen, 2, 1, 23, 60, 0, 2, 15, 1, 0);
   EXPECT_EQ(screen.At(2, 1), (Cell{201, 15, 1}));
   EXPECT_EQ(screen.At(2, 60), (Cell{187, 15, 1}));
   EXPECT_EQ(screen.At(23, 1), (Cell{200, 15, 1}));
@@ -28,7 +28,7 @@ TEST_F(DrawBoxTest, ListWindowDoubleFrameBlankInside) {
 }
 
 TEST_F(DrawBoxTest, ShadowBelowAndRight) {
-  screen::DrawBox(*app, 12, 30, 14, 50, 0, 2, 14, 5, 1);
+  screen::DrawBox(app->screen, 12, 30, 14, 50, 0, 2, 14, 5, 1);
   for (int col = 31; col <= 51; ++col) EXPECT_EQ(screen.At(15, col), (Cell{176, 7, 0})) << col;
   for (int row = 13; row <= 15; ++row) EXPECT_EQ(screen.At(row, 51), (Cell{176, 7, 0})) << row;
   EXPECT_EQ(screen.At(12, 51), (Cell{0, 7, 0}));
@@ -46,7 +46,7 @@ TEST_F(DrawBoxTest, ShadowOnlyWhereThereIsRoom) {
   for (const auto& c : cases) {
     screen.Color(7, 0);
     screen.Cls();
-    screen::DrawBox(*app, 12, 30, c.bottom, c.right, 0, 1, 14, 5, 1);
+    screen::DrawBox(app->screen, 12, 30, c.bottom, c.right, 0, 1, 14, 5, 1);
     const bool drawn = c.bottom < 25 && screen.At(c.bottom + 1, 31).ch == 176;
     const bool drawnRight = c.right < 80 && screen.At(13, c.right + 1).ch == 176;
     EXPECT_EQ(drawn, c.shadow) << "bottom " << c.bottom << " right " << c.right;
@@ -55,7 +55,7 @@ TEST_F(DrawBoxTest, ShadowOnlyWhereThereIsRoom) {
 }
 
 TEST_F(DrawBoxTest, AdjacentRowsAndColumnsGiveEdgesAndCornersOnly) {
-  screen::DrawBox(*app, 5, 10, 6, 11, 0, 1, 7, 1, 0);
+  screen::DrawBox(app->screen, 5, 10, 6, 11, 0, 1, 7, 1, 0);
   EXPECT_EQ(screen.At(5, 10).ch, 218);
   EXPECT_EQ(screen.At(5, 11).ch, 191);
   EXPECT_EQ(screen.At(6, 10).ch, 192);
@@ -64,15 +64,15 @@ TEST_F(DrawBoxTest, AdjacentRowsAndColumnsGiveEdgesAndCornersOnly) {
 }
 
 TEST_F(DrawBoxTest, FramelessAndUnknownStyles) {
-  screen::DrawBox(*app, 3, 3, 22, 4, 0, 0, 11, 1, 0);
+  screen::DrawBox(app->screen, 3, 3, 22, 4, 0, 0, 11, 1, 0);
   for (int row = 3; row <= 22; ++row) {
     EXPECT_EQ(screen.At(row, 3), (Cell{0, 11, 1})) << row;
     EXPECT_EQ(screen.At(row, 4), (Cell{0, 11, 1})) << row;
   }
-  screen::DrawBox(*app, 5, 20, 7, 30, 65, 0, 1, 7, 0);
+  screen::DrawBox(app->screen, 5, 20, 7, 30, 65, 0, 1, 7, 0);
   EXPECT_EQ(screen.At(5, 20).ch, 65) << "style 0 frames with the fill";
   EXPECT_EQ(screen.At(6, 25).ch, 65);
-  screen::DrawBox(*app, 5, 40, 7, 50, 65, 9, 1, 7, 0);
+  screen::DrawBox(app->screen, 5, 40, 7, 50, 65, 9, 1, 7, 0);
   EXPECT_EQ(screen.At(5, 40).ch, 0) << "an unknown style frames with code 0";
   EXPECT_EQ(screen.At(6, 45).ch, 65);
 }

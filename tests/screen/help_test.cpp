@@ -1,4 +1,4 @@
-#include "screen/help.h"
+#include "shell/help.h"
 
 #include <string>
 #include <vector>
@@ -31,7 +31,7 @@ class HelpTest : public testing_support::AppFixture {
 
 TEST_F(HelpTest, HelpPage) {
   terminal.Add(keys::kEsc);
-  screen::ShowHelp(*app);
+  shell::ShowHelp(*app);
   const platform::Screen& s = terminal.Snapshots().at(0);
   EXPECT_EQ(s.At(2, 2), (Cell{201, 15, 1}));
   EXPECT_EQ(s.At(2, 79), (Cell{187, 15, 1}));
@@ -110,11 +110,11 @@ TEST_F(HelpTest, KeysOnTheHelpPage) {
   for (const auto& c : cases) {
     platform::ScriptedTerminal keyboard(screen);
     keyboard.KeepSnapshots(true);
-    shell::App run(screen, keyboard, *fs, clock);
+    app::App run(screen, keyboard, *fs, clock);
     keyboard.Add(c.key);
     // Esc leaves the browser; the second Esc leaves the help page shown again.
     if (c.opens) keyboard.Add({keys::kEsc, keys::kEsc});
-    screen::ShowHelp(run);
+    shell::ShowHelp(run);
     const auto& shots = keyboard.Snapshots();
     const std::string name = c.opens ? c.opens : std::to_string(c.key.code);
     EXPECT_EQ(keyboard.Pending(), 0u) << name;
@@ -134,7 +134,7 @@ TEST_F(HelpTest, ManualMissingFromTheCurrentDirectory) {
   UseDataDirectory("DATA");
   WriteHostFile("DATA/BRINDLOW.MAN", "Test Manual Title\r\nmanual line 1\r\n");
   terminal.Add({platform::Char('m'), keys::kEsc});
-  screen::ShowHelp(*app);
+  shell::ShowHelp(*app);
   const auto& shots = terminal.Snapshots();
   ASSERT_EQ(shots.size(), 3u) << "the help page, the pause after the message, the help page";
   const std::string message = "File not found: BRINDLOW.MAN";
@@ -164,7 +164,7 @@ TEST_F(HelpTest, AnInstalledCopyFallsBackOnItsOwnTexts) {
     if (c.inCurrentDirectory) WriteTexts();
     terminal.Add({platform::Char(c.key), keys::kEsc, keys::kEsc});
     const std::size_t before = terminal.Snapshots().size();
-    screen::ShowHelp(*app);
+    shell::ShowHelp(*app);
     const platform::Screen& browser = terminal.Snapshots().at(before + 1);
     EXPECT_EQ(browser.Text(1, 1, static_cast<int>(std::string(c.title).size())), c.title)
         << c.key << (c.inCurrentDirectory ? " with texts in the current directory" : "");

@@ -18,7 +18,7 @@ TEST(CentredColumn, HalfGoesToTheEvenNeighbour) {
 }
 
 TEST_F(KeyLegendTest, MainLegendItemsDiamondsAndBars) {
-  screen::ShowKeyLegend(*app, 1, 15, 4);
+  screen::ShowKeyLegend(app->screen, 1, 15, 4);
   const std::string expected =
       " <ESC> QUIT \x04 <F1> HELP \x04 <F2> ADD \x04 <F4> PRINT \x04 <F8> KEYWORDS \x04 <SPACE> "
       "JUMP";
@@ -52,11 +52,11 @@ TEST_F(KeyLegendTest, EveryModeHasItsItems) {
       {99, "\xdb\xdb\xdb"},
   };
   for (const auto& c : cases) {
-    screen::ShowKeyLegend(*app, c.mode, c.mode == 6 ? 11 : 15, 4);
+    screen::ShowKeyLegend(app->screen, c.mode, c.mode == 6 ? 11 : 15, 4);
     const std::string row = c.row;
     EXPECT_EQ(screen.Text(1, 1, static_cast<int>(row.size())), row) << "mode " << c.mode;
   }
-  screen::ShowKeyLegend(*app, 6, 11, 4);
+  screen::ShowKeyLegend(app->screen, 6, 11, 4);
   EXPECT_EQ(screen.At(1, 2), (Cell{'<', 11, 4})) << "mode 6 is light cyan on red";
 }
 

@@ -21,12 +21,12 @@ class LineInputTest : public testing_support::AppFixture {
   };
   std::string Read(const Typing& t, int& beeps, bool overBar = false) {
     platform::ScriptedTerminal keyboard(screen);
-    shell::App run(screen, keyboard, *fs, clock);
+    app::App run(screen, keyboard, *fs, clock);
     keyboard.Type(t.before);
     for (Key k : t.keys) keyboard.Add(k);
     keyboard.Type(t.after);
     keyboard.Add(keys::kEnter);
-    std::string line = overBar ? screen::ReadLineOverBar(run) : screen::ReadLine(run);
+    std::string line = overBar ? screen::ReadLineOverBar(run.screen, run.terminal) : screen::ReadLine(run.screen, run.terminal);
     beeps = keyboard.Beeps();
     return line;
   }
@@ -124,7 +124,7 @@ class PathLineTest : public testing_support::AppFixture {
     terminal.Type(text);
     for (Key k : then) terminal.Add(k);
     terminal.Add(keys::kEnter);
-    return screen::ReadPathLine(*app);
+    return screen::ReadPathLine(app->screen, app->terminal);
   }
   const platform::Screen& AtEnter() const { return terminal.Snapshots().back(); }
 };

@@ -18,9 +18,9 @@
 
 #include <gtest/gtest.h>
 
-#include "contacts/contact_record.h"
+#include "data/contact_record.h"
 #include "keywords/add_keyword.h"
-#include "keywords/keyword_record.h"
+#include "data/keyword_record.h"
 #include "keywords/remove_keyword.h"
 #include "platform/host.h"
 #include "platform/key.h"
@@ -106,8 +106,8 @@ const std::vector<std::string> kKeywords = {"FRIENDS", "GOLF", "WORK", "~FAMILY"
 std::string KeywordBytes() {
   std::string bytes;
   for (const std::string& word : kKeywords) {
-    contacts::Field<keywords::kKeywordRecordLength> field{};
-    contacts::SetField(field, word);
+    data::Field<data::kKeywordRecordLength> field{};
+    data::SetField(field, word);
     bytes.append(field.data(), field.size());
   }
   return bytes;
@@ -199,13 +199,13 @@ class NoFileHeldAtWaitsTest : public testing_support::AppFixture,
     settings.drives['A'] = HostFile("FLOPPY").string();
     settings.printers[0] = "|exit 3";  // a printer that always fails
     app.reset();
-    fs = std::make_unique<platform::DosFs>(platform::PosixHost(), settings);
-    app = std::make_unique<shell::App>(screen, watcher_, *fs, clock);
+    fs = std::make_unique<platform::DosFs>(platform::TheSystemHost(), settings);
+    app = std::make_unique<app::App>(screen, watcher_, *fs, clock);
     app->dataPath = "C:\\DATA\\";
 
-    std::vector<contacts::ContactRecord> records = testing_support::GenerateContacts(30);
-    for (int i : {0, 2, 4}) contacts::SetField(records[i].keyword1, "FRIENDS");
-    contacts::SetField(records[1].keyword2, "~FAMILY");
+    std::vector<data::ContactRecord> records = testing_support::GenerateContacts(30);
+    for (int i : {0, 2, 4}) data::SetField(records[i].keyword1, "FRIENDS");
+    data::SetField(records[1].keyword2, "~FAMILY");
     WriteHostFile("DATA/CONTACTS.DAT", testing_support::ToBytes(records));
     WriteHostFile("DATA/KEYWORDS.DAT", KeywordBytes());
     std::string manual = "Brindlow manual\r\n";
@@ -260,8 +260,8 @@ class NoFileHeldAtWaitsTest : public testing_support::AppFixture,
   std::vector<std::string> KeywordFile() const {
     const std::string bytes = ReadHostFile("DATA/KEYWORDS.DAT");
     std::vector<std::string> words;
-    for (std::size_t at = 0; at < bytes.size(); at += keywords::kKeywordRecordLength)
-      words.push_back(contacts::Trim(bytes.substr(at, keywords::kKeywordRecordLength)));
+    for (std::size_t at = 0; at < bytes.size(); at += data::kKeywordRecordLength)
+      words.push_back(data::Trim(bytes.substr(at, data::kKeywordRecordLength)));
     return words;
   }
 
@@ -320,7 +320,7 @@ class ReplaceBesideAnotherUserTest : public NoFileHeldAtWaitsTest {};
 TEST_F(ReplaceBesideAnotherUserTest, TheListAsAnotherUserLeftItDuringTheMessage) {
   const struct {
     const char* name;
-    void (*otherCommand)(shell::App&);
+    void (*otherCommand)(app::App&);
     std::vector<Key> otherKeys;
     std::vector<std::string> listAfter;
     bool done;  // "Done!" shown
@@ -399,16 +399,16 @@ TEST_F(ReplaceBesideAnotherUserTest, TheContactFileIsNotHeldWhileTheKeywordFileI
   EXPECT_EQ(notePauses, 3);
   EXPECT_EQ(mostOpenAtNote, 0);
   EXPECT_EQ(KeywordFile(), (std::vector<std::string>{"GOLF", "MATES", "WORK", "~FAMILY"}));
-  contacts::Field<keywords::kKeywordRecordLength> friends{};
-  contacts::SetField(friends, "FRIENDS");
+  data::Field<data::kKeywordRecordLength> friends{};
+  data::SetField(friends, "FRIENDS");
   std::string expected = contactsBefore;
-  for (std::size_t at = 0; at + contacts::kContactRecordLength <= expected.size();
-       at += contacts::kContactRecordLength) {
-    contacts::ContactRecord r;
+  for (std::size_t at = 0; at + data::kContactRecordLength <= expected.size();
+       at += data::kContactRecordLength) {
+    data::ContactRecord r;
     expected.copy(reinterpret_cast<char*>(&r), sizeof r, at);
     for (auto* slot : {&r.keyword1, &r.keyword2, &r.keyword3})
-      if (contacts::FieldText(*slot) == contacts::FieldText(friends))
-        contacts::SetField(*slot, "MATES");
+      if (data::FieldText(*slot) == data::FieldText(friends))
+        data::SetField(*slot, "MATES");
     expected.replace(at, sizeof r, reinterpret_cast<const char*>(&r), sizeof r);
   }
   EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), expected);

@@ -34,14 +34,14 @@ TEST_F(PickRowTest, CommandKeysGiveTheirCodes) {
   };
   for (const auto& c : cases) {
     terminal.Add(c.key);
-    EXPECT_EQ(screen::PickRow(*app, 3, 3, 22, 15, 1), c.code) << "key " << int(c.key.code);
+    EXPECT_EQ(screen::PickRow(app->screen, app->terminal, 3, 3, 22, 15, 1), c.code) << "key " << int(c.key.code);
   }
 }
 
 TEST_F(PickRowTest, OtherKeysDoNothing) {
   terminal.Add({Char('a'), Char('Q'), Char('7'), keys::kTab, keys::kInsert, keys::kDelete,
                 keys::kLeft, platform::Extended(133), keys::kBackspace, keys::kEnter});
-  EXPECT_EQ(screen::PickRow(*app, 3, 3, 22, 15, 1), 3);
+  EXPECT_EQ(screen::PickRow(app->screen, app->terminal, 3, 3, 22, 15, 1), 3);
   EXPECT_EQ(terminal.Beeps(), 0);
 }
 
@@ -60,7 +60,7 @@ TEST_F(PickRowTest, PointerMovesAndWrapsAround) {
   for (const auto& c : cases) {
     for (Key k : c.moves) terminal.Add(k);
     terminal.Add(keys::kEnter);
-    EXPECT_EQ(screen::PickRow(*app, 3, 3, 22, 15, 1), c.row) << c.moves.size() << " moves";
+    EXPECT_EQ(screen::PickRow(app->screen, app->terminal, 3, 3, 22, 15, 1), c.row) << c.moves.size() << " moves";
     EXPECT_EQ(screen.At(c.row, 3), (platform::Cell{16, 15, 1}));
     for (int row = 3; row <= 22; ++row)
       if (row != c.row) {
@@ -71,7 +71,7 @@ TEST_F(PickRowTest, PointerMovesAndWrapsAround) {
 
 TEST_F(PickRowTest, SingleRowRangeKeepsThePointer) {
   terminal.Add({keys::kUp, keys::kDown, keys::kDown, keys::kEnter});
-  EXPECT_EQ(screen::PickRow(*app, 1, 1, 1, 4, 4), 1);
+  EXPECT_EQ(screen::PickRow(app->screen, app->terminal, 1, 1, 1, 4, 4), 1);
   EXPECT_EQ(screen.At(1, 1), (platform::Cell{16, 4, 4}));
 }
 

@@ -1,4 +1,4 @@
-#include "shell/error_text.h"
+#include "platform/error_text.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ TEST(ErrorText, EveryNumberOfTheTable) {
       {0, "Unprintable error"},
       {73, "Unprintable error"},
   };
-  for (const auto& c : cases) EXPECT_EQ(shell::ErrorText(c.number), c.text) << c.number;
+  for (const auto& c : cases) EXPECT_EQ(platform::ErrorText(c.number), c.text) << c.number;
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ using platform::Key;
 using testing_support::ListedNumbers;
 
 // With a phone each.
-std::vector<contacts::ContactRecord> Numbered(int n) {
+std::vector<data::ContactRecord> Numbered(int n) {
   return testing_support::NumberedOrganizations(n, "555-0000");
 }
 
@@ -84,7 +84,7 @@ TEST_F(MainScreenTest, Paging) {
     Store(c.records);
     platform::ScriptedTerminal keyboard(screen);
     keyboard.KeepSnapshots(true);
-    shell::App run(screen, keyboard, *fs, clock);
+    app::App run(screen, keyboard, *fs, clock);
     run.dataPath = app->dataPath;
     for (Key k : c.keys) keyboard.Add(k);
     keyboard.Add({keys::kEsc, keys::kEnter});
@@ -179,7 +179,7 @@ TEST_F(MainScreenTest, KeywordsKeyLeftWithEscSearchesNothing) {
 
 TEST_F(MainScreenTest, KeywordsKeyWithAPickSearchesForIt) {
   auto records = Numbered(3);
-  contacts::SetField(records[1].keyword2, "FRIENDS");
+  data::SetField(records[1].keyword2, "FRIENDS");
   WriteHostFile("DATA/CONTACTS.DAT", testing_support::ToBytes(records));
   WriteHostFile("DATA/KEYWORDS.DAT", "FRIENDS       ");
   auto shots = Run({keys::F(8), keys::kEnter, keys::kEsc});

@@ -71,7 +71,7 @@ class PlantedLinksTest : public testing_support::AppFixture {
 struct Case {
   const char* name;
   std::string link;
-  std::function<void(PlantedLinksTest&, shell::App&, platform::ScriptedTerminal&)> run;
+  std::function<void(PlantedLinksTest&, app::App&, platform::ScriptedTerminal&)> run;
   // Where the command shows the copy's reason for a refused link, if it copies (row 0: it
   // does not, and the error reaches the program's handler). The keyword merge file's line is
   // the one that "Done!" is written over afterwards.
@@ -82,7 +82,7 @@ struct Case {
 
 const Case kCases[] = {
     {"the edit through CONTACTS.DAT", "DATA/CONTACTS.DAT",
-     [](PlantedLinksTest&, shell::App& app, platform::ScriptedTerminal& terminal) {
+     [](PlantedLinksTest&, app::App& app, platform::ScriptedTerminal& terminal) {
        // The phone on row 7, then F2.
        for (int row = 3; row < 7; ++row) terminal.Add(keys::kDown);
        terminal.Add(keys::kEnter);
@@ -92,32 +92,32 @@ const Case kCases[] = {
      },
      0, 0, ""},
     {"a new keyword through KEYWORDS.DAT", "DATA/KEYWORDS.DAT",
-     [](PlantedLinksTest&, shell::App& app, platform::ScriptedTerminal& terminal) {
+     [](PlantedLinksTest&, app::App& app, platform::ScriptedTerminal& terminal) {
        terminal.Type("bowling\r");
        terminal.Add(platform::Char('P'));
        keywords::AddKeyword(app);
      },
      0, 0, ""},
     {"the backup onto CONTACTS.BAK", "FLOPPY/CONTACTS.BAK",
-     [](PlantedLinksTest&, shell::App& app, platform::ScriptedTerminal& terminal) {
+     [](PlantedLinksTest&, app::App& app, platform::ScriptedTerminal& terminal) {
        terminal.Type("a");
        diskutil::BackupToFloppy(app);
      },
      20, 15, "Access denied"},
     {"the backup onto KEYWORDS.BAK", "FLOPPY/KEYWORDS.BAK",
-     [](PlantedLinksTest&, shell::App& app, platform::ScriptedTerminal& terminal) {
+     [](PlantedLinksTest&, app::App& app, platform::ScriptedTerminal& terminal) {
        terminal.Type("a");
        diskutil::BackupToFloppy(app);
      },
      21, 15, "Access denied"},
     {"the public merge files onto CONTACTS.MER", "FLOPPY/CONTACTS.MER",
-     [](PlantedLinksTest&, shell::App& app, platform::ScriptedTerminal& terminal) {
+     [](PlantedLinksTest&, app::App& app, platform::ScriptedTerminal& terminal) {
        terminal.Type("a");
        diskutil::WriteMergeFiles(app, "contacts.dat");
      },
      21, 15, "Access denied"},
     {"the public merge files onto KEYWORDS.MER", "FLOPPY/KEYWORDS.MER",
-     [](PlantedLinksTest&, shell::App& app, platform::ScriptedTerminal& terminal) {
+     [](PlantedLinksTest&, app::App& app, platform::ScriptedTerminal& terminal) {
        terminal.Type("a");
        diskutil::WriteMergeFiles(app, "contacts.dat");
      },

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "contacts/record_file.h"
+#include "data/record_file.h"
 #include "platform/key.h"
 #include "shell/fatal_report.h"
 #include "shell/startup.h"
@@ -65,12 +65,12 @@ class SharedFileRetryTest : public testing_support::AppFixture {
  protected:
   SharedFileRetryTest() {
     UseDataDirectory("DATA");
-    waitingApp = std::make_unique<shell::App>(screen, waiting, *fs, clock);
+    waitingApp = std::make_unique<app::App>(screen, waiting, *fs, clock);
     waitingApp->dataPath = app->dataPath;
     shell::InstallSharedFileRetry(*waitingApp);
   }
   WaitingTerminal waiting;
-  std::unique_ptr<shell::App> waitingApp;
+  std::unique_ptr<app::App> waitingApp;
 };
 
 TEST_F(SharedFileRetryTest, HeldFileShowsTheNoteAndIsReadOnceFree) {
@@ -83,8 +83,8 @@ TEST_F(SharedFileRetryTest, HeldFileShowsTheNoteAndIsReadOnceFree) {
       other.Release();
     }
   };
-  contacts::OpenContactFile(*waitingApp, 1);
-  EXPECT_EQ(contacts::ContactCount(*waitingApp, 1), 2);
+  data::ContactFile::Open(*waitingApp, 1);
+  EXPECT_EQ(data::ContactFile::Count(*waitingApp, 1), 2);
   fs->CloseAll();
   ASSERT_TRUE(seen);
   EXPECT_EQ(waiting.polls, 18) << "six looks at the keyboard for every try";
@@ -100,7 +100,7 @@ TEST_F(SharedFileRetryTest, EscSwitchesToTheCurrentDirectory) {
     if (poll == 2) return keys::kEsc;
     return std::nullopt;
   };
-  contacts::OpenContactFile(*waitingApp, 1);
+  data::ContactFile::Open(*waitingApp, 1);
   fs->CloseAll();
   EXPECT_EQ(waitingApp->dataPath, "C:\\WORK\\");
   EXPECT_TRUE(HostFileExists("WORK/CONTACTS.DAT"))
@@ -111,16 +111,16 @@ TEST_F(SharedFileRetryTest, EscWhileACommandHoldsFilesAbandonsTheCommand) {
   ForeignLock other(HostFile("DATA/CONTACTS.DAT"));
   fs->OpenRandom(2, "C:\\WORK\\OTHER.DAT", 10);
   waiting.onPoll = [](int) -> std::optional<platform::Key> { return keys::kEsc; };
-  EXPECT_THROW(contacts::OpenContactFile(*waitingApp, 1), shell::CommandAbandoned);
+  EXPECT_THROW(data::ContactFile::Open(*waitingApp, 1), app::CommandAbandoned);
   EXPECT_EQ(fs->OpenCount(), 0);
   EXPECT_EQ(waitingApp->dataPath, "C:\\WORK\\");
 }
 
 TEST_F(SharedFileRetryTest, ACommandsOwnHandlerGetsTheErrorInstead) {
   ForeignLock other(HostFile("DATA/CONTACTS.DAT"));
-  shell::CommandHandlerScope ownHandler(*waitingApp);
+  platform::OwnErrorHandler ownHandler(waitingApp->fs);
   try {
-    contacts::OpenContactFile(*waitingApp, 1);
+    data::ContactFile::Open(*waitingApp, 1);
     FAIL() << "no error";
   } catch (const platform::DosError& error) {
     EXPECT_EQ(error.Number(), 70);
@@ -146,7 +146,7 @@ TEST_F(SharedFileRetryTest, FatalReportNamesTheErrorThePlaceAndTheFile) {
 }
 
 TEST_F(SharedFileRetryTest, FatalReportLetsEveryFileGoBeforeItWaitsForTheKey) {
-  contacts::OpenContactFile(*waitingApp, 1);
+  data::ContactFile::Open(*waitingApp, 1);
   int openAtTheKey = -1;
   waiting.onReadKey = [&] { openAtTheKey = fs->OpenCount(); };
   try {

@@ -24,7 +24,7 @@ TEST_F(StartupTest, DataPathFromTheCommandTail) {
       {"c:\\d\x82", "C:\\D\x82\\"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(shell::DataPathFromTail(*app, c.tail), c.dataPath) << "tail '" << c.tail << "'";
+    EXPECT_EQ(data::DataPathFromTail(app->fs, c.tail), c.dataPath) << "tail '" << c.tail << "'";
 }
 
 TEST_F(StartupTest, AHostPathReadsAsDosShowsIt) {
@@ -40,7 +40,7 @@ TEST_F(StartupTest, AHostPathReadsAsDosShowsIt) {
       {root, "C:\\"},
   };
   for (const auto& c : cases) {
-    const std::string path = shell::DataPathFromTail(*app, c.tail);
+    const std::string path = data::DataPathFromTail(app->fs, c.tail);
     EXPECT_EQ(path, c.dataPath) << "tail '" << c.tail << "'";
     shell::CheckDataPath(*app, path);  // the same directory, found again
   }

@@ -20,8 +20,8 @@ std::pair<int, int> ListedNumbers(const platform::Screen& shown) {
 AppFixture::AppFixture() : cwd_(drive_.MakeDirectory("WORK")) {
   platform::FsSettings settings;
   settings.drives['C'] = Root().string();
-  fs = std::make_unique<platform::DosFs>(platform::PosixHost(), settings);
-  app = std::make_unique<shell::App>(screen, terminal, *fs, clock);
+  fs = std::make_unique<platform::DosFs>(platform::TheSystemHost(), settings);
+  app = std::make_unique<app::App>(screen, terminal, *fs, clock);
   app->dataPath = "C:\\WORK\\";
 }
 
@@ -38,7 +38,7 @@ void AppFixture::MapFloppy(platform::Host& host) {
   const std::string dataPath = app->dataPath;
   app.reset();
   fs = std::make_unique<platform::DosFs>(host, settings);
-  app = std::make_unique<shell::App>(screen, terminal, *fs, clock);
+  app = std::make_unique<app::App>(screen, terminal, *fs, clock);
   app->dataPath = dataPath;
 }
 
@@ -66,12 +66,12 @@ std::filesystem::path AppFixture::PrivateFile(std::string_view name) const {
 }
 
 OtherUser::OtherUser(const std::filesystem::path& root, const std::string& dataPath)
-    : fs(platform::PosixHost(), platform::FsSettings{{{'C', root.string()}}, {}}),
+    : fs(platform::TheSystemHost(), platform::FsSettings{{{'C', root.string()}}, {}}),
       app(screen, terminal, fs, clock) {
   app.dataPath = dataPath;
 }
 
-void OtherUser::Run(void (*command)(shell::App&), const std::vector<platform::Key>& script) {
+void OtherUser::Run(void (*command)(app::App&), const std::vector<platform::Key>& script) {
   for (platform::Key k : script) terminal.Add(k);
   command(app);
 }

@@ -16,7 +16,7 @@
 #include "platform/key.h"
 #include "platform/screen.h"
 #include "platform/scripted_terminal.h"
-#include "shell/app.h"
+#include "app/app.h"
 #include "support/temp_dir.h"
 
 namespace testing_support {
@@ -37,7 +37,7 @@ class AppFixture : public ::testing::Test {
   void UseDataDirectory(const std::string& name = "DATA");
   // Maps drive A: onto the host directory FLOPPY below C: (made here), with the file layer
   // built again on host.
-  void MapFloppy(platform::Host& host = platform::PosixHost());
+  void MapFloppy(platform::Host& host = platform::TheSystemHost());
 
   std::string ReadHostFile(std::string_view relative) const;
   void WriteHostFile(std::string_view relative, std::string_view bytes) const;
@@ -56,7 +56,7 @@ class AppFixture : public ::testing::Test {
   platform::ScriptedTerminal terminal{screen};
   std::unique_ptr<platform::DosFs> fs;
   platform::FixedClock clock{platform::Date{12, 23, 2026}};
-  std::unique_ptr<shell::App> app;
+  std::unique_ptr<app::App> app;
 };
 
 // Another copy of the program on the same drive C:, with a keyboard and screen of its own:
@@ -65,13 +65,13 @@ class AppFixture : public ::testing::Test {
 struct OtherUser {
   explicit OtherUser(const std::filesystem::path& root, const std::string& dataPath = "C:\\DATA\\");
   // Runs a command on the keys.
-  void Run(void (*command)(shell::App&), const std::vector<platform::Key>& script);
+  void Run(void (*command)(app::App&), const std::vector<platform::Key>& script);
 
   platform::Screen screen;
   platform::ScriptedTerminal terminal{screen};
   platform::FixedClock clock{platform::Date{12, 23, 2026}};
   platform::DosFs fs;
-  shell::App app;
+  app::App app;
 };
 
 }  // namespace testing_support

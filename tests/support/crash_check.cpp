@@ -20,7 +20,7 @@ bool CrashCheck::Run(const CrashCase& c, const std::vector<platform::Key>& keys,
   bool stopped = false;
   {
     platform::DosFs fs(host_, settings_);
-    shell::App app(screen, terminal, fs, clock);
+    app::App app(screen, terminal, fs, clock);
     app.dataPath = dataPath_;
     host_.StopAt(n, tear);
     try {

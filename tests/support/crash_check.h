@@ -11,7 +11,7 @@
 
 #include "platform/dos_fs.h"
 #include "platform/key.h"
-#include "shell/app.h"
+#include "app/app.h"
 #include "support/crash_host.h"
 
 namespace testing_support {
@@ -22,7 +22,7 @@ struct CrashCase {
   std::function<void()> arrange;
   // The keys the command reads, and the command.
   std::vector<platform::Key> keys;
-  std::function<void(shell::App&)> command;
+  std::function<void(app::App&)> command;
   // Other key scripts whose outcomes also count as a finished command (an Esc in the re-sort,
   // a No to the re-sort question): the states between the command's own steps.
   std::vector<std::vector<platform::Key>> otherEndings;

@@ -23,7 +23,7 @@ struct HostStopped {
 
 class CrashHost final : public ForwardingHost {
  public:
-  explicit CrashHost(platform::Host& real = platform::PosixHost()) : ForwardingHost(real) {}
+  explicit CrashHost(platform::Host& real = platform::TheSystemHost()) : ForwardingHost(real) {}
   ~CrashHost() override;
 
   // Stops at the n-th file-changing call from now (1 = the next); 0 only counts. With

@@ -43,7 +43,7 @@ enum class HostCall {
 
 class FaultHost final : public ForwardingHost {
  public:
-  explicit FaultHost(platform::Host& real = platform::PosixHost()) : ForwardingHost(real) {}
+  explicit FaultHost(platform::Host& real = platform::TheSystemHost()) : ForwardingHost(real) {}
 
   // From now on every call of that kind fails with error; for calls that take a path, only
   // those whose path contains pathPart (every one when it is empty).

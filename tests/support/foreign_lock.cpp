@@ -5,7 +5,7 @@
 namespace testing_support {
 
 ForeignLock::ForeignLock(const std::string& hostPath, platform::LockKind kind) {
-  platform::Host& host = platform::PosixHost();
+  platform::Host& host = platform::TheSystemHost();
   int flags = (kind == platform::LockKind::kWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
   platform::HostResult<int> fd = host.Open(hostPath, flags, 0);
   if (!fd.Ok()) throw std::runtime_error("cannot open " + hostPath);
@@ -21,7 +21,7 @@ ForeignLock::~ForeignLock() {
 }
 
 void ForeignLock::Release() {
-  if (fd_ >= 0) (void)platform::PosixHost().Close(fd_);
+  if (fd_ >= 0) (void)platform::TheSystemHost().Close(fd_);
   fd_ = -1;
 }
 

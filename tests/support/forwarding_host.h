@@ -7,7 +7,7 @@ namespace testing_support {
 
 class ForwardingHost : public platform::Host {
  public:
-  explicit ForwardingHost(platform::Host& real = platform::PosixHost()) : real_(real) {}
+  explicit ForwardingHost(platform::Host& real = platform::TheSystemHost()) : real_(real) {}
 
   platform::HostResult<int> Open(const std::string& path, int flags, mode_t mode) override {
     return real_.Open(path, flags, mode);

@@ -10,8 +10,8 @@ namespace testing_support {
 
 namespace {
 
-using contacts::ContactRecord;
-using contacts::SetField;
+using data::ContactRecord;
+using data::SetField;
 
 constexpr const char* kFirst[] = {"Ada",   "Ben",  "Cora", "Dmitri", "Elena", "Farid",
                                   "Greta", "Hiro", "Ines", "Jonas",  "Kira",  "Luis"};
@@ -30,91 +30,91 @@ std::string Capital(std::string word) {
 
 }  // namespace
 
-ContactRecord Person(char category, std::string_view last, std::string_view first,
+data::ContactRecord Person(char category, std::string_view last, std::string_view first,
                      std::string_view phone) {
-  ContactRecord r = contacts::BlankRecord(category);
-  SetField(r.lastName, last);
-  SetField(r.firstName, first);
-  SetField(r.phone, phone);
+  data::ContactRecord r = data::BlankRecord(category);
+  data::SetField(r.lastName, last);
+  data::SetField(r.firstName, first);
+  data::SetField(r.phone, phone);
   return r;
 }
 
-ContactRecord Organization(char category, std::string_view name, std::string_view phone) {
-  ContactRecord r = contacts::BlankRecord(category);
-  SetField(r.organization, name);
-  SetField(r.phone, phone);
+data::ContactRecord Organization(char category, std::string_view name, std::string_view phone) {
+  data::ContactRecord r = data::BlankRecord(category);
+  data::SetField(r.organization, name);
+  data::SetField(r.phone, phone);
   return r;
 }
 
-std::vector<ContactRecord> GenerateContacts(int n, unsigned seed) {
+std::vector<data::ContactRecord> GenerateContacts(int n, unsigned seed) {
   std::mt19937 random(seed);
   auto pick = [&](auto& table) { return std::string(table[random() % std::size(table)]); };
-  std::vector<ContactRecord> records;
+  std::vector<data::ContactRecord> records;
   records.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
     const char category = static_cast<char>('1' + random() % 4);
     const std::string name = Capital(pick(kSyllables) + pick(kSyllables) + pick(kSyllables));
     const std::string phone = "555-" + std::to_string(1000 + random() % 9000);
-    ContactRecord r = (category == '1' || category == '3')
+    data::ContactRecord r = (category == '1' || category == '3')
                           ? Person(category, name, pick(kFirst), phone)
                           : Organization(category, name + " " + pick(kOrgWords), phone);
-    SetField(r.city, "Springfield");
-    SetField(r.state, "IL");
-    SetField(r.zip, std::to_string(62700 + random() % 100));
-    SetField(r.keyword1, pick(kKeywords));
-    if (random() % 3 == 0) SetField(r.keyword2, pick(kKeywords));
-    SetField(r.notes1, "Generated contact " + std::to_string(i + 1));
+    data::SetField(r.city, "Springfield");
+    data::SetField(r.state, "IL");
+    data::SetField(r.zip, std::to_string(62700 + random() % 100));
+    data::SetField(r.keyword1, pick(kKeywords));
+    if (random() % 3 == 0) data::SetField(r.keyword2, pick(kKeywords));
+    data::SetField(r.notes1, "Generated contact " + std::to_string(i + 1));
     records.push_back(r);
   }
   std::stable_sort(records.begin(), records.end(),
-                   [](const ContactRecord& a, const ContactRecord& b) {
+                   [](const data::ContactRecord& a, const data::ContactRecord& b) {
                      std::string ka, kb;
-                     contacts::SortKeyText(a, ka);
-                     contacts::SortKeyText(b, kb);
-                     return contacts::CompareKeys(ka, kb) < 0;
+                     data::SortKeyText(a, ka);
+                     data::SortKeyText(b, kb);
+                     return data::CompareKeys(ka, kb) < 0;
                    });
   return records;
 }
 
-std::vector<keywords::KeywordRecord> GenerateKeywords(int n) {
-  std::vector<keywords::KeywordRecord> records;
+std::vector<data::KeywordRecord> GenerateKeywords(int n) {
+  std::vector<data::KeywordRecord> records;
   for (int i = 0; i < n; ++i) {
-    keywords::KeywordRecord k;
-    SetField(k.keyword, i < static_cast<int>(std::size(kKeywords))
+    data::KeywordRecord k;
+    data::SetField(k.keyword, i < static_cast<int>(std::size(kKeywords))
                             ? std::string(kKeywords[i])
                             : "TOPIC" + std::to_string(10000 + i));
     records.push_back(k);
   }
   std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) {
-    return platform::UpperCase(contacts::FieldText(a.keyword)) <
-           platform::UpperCase(contacts::FieldText(b.keyword));
+    return platform::UpperCase(data::FieldText(a.keyword)) <
+           platform::UpperCase(data::FieldText(b.keyword));
   });
   return records;
 }
 
-std::string ToBytes(const std::vector<ContactRecord>& records) {
-  std::string bytes(records.size() * sizeof(ContactRecord), '\0');
+std::string ToBytes(const std::vector<data::ContactRecord>& records) {
+  std::string bytes(records.size() * sizeof(data::ContactRecord), '\0');
   if (!records.empty()) std::memcpy(bytes.data(), records.data(), bytes.size());
   return bytes;
 }
 
-std::string ToBytes(const std::vector<keywords::KeywordRecord>& records) {
-  std::string bytes(records.size() * sizeof(keywords::KeywordRecord), '\0');
+std::string ToBytes(const std::vector<data::KeywordRecord>& records) {
+  std::string bytes(records.size() * sizeof(data::KeywordRecord), '\0');
   if (!records.empty()) std::memcpy(bytes.data(), records.data(), bytes.size());
   return bytes;
 }
 
-std::vector<ContactRecord> NumberedOrganizations(int n, std::string_view phone) {
-  std::vector<ContactRecord> records;
+std::vector<data::ContactRecord> NumberedOrganizations(int n, std::string_view phone) {
+  std::vector<data::ContactRecord> records;
   for (int i = 1; i <= n; ++i)
     records.push_back(Organization('2', (i < 10 ? "R0" : "R") + std::to_string(i), phone));
   return records;
 }
 
 std::string Padded(std::string_view word) {
-  contacts::Field<keywords::kKeywordRecordLength> field{};
-  contacts::SetField(field, word);
-  return contacts::FieldText(field);
+  data::Field<data::kKeywordRecordLength> field{};
+  data::SetField(field, word);
+  return data::FieldText(field);
 }
 
 }  // namespace testing_support

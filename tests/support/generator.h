@@ -4,25 +4,25 @@
 #include <string_view>
 #include <vector>
 
-#include "contacts/contact_record.h"
-#include "keywords/keyword_record.h"
+#include "data/contact_record.h"
+#include "data/keyword_record.h"
 
 namespace testing_support {
 
 // n records, sorted as the re-sort leaves them; the same n always gives the same records.
-std::vector<contacts::ContactRecord> GenerateContacts(int n, unsigned seed = 1);
-std::vector<keywords::KeywordRecord> GenerateKeywords(int n);
+std::vector<data::ContactRecord> GenerateContacts(int n, unsigned seed = 1);
+std::vector<data::KeywordRecord> GenerateKeywords(int n);
 
-std::string ToBytes(const std::vector<contacts::ContactRecord>& records);
-std::string ToBytes(const std::vector<keywords::KeywordRecord>& records);
+std::string ToBytes(const std::vector<data::ContactRecord>& records);
+std::string ToBytes(const std::vector<data::KeywordRecord>& records);
 
-contacts::ContactRecord Person(char category, std::string_view last, std::string_view first,
+data::ContactRecord Person(char category, std::string_view last, std::string_view first,
                                std::string_view phone = "");
-contacts::ContactRecord Organization(char category, std::string_view name,
+data::ContactRecord Organization(char category, std::string_view name,
                                      std::string_view phone = "");
 
 // Organizations named R01, R02, ... in file order, so that a list row tells its record number.
-std::vector<contacts::ContactRecord> NumberedOrganizations(int n, std::string_view phone = "");
+std::vector<data::ContactRecord> NumberedOrganizations(int n, std::string_view phone = "");
 
 // A keyword as its record holds it: cut or filled with blanks to 14 bytes.
 std::string Padded(std::string_view word);
