@@ -28,7 +28,7 @@ inline void ReadAndWriteOnce(BenchApp& b) {
 inline void BM_ReadAndWriteOnce(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   BenchApp b;
-  b.WriteData("CONTACTS.DAT", testing_support::ToBytes(testing_support::GenerateContacts(n)));
+  b.WriteData("CONTACTS.DAT", testing_support::RecordBytes(testing_support::GenerateContacts(n)));
   for (auto _ : state) {
     b.WriteData("COPY.DAT", "");
     ReadAndWriteOnce(b);

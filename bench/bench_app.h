@@ -2,7 +2,6 @@
 // An App on a scripted terminal and a temporary drive C:, for the benchmarks.
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "app/app.h"
@@ -12,38 +11,26 @@
 #include "platform/screen.h"
 #include "platform/scripted_terminal.h"
 #include "support/generator.h"
+#include "support/temp_dir.h"
 
 namespace bench {
 
 struct BenchApp {
-  BenchApp() : root(MakeRoot()) {
-    std::filesystem::create_directories(root / "DATA");
+  BenchApp() {
+    drive.MakeDirectory("DATA");
     platform::FsSettings settings;
     settings.drives['C'] = root.string();
     fs = std::make_unique<platform::DosFs>(platform::TheSystemHost(), settings);
     app = std::make_unique<app::App>(screen, terminal, *fs, clock);
     app->dataPath = "C:\\DATA\\";
   }
-  ~BenchApp() {
-    app.reset();
-    fs.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-  }
   void WriteData(const std::string& name, const std::string& bytes) {
     testing_support::WriteFile(root / "DATA" / name, bytes);
   }
 
-  static std::filesystem::path MakeRoot() {
-    std::random_device random;
-    for (;;) {
-      auto candidate =
-          std::filesystem::temp_directory_path() / ("brindlow-bench-" + std::to_string(random()));
-      if (std::filesystem::create_directory(candidate)) return candidate;
-    }
-  }
-
-  std::filesystem::path root;
+  // Members in the order they depend on: the program goes before the drive is removed.
+  testing_support::TempDir drive;
+  const std::filesystem::path root = drive.Path();
   platform::Screen screen;
   platform::ScriptedTerminal terminal{screen};
   std::unique_ptr<platform::DosFs> fs;

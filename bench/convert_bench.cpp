@@ -50,7 +50,7 @@ double BaselineSeconds(bench::BenchApp& b) {
 struct Setup {
   Setup() {
     records = Contacts();
-    bytes = testing_support::ToBytes(records);
+    bytes = testing_support::RecordBytes(records);
     b.WriteData("CONTACTS.DAT", bytes);
     baseline = BaselineSeconds(b);
   }

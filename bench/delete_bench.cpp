@@ -10,7 +10,7 @@ namespace {
 
 void BM_DeleteFirst(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const std::string bytes = testing_support::ToBytes(testing_support::GenerateContacts(n));
+  const std::string bytes = testing_support::RecordBytes(testing_support::GenerateContacts(n));
   bench::BenchApp b;
   for (auto _ : state) {
     state.PauseTiming();

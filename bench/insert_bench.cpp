@@ -32,7 +32,7 @@ void BM_InsertRecordInOrder(benchmark::State& state) {
   const auto place = static_cast<Place>(state.range(1));
   bench::BenchApp b;
   const auto file = testing_support::GenerateContacts(n);
-  const std::string bytes = testing_support::ToBytes(file);
+  const std::string bytes = testing_support::RecordBytes(file);
   const data::ContactRecord added = NewRecord(file, place);
   for (auto _ : state) {
     state.PauseTiming();

@@ -18,11 +18,7 @@
 
 namespace {
 
-std::string Padded(std::string_view word) {
-  data::Field<data::kKeywordRecordLength> field{};
-  data::SetField(field, word);
-  return data::FieldText(field);
-}
+using testing_support::Padded;
 
 // n keywords as AddKeyword leaves them before its sort: a sorted file and one record appended
 // that belongs near the top, so that nearly every record moves one place.
@@ -31,7 +27,7 @@ std::string AfterAppend(int n) {
   data::KeywordRecord added;
   data::SetField(added.keyword, "AARDVARK");
   records.push_back(added);
-  return testing_support::ToBytes(records);
+  return testing_support::RecordBytes(records);
 }
 
 void BM_SortKeywordFileAfterAppend(benchmark::State& state) {
@@ -52,7 +48,7 @@ void BM_ReplaceKeywordInRecords(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   bench::BenchApp b;
   // About one in eight of the generated contacts holds FRIENDS.
-  const std::string bytes = testing_support::ToBytes(testing_support::GenerateContacts(n));
+  const std::string bytes = testing_support::RecordBytes(testing_support::GenerateContacts(n));
   const std::string oldKeyword = Padded("FRIENDS");
   for (auto _ : state) {
     state.PauseTiming();
@@ -67,7 +63,7 @@ BENCHMARK(BM_ReplaceKeywordInRecords)->Arg(1000)->Arg(32767)->Unit(benchmark::kM
 void BM_RemoveFirstKeyword(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   bench::BenchApp b;
-  const std::string bytes = testing_support::ToBytes(testing_support::GenerateKeywords(n));
+  const std::string bytes = testing_support::RecordBytes(testing_support::GenerateKeywords(n));
   for (auto _ : state) {
     state.PauseTiming();
     b.WriteData("KEYWORDS.DAT", bytes);
@@ -96,8 +92,10 @@ void RunAcrossContacts(benchmark::State& state, void (*command)(app::App&),
                        const std::vector<platform::Key>& keys) {
   const int n = static_cast<int>(state.range(0));
   bench::BenchApp b;
-  const std::string contactBytes = testing_support::ToBytes(testing_support::GenerateContacts(n));
-  const std::string keywordBytes = testing_support::ToBytes(testing_support::GenerateKeywords(40));
+  const std::string contactBytes =
+      testing_support::RecordBytes(testing_support::GenerateContacts(n));
+  const std::string keywordBytes =
+      testing_support::RecordBytes(testing_support::GenerateKeywords(40));
   b.WriteData("CONTACTS.DAT", contactBytes);
   const double baseline = ReadAndWriteOnceSeconds(b);
   double spent = 0;

@@ -20,12 +20,12 @@ void BM_MergeBackup(benchmark::State& state) {
   std::vector<data::ContactRecord> incoming(current.begin(), current.begin() + n / 2);
   for (const auto& record : testing_support::GenerateContacts(n - n / 2, 2))
     incoming.push_back(record);
-  const std::string currentBytes = testing_support::ToBytes(current);
-  const std::string incomingBytes = testing_support::ToBytes(incoming);
+  const std::string currentBytes = testing_support::RecordBytes(current);
+  const std::string incomingBytes = testing_support::RecordBytes(incoming);
   const std::string currentKeywords =
-      testing_support::ToBytes(testing_support::GenerateKeywords(50));
+      testing_support::RecordBytes(testing_support::GenerateKeywords(50));
   const std::string incomingKeywords =
-      testing_support::ToBytes(testing_support::GenerateKeywords(100));
+      testing_support::RecordBytes(testing_support::GenerateKeywords(100));
 
   bench::BenchApp b;
   const auto floppy = b.root / "FLOPPY";

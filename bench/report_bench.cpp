@@ -13,7 +13,7 @@ namespace {
 void RunLayout(benchmark::State& state, char layout) {
   const int n = static_cast<int>(state.range(0));
   bench::BenchApp b;
-  b.WriteData("CONTACTS.DAT", testing_support::ToBytes(testing_support::GenerateContacts(n)));
+  b.WriteData("CONTACTS.DAT", testing_support::RecordBytes(testing_support::GenerateContacts(n)));
   reports::PrintOptions options;
   options.layout = layout;
   options.destination = "C:\\DATA\\REPORT.TXT";

@@ -43,7 +43,7 @@ std::vector<data::ContactRecord> Arranged(int n, Order order) {
 
 void BM_Resort(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const std::string bytes = testing_support::ToBytes(Arranged(n, Order(state.range(1))));
+  const std::string bytes = testing_support::RecordBytes(Arranged(n, Order(state.range(1))));
   bench::BenchApp b;
   b.terminal.SetEmptyPollLimit(1LL << 60);  // one empty poll a pass, run after run
   for (auto _ : state) {

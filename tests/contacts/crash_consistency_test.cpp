@@ -25,7 +25,7 @@ using platform::Key;
 using testing_support::CrashCase;
 using testing_support::Organization;
 using testing_support::Person;
-using testing_support::ToBytes;
+using testing_support::RecordBytes;
 
 // Three dozen contacts in the file's order: people and organizations by their names.
 std::vector<data::ContactRecord> InOrder() {
@@ -64,7 +64,7 @@ class ContactsCrashTest : public testing_support::AppFixture {
   }
   std::function<void()> Arrange(std::vector<data::ContactRecord> records) {
     return [this, records] {
-      WriteHostFile("DATA/CONTACTS.DAT", ToBytes(records));
+      WriteHostFile("DATA/CONTACTS.DAT", RecordBytes(records));
       std::filesystem::remove(HostFile("DATA/TEMPSORT.$$$"));
       std::filesystem::remove(HostFile("DATA/TEMPINS.$$$"));
       std::filesystem::remove(HostFile("DATA/TEMP.$$$"));

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,35 +14,28 @@
 #include "support/app_fixture.h"
 #include "support/fault_host.h"
 #include "support/foreign_lock.h"
+#include "support/forwarding_terminal.h"
 #include "support/generator.h"
 
 namespace {
 
 using data::ContactRecord;
 using platform::Key;
-using testing_support::ToBytes;
+using testing_support::RecordBytes;
 
-// The scripted keyboard, keeping the screen and the contact file as they stood at every
-// Present.
-class PresentingTerminal final : public platform::Terminal {
+// Keeps the contact file's size too at every Present.
+class SizesAtPresentTerminal final : public testing_support::PresentingTerminal {
  public:
-  PresentingTerminal(platform::ScriptedTerminal& keys, const platform::Screen& screen,
-                     std::filesystem::path contacts)
-      : keys_(keys), screen_(screen), contacts_(std::move(contacts)) {}
-  std::optional<Key> PollKey() override { return keys_.PollKey(); }
-  Key ReadKey() override { return keys_.ReadKey(); }
-  void Pause(int delayMs) override { keys_.Pause(delayMs); }
-  void Beep() override { keys_.Beep(); }
+  SizesAtPresentTerminal(platform::Terminal& inner, const platform::Screen& screen,
+                         std::filesystem::path contacts)
+      : testing_support::PresentingTerminal(inner, screen), contacts_(std::move(contacts)) {}
   void Present() override {
-    screens.push_back(screen_);
+    testing_support::PresentingTerminal::Present();
     contactSizes.push_back(std::filesystem::file_size(contacts_));
   }
-  std::vector<platform::Screen> screens;
   std::vector<std::uintmax_t> contactSizes;
 
  private:
-  platform::ScriptedTerminal& keys_;
-  const platform::Screen& screen_;
   std::filesystem::path contacts_;
 };
 
@@ -70,9 +62,9 @@ TEST_F(DeleteRecordTest, TheOthersMoveUpInOrder) {
       {4, {records[0], records[1], records[2]}},
   };
   for (const auto& c : cases) {
-    WriteHostFile("DATA/CONTACTS.DAT", ToBytes(records));
+    WriteHostFile("DATA/CONTACTS.DAT", RecordBytes(records));
     contacts::DeleteRecord(*app, c.recordNo);
-    EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), ToBytes(c.left)) << "record " << c.recordNo;
+    EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), RecordBytes(c.left)) << "record " << c.recordNo;
     EXPECT_EQ(std::memcmp(&app->currentRecord, &records[2], sizeof(data::ContactRecord)), 0)
         << "record " << c.recordNo << ": the last record of the old file stays in the buffer";
     EXPECT_EQ(FilesInData(), 1) << "record " << c.recordNo << ": no temp.$$$ remains";
@@ -87,39 +79,39 @@ TEST_F(DeleteRecordTest, TheOthersMoveUpInOrder) {
 // large file is copied.
 TEST_F(DeleteRecordTest, TheWorkingNoteReachesTheTerminalBeforeTheCopy) {
   const auto records = testing_support::GenerateContacts(3);
-  WriteHostFile("DATA/CONTACTS.DAT", ToBytes(records));
-  PresentingTerminal presenting(terminal, screen, HostFile("DATA/CONTACTS.DAT"));
+  WriteHostFile("DATA/CONTACTS.DAT", RecordBytes(records));
+  SizesAtPresentTerminal presenting(terminal, screen, HostFile("DATA/CONTACTS.DAT"));
   app::App run(screen, presenting, *fs, clock);
   run.dataPath = app->dataPath;
   contacts::DeleteRecord(run, 2);
-  ASSERT_FALSE(presenting.screens.empty()) << "nothing was presented";
-  const platform::Screen& shown = presenting.screens.front();
+  ASSERT_FALSE(presenting.presented.empty()) << "nothing was presented";
+  const platform::Screen& shown = presenting.presented.front();
   EXPECT_EQ(shown.Text(17, 34, 10), "working...");
   EXPECT_EQ(shown.At(16, 32), (platform::Cell{201, 4, 15}));
-  EXPECT_EQ(presenting.contactSizes.front(), ToBytes(records).size())
+  EXPECT_EQ(presenting.contactSizes.front(), RecordBytes(records).size())
       << "presented only after the file was replaced";
-  EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), ToBytes({records[0], records[2]}));
+  EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), RecordBytes({records[0], records[2]}));
 }
 
 TEST_F(DeleteRecordTest, ALeftoverTempFileIsReplacedNotExtended) {
   const auto records = testing_support::GenerateContacts(4);
-  WriteHostFile("DATA/CONTACTS.DAT", ToBytes(records));
-  WriteHostFile("DATA/TEMP.$$$", ToBytes(testing_support::GenerateContacts(10, 9)));
+  WriteHostFile("DATA/CONTACTS.DAT", RecordBytes(records));
+  WriteHostFile("DATA/TEMP.$$$", RecordBytes(testing_support::GenerateContacts(10, 9)));
   contacts::DeleteRecord(*app, 4);
-  EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), ToBytes({records[0], records[1], records[2]}));
+  EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), RecordBytes({records[0], records[1], records[2]}));
   EXPECT_EQ(FilesInData(), 1);
 }
 
 TEST_F(DeleteRecordTest, AContactFileNamedInSmallLettersIsReplacedInItsPlace) {
   const auto records = testing_support::GenerateContacts(2);
-  WriteHostFile("DATA/contacts.dat", ToBytes(records));
+  WriteHostFile("DATA/contacts.dat", RecordBytes(records));
   contacts::DeleteRecord(*app, 1);
   EXPECT_EQ(FilesInData(), 1) << "no second contact file beside the old one";
-  EXPECT_EQ(ReadHostFile("DATA/contacts.dat"), ToBytes({records[1]}));
+  EXPECT_EQ(ReadHostFile("DATA/contacts.dat"), RecordBytes({records[1]}));
 }
 
 TEST_F(DeleteRecordTest, TheOnlyRecordLeavesAnEmptyFile) {
-  WriteHostFile("DATA/CONTACTS.DAT", ToBytes(testing_support::GenerateContacts(1)));
+  WriteHostFile("DATA/CONTACTS.DAT", RecordBytes(testing_support::GenerateContacts(1)));
   contacts::DeleteRecord(*app, 1);
   EXPECT_TRUE(HostFileExists("DATA/CONTACTS.DAT"));
   EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), "");
@@ -131,7 +123,7 @@ TEST_F(DeleteRecordTest, TheContactFileStaysHeldUntilTheCopyIsInItsPlace) {
   // fails shows what was held at that moment.
   testing_support::FaultHost host;
   MapFloppy(host);
-  WriteHostFile("DATA/CONTACTS.DAT", ToBytes(testing_support::GenerateContacts(3)));
+  WriteHostFile("DATA/CONTACTS.DAT", RecordBytes(testing_support::GenerateContacts(3)));
   host.Fail(testing_support::HostCall::kRename, EIO);
   EXPECT_THROW(contacts::DeleteRecord(*app, 1), platform::DosError);
   EXPECT_FALSE(testing_support::ForeignLock::CanLock(HostFile("DATA/CONTACTS.DAT").string(),

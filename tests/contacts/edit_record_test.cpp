@@ -1,14 +1,12 @@
 #include "contacts/edit_record.h"
 
 #include <cstring>
-#include <functional>
-#include <optional>
-#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "platform/key.h"
 #include "support/app_fixture.h"
+#include "support/forwarding_terminal.h"
 #include "support/generator.h"
 
 namespace {
@@ -18,31 +16,12 @@ using data::ContactRecord;
 using platform::Cell;
 using platform::Char;
 using platform::Key;
+using testing_support::MeanwhileTerminal;
 using testing_support::Organization;
 using testing_support::Person;
-using testing_support::ToBytes;
+using testing_support::RecordBytes;
 
 constexpr const char* kQuestion = "Re-Sort the file? (N/y)";
-
-// The scripted keyboard, with another user of the data directory changing the contact file
-// while the form waits for its first key.
-class OtherUserTerminal final : public platform::Terminal {
- public:
-  OtherUserTerminal(platform::ScriptedTerminal& keys, std::function<void()> meanwhile)
-      : keys_(keys), meanwhile_(std::move(meanwhile)) {}
-  std::optional<Key> PollKey() override { return keys_.PollKey(); }
-  Key ReadKey() override {
-    if (meanwhile_) std::exchange(meanwhile_, nullptr)();
-    return keys_.ReadKey();
-  }
-  void Pause(int delayMs) override { keys_.Pause(delayMs); }
-  void Beep() override { keys_.Beep(); }
-  void Present() override {}
-
- private:
-  platform::ScriptedTerminal& keys_;
-  std::function<void()> meanwhile_;
-};
 
 class EditRecordTest : public testing_support::AppFixture {
  protected:
@@ -50,7 +29,7 @@ class EditRecordTest : public testing_support::AppFixture {
     UseDataDirectory("DATA");
     terminal.KeepSnapshots(true);
   }
-  void Store() { WriteHostFile("DATA/CONTACTS.DAT", ToBytes(file)); }
+  void Store() { WriteHostFile("DATA/CONTACTS.DAT", RecordBytes(file)); }
   // On the form: Enter on a row, the text, Enter.
   void Fill(int row, std::string_view text) {
     for (int r = 3; r < row; ++r) terminal.Add(keys::kDown);
@@ -125,7 +104,7 @@ TEST_F(EditRecordTest, WritesInPlaceAndAsksOnlyWhenThePlaceMayHaveChanged) {
     Run(2);
     std::vector<data::ContactRecord> expected = file;
     expected[1] = want;
-    EXPECT_EQ(Stored(), ToBytes(expected)) << c.name << ": record 2 written in place";
+    EXPECT_EQ(Stored(), RecordBytes(expected)) << c.name << ": record 2 written in place";
     EXPECT_EQ(Shown(kQuestion, before), c.asks) << c.name;
     EXPECT_FALSE(Shown("Record Has Not Been Changed...", before)) << c.name;
     if (c.asks) {
@@ -153,7 +132,7 @@ TEST_F(EditRecordTest, YesReSortsTheFileOtherAnswersLeaveIt) {
     std::vector<data::ContactRecord> edited = file;
     data::SetField(edited[1].lastName, "ZIMMER");
     const std::vector<data::ContactRecord> sorted = {file[0], file[2], edited[1]};
-    EXPECT_EQ(Stored(), ToBytes(c.sorted ? sorted : edited)) << int(c.answer.code);
+    EXPECT_EQ(Stored(), RecordBytes(c.sorted ? sorted : edited)) << int(c.answer.code);
   }
 }
 
@@ -163,7 +142,7 @@ TEST_F(EditRecordTest, EscWritesNothingAndSaysSo) {
   Fill(7, "555-7777");
   terminal.Add(keys::kEsc);
   Run(2);
-  EXPECT_EQ(Stored(), ToBytes(file));
+  EXPECT_EQ(Stored(), RecordBytes(file));
   EXPECT_TRUE(Shown("Record Has Not Been Changed..."));
   EXPECT_FALSE(Shown(kQuestion));
   EXPECT_EQ(terminal.PausedMs(), 2000);
@@ -177,7 +156,7 @@ TEST_F(EditRecordTest, TheFormShowsTheRecordRead) {
   const platform::Screen& form = terminal.Snapshots().front();
   EXPECT_EQ(form.Text(3, 5, 51), "Category..................: Organization (Personal)");
   EXPECT_EQ(form.Text(6, 33, 12), "CITY LIBRARY");
-  EXPECT_EQ(Stored(), ToBytes(file)) << "F2 without changes writes the same bytes";
+  EXPECT_EQ(Stored(), RecordBytes(file)) << "F2 without changes writes the same bytes";
 }
 
 TEST_F(EditRecordTest, TheEditFindsItsRecordWhereAnotherUserMovedIt) {
@@ -197,8 +176,10 @@ TEST_F(EditRecordTest, TheEditFindsItsRecordWhereAnotherUserMovedIt) {
   };
   for (const auto& c : cases) {
     Store();
-    OtherUserTerminal other(terminal,
-                            [&] { WriteHostFile("DATA/CONTACTS.DAT", ToBytes(c.meanwhile)); });
+    // Another user of the data directory changes the contact file while the form waits for
+    // its first key.
+    MeanwhileTerminal other(terminal, 1,
+                            [&] { WriteHostFile("DATA/CONTACTS.DAT", RecordBytes(c.meanwhile)); });
     app::App run(screen, other, *fs, clock);
     run.dataPath = app->dataPath;
     Fill(5, "Robert");
@@ -214,7 +195,7 @@ TEST_F(EditRecordTest, TheEditFindsItsRecordWhereAnotherUserMovedIt) {
       edited = file[1];
       data::SetField(edited.firstName, "Robert");
     }
-    EXPECT_EQ(Stored(), ToBytes(expected)) << c.name << ": no other contact overwritten";
+    EXPECT_EQ(Stored(), RecordBytes(expected)) << c.name << ": no other contact overwritten";
     EXPECT_EQ(Shown("Record Has Not Been Changed...", before), c.editedAt < 0) << c.name;
   }
 }
@@ -251,7 +232,8 @@ TEST_F(EditRecordTest, NamesSharedByTwoRecordsNeverPickOne) {
   for (const auto& c : cases) {
     file = before;
     Store();
-    OtherUserTerminal other(terminal, [&] { WriteHostFile("DATA/CONTACTS.DAT", ToBytes(c.byB)); });
+    MeanwhileTerminal other(terminal, 1,
+                            [&] { WriteHostFile("DATA/CONTACTS.DAT", RecordBytes(c.byB)); });
     app::App run(screen, other, *fs, clock);
     run.dataPath = app->dataPath;
     Fill(9, "999-9999");
@@ -268,11 +250,11 @@ TEST_F(EditRecordTest, NamesSharedByTwoRecordsNeverPickOne) {
       expected[20] = faxed;
     }
     const std::string stored = Stored();
-    EXPECT_EQ(stored, ToBytes(expected)) << c.name;
-    EXPECT_EQ(stored.size(), ToBytes(c.byB).size()) << c.name;
+    EXPECT_EQ(stored, RecordBytes(expected)) << c.name;
+    EXPECT_EQ(stored.size(), RecordBytes(c.byB).size()) << c.name;
     if (!c.written) {
       EXPECT_EQ(stored.substr(20 * sizeof(data::ContactRecord), sizeof(data::ContactRecord)),
-                ToBytes({firstJohn}))
+                RecordBytes({firstJohn}))
           << "the first John byte for byte";
     }
     EXPECT_EQ(Shown("Record Has Not Been Changed...", shots), !c.written) << c.name;
@@ -282,7 +264,7 @@ TEST_F(EditRecordTest, NamesSharedByTwoRecordsNeverPickOne) {
 TEST_F(EditRecordTest, ARecordNumberBeyondTheFileWritesNothing) {
   Store();
   Run(5);
-  EXPECT_EQ(Stored(), ToBytes(file));
+  EXPECT_EQ(Stored(), RecordBytes(file));
   EXPECT_TRUE(terminal.Snapshots().empty()) << "no form for a record that is not there";
 }
 

@@ -332,7 +332,7 @@ TEST_F(EntryFormTest, KeywordCommandsInTheListLeaveTheRecordOnTheFormAlone) {
     WriteHostFile("DATA/KEYWORDS.DAT", "ALPHA         BETA          ");
     data::ContactRecord other = Person('1', "Other", "Olga");
     data::SetField(other.keyword2, "ALPHA");
-    WriteHostFile("DATA/CONTACTS.DAT", testing_support::ToBytes({other, FullRecord('2')}));
+    WriteHostFile("DATA/CONTACTS.DAT", testing_support::RecordBytes({other, FullRecord('2')}));
     record() = FullRecord('1');
     Keys({keys::F(8), Char('3'), Char('R')});
     for (Key k : c.inList) terminal.Add(k);

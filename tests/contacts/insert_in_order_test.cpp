@@ -16,7 +16,7 @@ using data::ContactRecord;
 using platform::Cell;
 using testing_support::Organization;
 using testing_support::Person;
-using testing_support::ToBytes;
+using testing_support::RecordBytes;
 
 // The real host, noting the offset of every write, so that a test sees which records the
 // insert wrote.
@@ -51,7 +51,7 @@ class InsertInOrderTest : public testing_support::AppFixture {
     run->dataPath = app->dataPath;
   }
   void Insert(const std::vector<data::ContactRecord>& file, const data::ContactRecord& added) {
-    if (!file.empty()) WriteHostFile("DATA/CONTACTS.DAT", ToBytes(file));
+    if (!file.empty()) WriteHostFile("DATA/CONTACTS.DAT", RecordBytes(file));
     run->currentRecord = added;
     log.offsets.clear();
     contacts::InsertRecordInOrder(*run);
@@ -133,7 +133,7 @@ TEST_F(InsertInOrderTest, AFullDiskLosesNoRecord) {
   const std::vector<data::ContactRecord> three = {Organization('2', "ACME PLUMBING"),
                                                   Person('1', "BAKER", "Bob"),
                                                   Organization('4', "CITY LIBRARY")};
-  WriteHostFile("DATA/CONTACTS.DAT", ToBytes(three));
+  WriteHostFile("DATA/CONTACTS.DAT", RecordBytes(three));
   log.fullAt = 3 * 418;
   run->currentRecord = Person('3', "baker", "Ann");
   try {
@@ -143,7 +143,7 @@ TEST_F(InsertInOrderTest, AFullDiskLosesNoRecord) {
     EXPECT_EQ(error.Number(), 61);
   }
   loggedFs->CloseAll();
-  EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), ToBytes(three));
+  EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), RecordBytes(three));
   EXPECT_FALSE(HostFileExists("DATA/TEMPINS.$$$")) << "the part written is removed";
 }
 
@@ -154,7 +154,7 @@ TEST_F(InsertInOrderTest, RecordsMoveWholeAndTheReadBufferHoldsTheLastRecordRead
   Insert(file, added);
   std::vector<data::ContactRecord> want = file;
   want.insert(want.begin(), added);
-  EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), ToBytes(want));
+  EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), RecordBytes(want));
   EXPECT_EQ(std::memcmp(&run->currentRecord, &file.back(), sizeof(data::ContactRecord)), 0);
 }
 

@@ -12,13 +12,13 @@ namespace {
 using platform::Cell;
 using testing_support::Organization;
 using testing_support::Person;
-using testing_support::ToBytes;
+using testing_support::RecordBytes;
 
 class ListPageTest : public testing_support::AppFixture {
  protected:
   ListPageTest() { UseDataDirectory("DATA"); }
   void Store(const std::vector<data::ContactRecord>& records, const char* name = "CONTACTS.DAT") {
-    WriteHostFile(std::string("DATA/") + name, ToBytes(records));
+    WriteHostFile(std::string("DATA/") + name, RecordBytes(records));
   }
   int Show(long long first, long long last, const char* name = "contacts.dat") {
     screen.Color(15, 1);

@@ -20,7 +20,7 @@ namespace {
 using data::ContactRecord;
 using testing_support::FaultHost;
 using testing_support::Person;
-using testing_support::ToBytes;
+using testing_support::RecordBytes;
 
 class NewEntryFullDiskTest : public testing_support::AppFixture {
  protected:
@@ -50,7 +50,7 @@ TEST_F(NewEntryFullDiskTest, NoRoomAnywhereLeavesTheFileAsItWas) {
   } cases[] = {{"front", Person('1', "ADAMS", "Ann")},
                {"middle", Person('1', "LANE", "Lou")},
                {"end", Person('1', "ZANE", "Zoe")}};
-  const std::string before = ToBytes(file);
+  const std::string before = RecordBytes(file);
   for (const auto& c : cases) {
     for (const int error : {ENOSPC, EFBIG}) {
       // Room for nothing, for part of a record, and on up to room for everything the command

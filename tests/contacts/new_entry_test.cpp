@@ -17,14 +17,14 @@ using platform::Char;
 using platform::Key;
 using testing_support::Organization;
 using testing_support::Person;
-using testing_support::ToBytes;
+using testing_support::RecordBytes;
 
 class NewEntryTest : public testing_support::AppFixture {
  protected:
   NewEntryTest() {
     UseDataDirectory("DATA");
     terminal.KeepSnapshots(true);
-    WriteHostFile("DATA/CONTACTS.DAT", ToBytes(file));
+    WriteHostFile("DATA/CONTACTS.DAT", RecordBytes(file));
     // Whatever an earlier command left in the buffer.
     app->currentRecord = testing_support::GenerateContacts(1).front();
   }
@@ -69,7 +69,7 @@ TEST_F(NewEntryTest, TheTwoAnswersGiveTheCategoryAndTheRecordGoesInItsPlace) {
       {{Char('x'), keys::F(2), keys::kEnter, Char('O'), Char('i'), keys::kUp, Char('R')}, '4'},
   };
   for (const auto& c : cases) {
-    WriteHostFile("DATA/CONTACTS.DAT", ToBytes(file));
+    WriteHostFile("DATA/CONTACTS.DAT", RecordBytes(file));
     for (Key k : c.answers) terminal.Add(k);
     Fill(4, "Baker");
     Fill(6, "Baker");
@@ -111,7 +111,7 @@ TEST_F(NewEntryTest, EscAtEitherQuestionEndsWithNothingWritten) {
   for (const auto& keysBefore : cases) {
     for (Key k : keysBefore) terminal.Add(k);
     Run();
-    EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), ToBytes(file)) << keysBefore.size();
+    EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), RecordBytes(file)) << keysBefore.size();
     EXPECT_FALSE(FormShown()) << keysBefore.size();
     EXPECT_EQ(terminal.PausedMs(), 0) << keysBefore.size();
   }
@@ -132,7 +132,7 @@ TEST_F(NewEntryTest, AbandonedFormShowsTheNoteAndWritesNothing) {
     Fill(7, c.phone);
     terminal.Add(c.last);
     Run();
-    EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), ToBytes(file)) << c.name;
+    EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), RecordBytes(file)) << c.name;
     EXPECT_EQ(terminal.PausedMs() - pausedBefore, 2000) << c.name;
     const platform::Screen& note = terminal.Snapshots().back();
     ASSERT_GT(terminal.Snapshots().size(), before);

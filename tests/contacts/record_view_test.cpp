@@ -1,10 +1,7 @@
 #include "contacts/record_view.h"
 
 #include <cstdio>
-#include <functional>
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,6 +10,7 @@
 #include "platform/key.h"
 #include "shell/main_screen.h"
 #include "support/app_fixture.h"
+#include "support/forwarding_terminal.h"
 #include "support/generator.h"
 
 namespace {
@@ -24,7 +22,7 @@ using platform::Cell;
 using platform::Key;
 using testing_support::Organization;
 using testing_support::Person;
-using testing_support::ToBytes;
+using testing_support::RecordBytes;
 
 data::ContactRecord PublicIndividual() {
   data::ContactRecord r = Person('1', "Smith", "John", "555-1234");
@@ -58,29 +56,6 @@ std::string Padded(std::string text, std::size_t width) {
   return text;
 }
 
-// The scripted keyboard, with another user of the data directory changing the contact file
-// while the delete question waits for its answer.
-class OtherUserTerminal final : public platform::Terminal {
- public:
-  OtherUserTerminal(platform::ScriptedTerminal& keys, int beforeRead,
-                    std::function<void()> meanwhile)
-      : keys_(keys), beforeRead_(beforeRead), meanwhile_(std::move(meanwhile)) {}
-  std::optional<Key> PollKey() override { return keys_.PollKey(); }
-  Key ReadKey() override {
-    if (++reads_ == beforeRead_) meanwhile_();
-    return keys_.ReadKey();
-  }
-  void Pause(int delayMs) override { keys_.Pause(delayMs); }
-  void Beep() override { keys_.Beep(); }
-  void Present() override {}
-
- private:
-  platform::ScriptedTerminal& keys_;
-  int beforeRead_;
-  int reads_ = 0;
-  std::function<void()> meanwhile_;
-};
-
 class RecordViewTest : public testing_support::AppFixture {
  protected:
   RecordViewTest() {
@@ -88,7 +63,7 @@ class RecordViewTest : public testing_support::AppFixture {
     terminal.KeepSnapshots(true);
   }
   void Store(const std::vector<data::ContactRecord>& records) {
-    WriteHostFile("DATA/CONTACTS.DAT", ToBytes(records));
+    WriteHostFile("DATA/CONTACTS.DAT", RecordBytes(records));
   }
   void Draw(const data::ContactRecord& record, int frameColour = 15) {
     app->currentRecord = record;
@@ -283,7 +258,7 @@ TEST_F(RecordViewTest, DeleteQuestion) {
     EXPECT_EQ(s.At(14, 65), (Cell{176, 7, 0})) << c.name << ": shadow";
     EXPECT_EQ(s.Text(12, 18, 44), "ARE YOU SURE YOU WANT TO DELETE THIS ? (y/N)") << c.name;
     EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"),
-              c.deleted ? ToBytes({records[0], records[2]}) : ToBytes(records))
+              c.deleted ? RecordBytes({records[0], records[2]}) : RecordBytes(records))
         << c.name;
     EXPECT_EQ(RowText(17, 34, 10) == "working...", c.deleted) << c.name;
     EXPECT_EQ(fs->OpenCount(), 0) << c.name;
@@ -309,14 +284,15 @@ TEST_F(RecordViewTest, DeleteRemovesTheRecordShownWhereAnotherUserMovedIt) {
   };
   for (const auto& c : cases) {
     Store(r);
-    // The second key read is the answer to the question.
-    OtherUserTerminal other(terminal, 2, [&] { Store(c.meanwhile); });
+    // Another user of the data directory changes the contact file while the delete question
+    // waits for its answer, the second key read.
+    testing_support::MeanwhileTerminal other(terminal, 2, [&] { Store(c.meanwhile); });
     app::App run(screen, other, *fs, clock);
     run.dataPath = app->dataPath;
     terminal.Add({keys::F(10), platform::Char('y')});
     long long n = 2;
     contacts::ViewRecord(run, n);
-    EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), ToBytes(c.left)) << c.name;
+    EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), RecordBytes(c.left)) << c.name;
     EXPECT_EQ(fs->OpenCount(), 0) << c.name;
     EXPECT_FALSE(HostFileExists("DATA/temp.$$$")) << c.name;
   }

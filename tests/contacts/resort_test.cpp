@@ -23,7 +23,7 @@ using data::ContactRecord;
 using platform::Cell;
 using testing_support::Organization;
 using testing_support::Person;
-using testing_support::ToBytes;
+using testing_support::RecordBytes;
 
 using Key = std::optional<std::string>;  // nullopt: a record of no category
 
@@ -166,7 +166,7 @@ class ResortTest : public testing_support::AppFixture {
     terminal.KeepSnapshots(true);
   }
   void Store(const std::vector<data::ContactRecord>& records) {
-    WriteHostFile("DATA/CONTACTS.DAT", ToBytes(records));
+    WriteHostFile("DATA/CONTACTS.DAT", RecordBytes(records));
   }
   std::string Stored() const { return ReadHostFile("DATA/CONTACTS.DAT"); }
 
@@ -213,7 +213,7 @@ TEST_F(ResortTest, EdgeCaseKeysEndInTheirOrder) {
   Store(records);
   terminal.Add(platform::Char('q'));  // dropped by the first pass
   contacts::ResortContacts(*app);
-  EXPECT_EQ(Stored(), ToBytes(Arranged(records, {4, 2, 0, 3, 1, 5, 7, 6})))
+  EXPECT_EQ(Stored(), RecordBytes(Arranged(records, {4, 2, 0, 3, 1, 5, 7, 6})))
       << "stored case unchanged, equal keys in their old order";
   EXPECT_EQ(RowText(20, 37, 7), " DONE! ");
 }
@@ -243,7 +243,7 @@ TEST_F(ResortTest, BoxesProgressAndDone) {
   EXPECT_EQ(fs->OpenCount(), 0);
 
   const Bubbled sorted = PlainBubble(KeysOf(records), 12);
-  EXPECT_EQ(Stored(), ToBytes(Arranged(records, sorted.order)));
+  EXPECT_EQ(Stored(), RecordBytes(Arranged(records, sorted.order)));
   EXPECT_EQ(std::memcmp(&app->currentRecord, &records[static_cast<std::size_t>(sorted.lastRead)],
                         sizeof(data::ContactRecord)),
             0)
@@ -264,7 +264,7 @@ TEST_F(ResortTest, NoneOrOneRecordIsDoneAtOnce) {
     EXPECT_EQ(RowText(20, 37, 7), " DONE! ");
     EXPECT_EQ(RowText(17, 22, 11), std::string(11, ' ')) << "no comparison, no progress line";
     EXPECT_EQ(terminal.Beeps(), beeps + 1);
-    EXPECT_EQ(Stored(), ToBytes(records));
+    EXPECT_EQ(Stored(), RecordBytes(records));
     EXPECT_EQ(std::memcmp(&app->currentRecord, &before, sizeof before), 0) << "nothing read";
   }
 }
@@ -276,7 +276,7 @@ TEST_F(ResortTest, EscTypedAheadLeavesTheFileAlone) {
     std::reverse(records.begin(), records.end());
     Store(records);
     ResortStoppingAtPass(1);
-    EXPECT_EQ(Stored(), ToBytes(records)) << count;
+    EXPECT_EQ(Stored(), RecordBytes(records)) << count;
     EXPECT_EQ(RowText(20, 37, 7), std::string(7, ' ')) << count << ": no DONE";
     EXPECT_EQ(RowText(17, 22, 11), std::string(11, ' '))
         << count << ": stopped before the first comparison";
@@ -294,8 +294,8 @@ TEST_F(ResortTest, EscAtPassFourKeepsThreePasses) {
   Store(records);
   ResortStoppingAtPass(4);
   const Bubbled three = PlainBubble(KeysOf(records), 3);
-  EXPECT_EQ(Stored(), ToBytes(Arranged(records, three.order)));
-  EXPECT_NE(Stored(), ToBytes(Arranged(records, PlainBubble(KeysOf(records), 4).order)))
+  EXPECT_EQ(Stored(), RecordBytes(Arranged(records, three.order)));
+  EXPECT_NE(Stored(), RecordBytes(Arranged(records, PlainBubble(KeysOf(records), 4).order)))
       << "the case must tell three passes from four";
   EXPECT_EQ(RowText(17, 22, 23), "pass number  3  of  12 ");
   EXPECT_EQ(RowText(20, 37, 7), std::string(7, ' '));
@@ -315,7 +315,7 @@ TEST_F(ResortTest, RecordOfNoCategoryComesOutAsThePassesLeaveIt) {
     Store(records);
     ResortStoppingAtPass(pass);  // pass 11 is beyond the last: the sort runs to its end
     const Bubbled want = PlainBubble(KeysOf(records), pass - 1);
-    EXPECT_EQ(Stored(), ToBytes(Arranged(records, want.order)));
+    EXPECT_EQ(Stored(), RecordBytes(Arranged(records, want.order)));
     EXPECT_EQ(std::memcmp(&app->currentRecord, &records[static_cast<std::size_t>(want.lastRead)],
                           sizeof(data::ContactRecord)),
               0);
@@ -328,15 +328,15 @@ TEST_F(ResortTest, OnlyMovedRecordsAreWritten) {
   // A last record that is only partly there stays as it is unless it has to move.
   auto records = testing_support::GenerateContacts(6);
   std::swap(records[0], records[1]);
-  std::string bytes = ToBytes(records).substr(0, 5 * 418 + 300);
+  std::string bytes = RecordBytes(records).substr(0, 5 * 418 + 300);
   WriteHostFile("DATA/CONTACTS.DAT", bytes);
   contacts::ResortContacts(*app);
   std::swap(records[0], records[1]);
-  EXPECT_EQ(Stored(), ToBytes(records).substr(0, 5 * 418 + 300));
+  EXPECT_EQ(Stored(), RecordBytes(records).substr(0, 5 * 418 + 300));
 
   // Moved, it is written whole, its missing bytes as zeros.
   std::rotate(records.begin(), records.begin() + 5, records.end());
-  bytes = ToBytes(records).substr(0, 5 * 418 + 300);
+  bytes = RecordBytes(records).substr(0, 5 * 418 + 300);
   WriteHostFile("DATA/CONTACTS.DAT", bytes);
   contacts::ResortContacts(*app);
   std::string whole = bytes + std::string(118, '\0');
@@ -345,7 +345,7 @@ TEST_F(ResortTest, OnlyMovedRecordsAreWritten) {
   std::rotate(records.begin(), records.begin() + 1, records.end());
   records[4] = last;
   EXPECT_EQ(Stored().size(), 6u * 418);
-  EXPECT_EQ(Stored().substr(0, 5 * 418), ToBytes(records).substr(0, 5 * 418));
+  EXPECT_EQ(Stored().substr(0, 5 * 418), RecordBytes(records).substr(0, 5 * 418));
 }
 
 TEST_F(ResortTest, F5OnTheMainScreenRunsIt) {
@@ -356,7 +356,7 @@ TEST_F(ResortTest, F5OnTheMainScreenRunsIt) {
   terminal.Type("xyz");  // taken and dropped at the start of the three passes
   terminal.Add({keys::kEsc, keys::kEnter});
   shell::RunMainScreen(*app);
-  EXPECT_EQ(Stored(), ToBytes({records[2], records[1], records[0]}));
+  EXPECT_EQ(Stored(), RecordBytes({records[2], records[1], records[0]}));
   const auto& shots = terminal.Snapshots();
   ASSERT_GE(shots.size(), 3u);
   EXPECT_EQ(shots[1].Text(20, 37, 7), " DONE! ");

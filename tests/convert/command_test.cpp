@@ -30,7 +30,7 @@ class CommandTest : public ::testing::Test {
     auto ann2 = Person('3', "Smith", "Ann");
     data::SetField(ann2.email, "ann2@example.com");
     records = {acme, ann, ann2, bob};
-    dir.Write("DATA/CONTACTS.DAT", testing_support::ToBytes(records));
+    dir.Write("DATA/CONTACTS.DAT", testing_support::RecordBytes(records));
     data = dir.HostPath("DATA");
   }
   std::vector<std::string> VcfFiles(const std::string& relative) const {
@@ -143,7 +143,7 @@ TEST_F(CommandTest, VdirHoldsOneCardPerContactAndPassesDeletionsOn) {
 
   // Bob goes; the next export removes his card and leaves the others as they were.
   records.pop_back();
-  dir.Write("DATA/CONTACTS.DAT", testing_support::ToBytes(records));
+  dir.Write("DATA/CONTACTS.DAT", testing_support::RecordBytes(records));
   ASSERT_EQ(RunCli({"export", "--vdir", dir.HostPath("VDIR"), data}).status, 0);
   files = VcfFiles("VDIR");
   EXPECT_EQ(files.size(), 4u);

@@ -92,8 +92,8 @@ const std::string kCards =
 class ImportCommandTest : public ::testing::Test {
  protected:
   ImportCommandTest() {
-    dir.Write("DATA/CONTACTS.DAT", testing_support::ToBytes({Person('1', "Adams", "Al")}));
-    dir.Write("DATA/KEYWORDS.DAT", testing_support::ToBytes({Keyword("OLD")}));
+    dir.Write("DATA/CONTACTS.DAT", testing_support::RecordBytes({Person('1', "Adams", "Al")}));
+    dir.Write("DATA/KEYWORDS.DAT", testing_support::RecordBytes({Keyword("OLD")}));
     dir.Write("in.vcf", kCards);
     contactsBefore = dir.Read("DATA/CONTACTS.DAT");
     keywordsBefore = dir.Read("DATA/KEYWORDS.DAT");

@@ -59,7 +59,8 @@ DataSet MakeDataSet(int n) {
     }
   }
   data::SortKeywords(used);
-  return {testing_support::ToBytes(records), testing_support::ToBytes(used), records.size()};
+  return {testing_support::RecordBytes(records), testing_support::RecordBytes(used),
+          records.size()};
 }
 
 TEST(RoundTrip, EveryFormatGivesTheSameDataFiles) {

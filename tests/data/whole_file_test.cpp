@@ -24,8 +24,8 @@ class WholeFileTest : public testing_support::AppFixture {};
 TEST_F(WholeFileTest, PutInPlaceReplacesTheFileAndKeepsTheNewOneHeld) {
   UseDataDirectory("DATA");
   WriteHostFile("DATA/CONTACTS.DAT",
-                testing_support::ToBytes(testing_support::GenerateContacts(2)));
-  const std::string bytes = testing_support::ToBytes(testing_support::GenerateContacts(5, 7));
+                testing_support::RecordBytes(testing_support::GenerateContacts(2)));
+  const std::string bytes = testing_support::RecordBytes(testing_support::GenerateContacts(5, 7));
   const int held = data::PutInPlace(*app, "temp.$$$", data::kContactsFile, bytes);
   EXPECT_TRUE(fs->IsOpen(held));
   fs->Close(held);
@@ -47,9 +47,9 @@ TEST_F(WholeFileTest, AFailureLeavesTheOldFileAndNoTemporaryFile) {
   MapFloppy(host);
   UseDataDirectory("DATA");
   for (const Case& c : cases) {
-    const std::string old = testing_support::ToBytes(testing_support::GenerateContacts(3));
+    const std::string old = testing_support::RecordBytes(testing_support::GenerateContacts(3));
     WriteHostFile("DATA/CONTACTS.DAT", old);
-    const std::string bytes = testing_support::ToBytes(testing_support::GenerateContacts(4, 9));
+    const std::string bytes = testing_support::RecordBytes(testing_support::GenerateContacts(4, 9));
     c.fault();
     EXPECT_THROW(fs->Close(data::PutInPlace(*app, "temp.$$$", data::kContactsFile, bytes)),
                  platform::DosError)

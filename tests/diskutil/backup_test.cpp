@@ -36,7 +36,7 @@ class BackupTest : public testing_support::AppFixture {
     EXPECT_EQ(terminal.PausedMs() - pausedBefore, 2000);
   }
 
-  const std::string contacts_ = testing_support::ToBytes(testing_support::GenerateContacts(7));
+  const std::string contacts_ = testing_support::RecordBytes(testing_support::GenerateContacts(7));
   const std::string keywords_ = keyword_tests::KeywordBytes({"golf", "~home"});
 };
 

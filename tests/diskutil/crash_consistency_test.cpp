@@ -24,7 +24,7 @@ using keyword_tests::KeywordBytes;
 using platform::Char;
 using platform::Key;
 using testing_support::CrashCase;
-using testing_support::ToBytes;
+using testing_support::RecordBytes;
 
 std::vector<Key> Keys(std::string_view typed) {
   std::vector<Key> keys;
@@ -47,11 +47,11 @@ class DiskUtilityCrashTest : public testing_support::AppFixture {
     incoming[2] = current[5];
     incoming[9] = current[11];
     for (std::size_t i = 0; i < current.size(); i += 3) data::SetField(current[i].keyword1, "golf");
-    WriteHostFile("DATA/CONTACTS.DAT", ToBytes(current));
+    WriteHostFile("DATA/CONTACTS.DAT", RecordBytes(current));
     WriteHostFile("DATA/KEYWORDS.DAT", KeywordBytes({"tennis", "golf", "~diary", "chess"}));
-    WriteHostFile("FLOPPY/CONTACTS.BAK", ToBytes(incoming));
+    WriteHostFile("FLOPPY/CONTACTS.BAK", RecordBytes(incoming));
     WriteHostFile("FLOPPY/KEYWORDS.BAK", KeywordBytes({"bridge", "GOLF", "archery"}));
-    WriteHostFile("FLOPPY/CONTACTS.MER", ToBytes({current[1]}));
+    WriteHostFile("FLOPPY/CONTACTS.MER", RecordBytes({current[1]}));
     WriteHostFile("FLOPPY/KEYWORDS.MER", KeywordBytes({"old"}));
     for (const char* leftover :
          {"DATA/CONTACTS.OLD", "DATA/KEYWORDS.OLD", "DATA/TEMP.$$$", "DATA/TEMPSORT.$$$",

@@ -28,7 +28,7 @@ class DiskUtilityMenuTest : public testing_support::AppFixture {
     MapFloppy();
     UseDataDirectory("DATA");
     WriteHostFile("DATA/CONTACTS.DAT",
-                  testing_support::ToBytes({Holder("Baker", "golf"), Holder("Cole", "chess")}));
+                  testing_support::RecordBytes({Holder("Baker", "golf"), Holder("Cole", "chess")}));
     WriteHostFile("DATA/KEYWORDS.DAT", KeywordBytes({"chess", "golf", "~home"}));
     terminal.KeepSnapshots(true);
   }
@@ -94,7 +94,7 @@ TEST_F(DiskUtilityMenuTest, EscInTheListTakesTheKeywordPickedBeforeInTheSameVisi
        Char('4')});
   EXPECT_EQ(terminal.Beeps(), 2);
   EXPECT_EQ(ReadHostFile("FLOPPY/CONTACTS.MER"),
-            testing_support::ToBytes({Holder("Baker", "golf")}));
+            testing_support::RecordBytes({Holder("Baker", "golf")}));
   EXPECT_EQ(ReadHostFile("FLOPPY/KEYWORDS.MER"), KeywordBytes({"golf"}));
 
   // A new visit starts without a keyword.

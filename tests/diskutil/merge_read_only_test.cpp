@@ -18,7 +18,7 @@ namespace {
 
 using keyword_tests::KeywordBytes;
 using testing_support::HostCall;
-using testing_support::ToBytes;
+using testing_support::RecordBytes;
 
 class MergeReadOnlyTest : public testing_support::AppFixture {
  protected:
@@ -59,9 +59,9 @@ TEST_F(MergeReadOnlyTest, AWriteProtectedDriveIsMergedFrom) {
     ::chmod(HostFile("FLOPPY").c_str(), 0755);
     std::filesystem::remove_all(HostFile("FLOPPY"));
     std::filesystem::create_directories(HostFile("FLOPPY"));
-    WriteHostFile("DATA/CONTACTS.DAT", ToBytes({people[1], people[3]}));
+    WriteHostFile("DATA/CONTACTS.DAT", RecordBytes({people[1], people[3]}));
     WriteHostFile("DATA/KEYWORDS.DAT", KeywordBytes({"golf"}));
-    const std::string incoming = ToBytes({people[0], people[3], people[2]});
+    const std::string incoming = RecordBytes({people[0], people[3], people[2]});
     const std::string incomingKeywords = KeywordBytes({"chess", "golf"});
     WriteHostFile(std::string("FLOPPY/") + c.contacts, incoming);
     WriteHostFile(std::string("FLOPPY/") + c.keywords, incomingKeywords);
@@ -72,7 +72,7 @@ TEST_F(MergeReadOnlyTest, AWriteProtectedDriveIsMergedFrom) {
     EXPECT_EQ(terminal.Pending(), 0u) << c.type;
     EXPECT_EQ(fs->OpenCount(), 0) << c.type;
     EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"),
-              ToBytes({people[0], people[1], people[2], people[3]}))
+              RecordBytes({people[0], people[1], people[2], people[3]}))
         << c.type;
     EXPECT_EQ(ReadHostFile("DATA/KEYWORDS.DAT"), KeywordBytes({"chess", "golf"})) << c.type;
     EXPECT_EQ(ReadHostFile(std::string("FLOPPY/") + c.contacts), incoming) << c.type;
@@ -86,7 +86,7 @@ TEST_F(MergeReadOnlyTest, AWriteProtectedDriveIsMergedFrom) {
 TEST_F(MergeReadOnlyTest, AReadOnlyMountIsMergedFrom) {
   const auto people = testing_support::GenerateContacts(4);
   std::filesystem::create_directories(HostFile("STICK"));
-  WriteHostFile("STICK/CONTACTS.BAK", ToBytes({people[0], people[2]}));
+  WriteHostFile("STICK/CONTACTS.BAK", RecordBytes({people[0], people[2]}));
   WriteHostFile("STICK/KEYWORDS.BAK", KeywordBytes({"chess"}));
   const std::string floppy = HostFile("FLOPPY").string();
   if (::mount(HostFile("STICK").c_str(), floppy.c_str(), nullptr, MS_BIND, nullptr) != 0) {
@@ -99,14 +99,14 @@ TEST_F(MergeReadOnlyTest, AReadOnlyMountIsMergedFrom) {
   if (::mount(nullptr, floppy.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
     GTEST_SKIP() << "no read-only remount here";
   }
-  WriteHostFile("DATA/CONTACTS.DAT", ToBytes({people[1], people[3]}));
+  WriteHostFile("DATA/CONTACTS.DAT", RecordBytes({people[1], people[3]}));
   WriteHostFile("DATA/KEYWORDS.DAT", KeywordBytes({"golf"}));
 
   terminal.Type("yaB");
   diskutil::MergeFloppyFiles(*app);
   EXPECT_EQ(terminal.Pending(), 0u);
   EXPECT_EQ(fs->OpenCount(), 0);
-  EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), ToBytes(people));
+  EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), RecordBytes(people));
   EXPECT_EQ(ReadHostFile("DATA/KEYWORDS.DAT"), KeywordBytes({"chess", "golf"}));
   EXPECT_FALSE(HostFileExists("DATA/TEMP.$$$"));
 }

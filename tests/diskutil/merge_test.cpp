@@ -21,7 +21,7 @@ using data::ContactRecord;
 using keyword_tests::KeywordBytes;
 using testing_support::HostCall;
 using testing_support::Person;
-using testing_support::ToBytes;
+using testing_support::RecordBytes;
 
 // Drive A: is the host directory FLOPPY below the test's drive C:, reached through a host
 // whose calls a test can make fail.
@@ -92,7 +92,7 @@ TEST_F(MergeTest, AnyAnswerButYLeavesEveryFileAlone) {
 }
 
 TEST_F(MergeTest, AMissingContactFileShowsTheMessageAndTouchesNoDataFile) {
-  const std::string current = ToBytes(testing_support::GenerateContacts(3));
+  const std::string current = RecordBytes(testing_support::GenerateContacts(3));
   WriteHostFile("DATA/CONTACTS.DAT", current);
   WriteHostFile("DATA/KEYWORDS.DAT", KeywordBytes({"golf"}));
   terminal.Type("yaxP");  // x is no answer to the P/B question
@@ -166,8 +166,8 @@ TEST_F(MergeTest, OnlyRecordsThatDifferInTheirNamesAreAdded) {
     if (std::string(c.phone).starts_with("new")) expected.push_back(c.phone);
   }
   std::sort(expected.begin(), expected.end());
-  WriteHostFile("DATA/CONTACTS.DAT", ToBytes({current}));
-  WriteHostFile("FLOPPY/CONTACTS.BAK", ToBytes(incoming));
+  WriteHostFile("DATA/CONTACTS.DAT", RecordBytes({current}));
+  WriteHostFile("FLOPPY/CONTACTS.BAK", RecordBytes(incoming));
   Merge();
   EXPECT_EQ(Phones(ReadHostFile("DATA/CONTACTS.DAT")), expected);
   EXPECT_EQ(AddedNote(), "Added  7  entries...");
@@ -175,18 +175,18 @@ TEST_F(MergeTest, OnlyRecordsThatDifferInTheirNamesAreAdded) {
 
 TEST_F(MergeTest, TheMergedFilesAreSortedAndTheSameBackupAddsNothingTheSecondTime) {
   const auto people = testing_support::GenerateContacts(6);
-  WriteHostFile("DATA/CONTACTS.DAT", ToBytes({people[1], people[3], people[5]}));
+  WriteHostFile("DATA/CONTACTS.DAT", RecordBytes({people[1], people[3], people[5]}));
   WriteHostFile("DATA/KEYWORDS.DAT", KeywordBytes({"golf", "Tennis"}));
-  WriteHostFile("FLOPPY/CONTACTS.BAK", ToBytes({people[4], people[0], people[3], people[2]}));
+  WriteHostFile("FLOPPY/CONTACTS.BAK", RecordBytes({people[4], people[0], people[3], people[2]}));
   WriteHostFile("FLOPPY/KEYWORDS.BAK", KeywordBytes({" GOLF", "chess", "tennis ", "Chess"}));
   // Leftovers of earlier work: replaced, and every *.old deleted at the end.
-  WriteHostFile("DATA/TEMP.$$$", ToBytes(testing_support::GenerateContacts(9, 7)));
+  WriteHostFile("DATA/TEMP.$$$", RecordBytes(testing_support::GenerateContacts(9, 7)));
   WriteHostFile("DATA/NOTES.OLD", "x");
   WriteHostFile("DATA/keep.old", "y");
 
   for (const char* run : {"first", "second"}) {
     Merge();
-    EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), ToBytes(people)) << run;
+    EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), RecordBytes(people)) << run;
     EXPECT_EQ(ReadHostFile("DATA/KEYWORDS.DAT"), KeywordBytes({"chess", "Chess", "golf", "Tennis"}))
         << run;
     EXPECT_EQ(DataFiles(), (std::vector<std::string>{"CONTACTS.DAT", "KEYWORDS.DAT"})) << run;
@@ -196,9 +196,9 @@ TEST_F(MergeTest, TheMergedFilesAreSortedAndTheSameBackupAddsNothingTheSecondTim
 
 TEST_F(MergeTest, AMissingKeywordFileAddsNoKeywordAndMakesNoFile) {
   WriteHostFile("DATA/KEYWORDS.DAT", KeywordBytes({"golf"}));
-  WriteHostFile("FLOPPY/CONTACTS.MER", ToBytes({Person('1', "Ames", "Al")}));
+  WriteHostFile("FLOPPY/CONTACTS.MER", RecordBytes({Person('1', "Ames", "Al")}));
   Merge("p");
-  EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), ToBytes({Person('1', "Ames", "Al")}));
+  EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), RecordBytes({Person('1', "Ames", "Al")}));
   EXPECT_EQ(ReadHostFile("DATA/KEYWORDS.DAT"), KeywordBytes({"golf"}));
   EXPECT_FALSE(HostFileExists("FLOPPY/KEYWORDS.MER"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(HostFile("FLOPPY")),
@@ -208,10 +208,10 @@ TEST_F(MergeTest, AMissingKeywordFileAddsNoKeywordAndMakesNoFile) {
 
 TEST_F(MergeTest, ALeftoverContactsOldStopsTheMergeBeforeTheDataFileIsReplaced) {
   for (const bool links : {true, false}) {
-    const std::string current = ToBytes({Person('1', "Ames", "Al")});
+    const std::string current = RecordBytes({Person('1', "Ames", "Al")});
     WriteHostFile("DATA/CONTACTS.DAT", current);
     WriteHostFile("DATA/CONTACTS.OLD", "left");
-    WriteHostFile("FLOPPY/CONTACTS.BAK", ToBytes({Person('1', "Bell", "Bo")}));
+    WriteHostFile("FLOPPY/CONTACTS.BAK", RecordBytes({Person('1', "Bell", "Bo")}));
     if (!links) host.Fail(HostCall::kLink, EPERM);
     terminal.Type("yaB");
     terminal.Add(platform::Char(' '));
@@ -221,7 +221,7 @@ TEST_F(MergeTest, ALeftoverContactsOldStopsTheMergeBeforeTheDataFileIsReplaced) 
     EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), current) << "links " << links;
     EXPECT_EQ(ReadHostFile("DATA/CONTACTS.OLD"), "left") << "links " << links;
     EXPECT_EQ(ReadHostFile("DATA/TEMP.$$$"),
-              ToBytes({Person('1', "Ames", "Al"), Person('1', "Bell", "Bo")}))
+              RecordBytes({Person('1', "Ames", "Al"), Person('1', "Bell", "Bo")}))
         << "links " << links;
   }
 }
@@ -229,9 +229,9 @@ TEST_F(MergeTest, ALeftoverContactsOldStopsTheMergeBeforeTheDataFileIsReplaced) 
 // Renaming the data file away first left a moment without it; a failure there hid the
 // user's data. Now the data file is there whatever fails.
 TEST_F(MergeTest, AFailureWhileTheNewFileIsPutInPlaceLeavesTheOldDataFile) {
-  const std::string current = ToBytes({Person('1', "Ames", "Al")});
+  const std::string current = RecordBytes({Person('1', "Ames", "Al")});
   WriteHostFile("DATA/CONTACTS.DAT", current);
-  WriteHostFile("FLOPPY/CONTACTS.BAK", ToBytes({Person('1', "Bell", "Bo")}));
+  WriteHostFile("FLOPPY/CONTACTS.BAK", RecordBytes({Person('1', "Bell", "Bo")}));
   host.Fail(HostCall::kRename, EACCES, "TEMP.$$$");
   terminal.Type("yaB");
   terminal.Add(platform::Char(' '));
@@ -240,18 +240,18 @@ TEST_F(MergeTest, AFailureWhileTheNewFileIsPutInPlaceLeavesTheOldDataFile) {
   EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), current);
   EXPECT_EQ(ReadHostFile("DATA/CONTACTS.OLD"), current);
   EXPECT_EQ(ReadHostFile("DATA/TEMP.$$$"),
-            ToBytes({Person('1', "Ames", "Al"), Person('1', "Bell", "Bo")}));
+            RecordBytes({Person('1', "Ames", "Al"), Person('1', "Bell", "Bo")}));
 }
 
 TEST_F(MergeTest, WithoutHardLinksTheTwoRenamesGiveTheSameFiles) {
   host.Fail(HostCall::kLink, EPERM);
-  WriteHostFile("DATA/CONTACTS.DAT", ToBytes({Person('1', "Cole", "Cy")}));
+  WriteHostFile("DATA/CONTACTS.DAT", RecordBytes({Person('1', "Cole", "Cy")}));
   WriteHostFile("DATA/KEYWORDS.DAT", KeywordBytes({"golf"}));
-  WriteHostFile("FLOPPY/CONTACTS.BAK", ToBytes({Person('1', "Bell", "Bo")}));
+  WriteHostFile("FLOPPY/CONTACTS.BAK", RecordBytes({Person('1', "Bell", "Bo")}));
   WriteHostFile("FLOPPY/KEYWORDS.BAK", KeywordBytes({"bridge"}));
   Merge();
   EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"),
-            ToBytes({Person('1', "Bell", "Bo"), Person('1', "Cole", "Cy")}));
+            RecordBytes({Person('1', "Bell", "Bo"), Person('1', "Cole", "Cy")}));
   EXPECT_EQ(ReadHostFile("DATA/KEYWORDS.DAT"), KeywordBytes({"bridge", "golf"}));
   EXPECT_EQ(DataFiles(), (std::vector<std::string>{"CONTACTS.DAT", "KEYWORDS.DAT"}));
 }

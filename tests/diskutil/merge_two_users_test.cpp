@@ -20,58 +20,45 @@
 #include "keywords/keyword_files.h"
 #include "support/app_fixture.h"
 #include "support/foreign_lock.h"
+#include "support/forwarding_terminal.h"
 #include "support/generator.h"
 
 namespace {
 
 using data::ContactRecord;
 using testing_support::Person;
-using testing_support::ToBytes;
+using testing_support::RecordBytes;
 
 // The scripted terminal, with something to do when the program first pauses.
-class PauseHookTerminal final : public platform::Terminal {
+class PauseHookTerminal final : public testing_support::ForwardingTerminal {
  public:
-  explicit PauseHookTerminal(platform::ScriptedTerminal& inner) : inner_(inner) {}
+  using ForwardingTerminal::ForwardingTerminal;
   std::function<void()> onFirstPause;
 
-  std::optional<platform::Key> PollKey() override { return inner_.PollKey(); }
-  platform::Key ReadKey() override { return inner_.ReadKey(); }
   void Pause(int delayMs) override {
     if (onFirstPause) std::exchange(onFirstPause, {})();
-    inner_.Pause(delayMs);
+    ForwardingTerminal::Pause(delayMs);
   }
-  void Beep() override { inner_.Beep(); }
-  void Present() override { inner_.Present(); }
-
- private:
-  platform::ScriptedTerminal& inner_;
 };
 
 // Another copy of the program on the same directory, waiting out a held file as the note of
 // a file in use does.
-struct OtherUser {
-  explicit OtherUser(const std::filesystem::path& root, const std::string& dataPath)
-      : fs(platform::TheSystemHost(), platform::FsSettings{{{'C', root.string()}}, {}}),
-        app(screen, terminal, fs, clock) {
-    app.dataPath = dataPath;
+struct OtherUser : testing_support::OtherUser {
+  OtherUser(const std::filesystem::path& root, const std::string& dataPath)
+      : testing_support::OtherUser(root, dataPath) {
     fs.SetRetryHook([this](const platform::DosError&) {
       waited = true;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
       return platform::RetryAnswer::kRetry;
     });
   }
-  platform::Screen screen;
-  platform::ScriptedTerminal terminal{screen};
-  platform::FixedClock clock{platform::Date{12, 23, 2026}};
-  platform::DosFs fs;
-  app::App app;
   std::atomic<bool> waited = false;
   std::atomic<bool> done = false;
 };
 
 std::vector<std::string> Sorted(const std::vector<data::ContactRecord>& records) {
   std::vector<std::string> bytes;
-  for (const data::ContactRecord& r : records) bytes.push_back(ToBytes({r}));
+  for (const data::ContactRecord& r : records) bytes.push_back(RecordBytes({r}));
   std::sort(bytes.begin(), bytes.end());
   return bytes;
 }
@@ -92,9 +79,9 @@ TEST_F(MergeTwoUsersTest, AnEditAnAdditionAndADeletionDuringTheMergeAreAllKept) 
   UseDataDirectory("DATA");
   std::vector<data::ContactRecord> current = testing_support::GenerateContacts(20, 3);
   const std::vector<data::ContactRecord> incoming = testing_support::GenerateContacts(8, 11);
-  WriteHostFile("DATA/CONTACTS.DAT", ToBytes(current));
+  WriteHostFile("DATA/CONTACTS.DAT", RecordBytes(current));
   WriteHostFile("DATA/KEYWORDS.DAT", keyword_tests::KeywordBytes({"golf"}));
-  WriteHostFile("FLOPPY/CONTACTS.BAK", ToBytes(incoming));
+  WriteHostFile("FLOPPY/CONTACTS.BAK", RecordBytes(incoming));
   WriteHostFile("FLOPPY/KEYWORDS.BAK", keyword_tests::KeywordBytes({"chess"}));
 
   PauseHookTerminal hooked(terminal);

@@ -2,7 +2,6 @@
 // reach the terminal before that work starts, not only at the next key read or pause.
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,32 +13,12 @@
 #include "keywords/keyword_files.h"
 #include "platform/host.h"
 #include "support/app_fixture.h"
+#include "support/forwarding_terminal.h"
 #include "support/generator.h"
 
 namespace {
 
 using platform::Key;
-
-// The scripted keyboard, keeping the screen and the bells sounded at every Present.
-class PresentingTerminal final : public platform::Terminal {
- public:
-  PresentingTerminal(platform::ScriptedTerminal& keys, const platform::Screen& screen)
-      : keys_(keys), screen_(screen) {}
-  std::optional<Key> PollKey() override { return keys_.PollKey(); }
-  Key ReadKey() override { return keys_.ReadKey(); }
-  void Pause(int delayMs) override { keys_.Pause(delayMs); }
-  void Beep() override { keys_.Beep(); }
-  void Present() override {
-    presented.push_back(screen_);
-    beepsAtPresent.push_back(keys_.Beeps());
-  }
-  std::vector<platform::Screen> presented;
-  std::vector<int> beepsAtPresent;
-
- private:
-  platform::ScriptedTerminal& keys_;
-  const platform::Screen& screen_;
-};
 
 // Drive A: is the host directory FLOPPY below the test's drive C:.
 class WorkNotesTest : public testing_support::AppFixture {
@@ -47,7 +26,7 @@ class WorkNotesTest : public testing_support::AppFixture {
   WorkNotesTest() {
     MapFloppy();
     UseDataDirectory("DATA");
-    const std::string contacts = testing_support::ToBytes(testing_support::GenerateContacts(5));
+    const std::string contacts = testing_support::RecordBytes(testing_support::GenerateContacts(5));
     const std::string keywords = keyword_tests::KeywordBytes({"FRIENDS", "WORK"});
     WriteHostFile("DATA/CONTACTS.DAT", contacts);
     WriteHostFile("DATA/KEYWORDS.DAT", keywords);
@@ -101,18 +80,16 @@ TEST_F(WorkNotesTest, TheWorkingNoteIsShownBeforeTheWorkItAnnounces) {
   };
   for (const auto& c : cases) {
     screen.Cls();
-    PresentingTerminal presenting(terminal, screen);
+    testing_support::PresentingTerminal presenting(terminal, screen);
     app::App run(screen, presenting, *fs, clock);
     run.dataPath = app->dataPath;
     terminal.Type(c.keys);
-    const int beepsBefore = terminal.Beeps();
     c.run(run);
     EXPECT_EQ(terminal.Pending(), 0u) << c.name;
     EXPECT_EQ(fs->OpenCount(), 0) << c.name;
     bool shown = false;
     for (std::size_t i = 0; i < presenting.presented.size(); ++i)
-      shown = shown ||
-              c.noteBeforeWork(presenting.presented[i], presenting.beepsAtPresent[i] - beepsBefore);
+      shown = shown || c.noteBeforeWork(presenting.presented[i], presenting.beepsAtPresent[i]);
     EXPECT_TRUE(shown) << c.name;
   }
 }

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "data/contact_record.h"
@@ -25,8 +23,8 @@ class DiskUtilityE2e : public ::testing::Test {
     data::SetField(ames.keyword1, "golf");
     auto cole = testing_support::Person('3', "Cole", "Cy", "555-0200");
     data::SetField(cole.keyword1, "~home");
-    publicRecord_ = testing_support::ToBytes({ames});
-    contacts_ = testing_support::ToBytes({ames, cole});
+    publicRecord_ = testing_support::RecordBytes({ames});
+    contacts_ = testing_support::RecordBytes({ames, cole});
     keywords_ = Padded("golf") + Padded("~home");
     testing_support::WriteFile(data_.Path() / "CONTACTS.DAT", contacts_);
     testing_support::WriteFile(data_.Path() / "KEYWORDS.DAT", keywords_);
@@ -55,14 +53,10 @@ TEST_F(DiskUtilityE2e, BackupMergeFilesAndTheMergeOfTheBackup) {
   ASSERT_TRUE(session.WaitFor("RECORDS")) << session.Text();
   session.WaitSettled();
 
-  session.SendKeys({"F7"});
-  ASSERT_TRUE(session.WaitFor("PRESS 1, 2, 3, OR 4")) << session.Text();
+  ASSERT_NO_FATAL_FAILURE(OpenDiskUtility(session));
 
   // 1: backup to a.
-  session.Type("1");
-  ASSERT_TRUE(session.WaitFor("target drive? (A, B, etc.)")) << session.Text();
-  session.Type("a");
-  ASSERT_TRUE(session.WaitFor("Done!")) << session.Text();
+  ASSERT_NO_FATAL_FAILURE(BackupTo(session, "a"));
   EXPECT_NE(session.Text().find("1 file(s) copied"), std::string::npos) << session.Text();
   EXPECT_EQ(ReadFile(Floppy("CONTACTS.BAK")), contacts_);
   EXPECT_EQ(ReadFile(Floppy("KEYWORDS.BAK")), keywords_);
@@ -81,13 +75,7 @@ TEST_F(DiskUtilityE2e, BackupMergeFilesAndTheMergeOfTheBackup) {
   ASSERT_TRUE(BackAtTheMenu(session)) << session.Text();
 
   // 3: the merge of the backup adds nothing.
-  session.Type("3");
-  ASSERT_TRUE(session.WaitFor("Continue? (y/N)")) << session.Text();
-  session.Type("y");
-  ASSERT_TRUE(session.WaitFor("drive containing file(s)")) << session.Text();
-  session.Type("a");
-  ASSERT_TRUE(session.WaitFor("complete (B)ackups (.BAK)?")) << session.Text();
-  session.Type("B");
+  ASSERT_NO_FATAL_FAILURE(MergeFromDriveA(session, "B"));
   ASSERT_TRUE(session.WaitFor("Added  0  entries...")) << session.Text();
   ASSERT_TRUE(BackAtTheMenu(session)) << session.Text();
   EXPECT_EQ(ReadFile(data_.Path() / "CONTACTS.DAT"), contacts_);
@@ -103,10 +91,7 @@ TEST_F(DiskUtilityE2e, BackupMergeFilesAndTheMergeOfTheBackup) {
     return text.find("RECORDS") != std::string::npos &&
            text.find("DISK UTILITY MENU") == std::string::npos;
   })) << session.Text();
-
-  session.SendKeys({"Escape"});
-  session.WaitSettled();
-  session.SendKeys({"Enter"});
+  Quit(session);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "data/contact_record.h"
@@ -30,19 +29,6 @@ std::string AsDos(const fs::path& host) {
   return dos;
 }
 
-std::string ProgramIn(const fs::path& data) {
-  return ShellQuote(BRINDLOW_BINARY) + " " + ShellQuote(data.string()) + "; echo " + kExitMarker +
-         " $?; exec sleep 60";
-}
-
-void Quit(TmuxSession& session) {
-  session.WaitSettled();
-  session.SendKeys({"Escape"});
-  ASSERT_TRUE(session.WaitFor("Really Quit (Y/n)")) << session.Text();
-  session.Type("y");
-  ASSERT_TRUE(session.WaitFor(std::string(kExitMarker) + " 0")) << session.Text();
-}
-
 class GoodCitizenE2e : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -56,20 +42,21 @@ class GoodCitizenE2e : public ::testing::Test {
 // A data directory of 200 characters as DOS shows it, given as a host path with a slash at
 // the end: the main screen, the record view and F9 keep their rows.
 TEST_F(GoodCitizenE2e, ALongHostDataDirectoryLeavesEveryScreenWhole) {
+  // Levels up to 180 characters or a few more, then a last directory as long as it takes to
+  // make 200, whatever the length of the temporary directory they stand in.
   fs::path data = data_.Path();
-  for (int level = 1; AsDos(data).size() + 1 < 200; ++level)
+  for (int level = 1; AsDos(data).size() < 180; ++level)
     data /= "Level-" + std::to_string(level) + "-contacts";
-  std::string host = data.string();
-  host.resize(host.size() - (AsDos(data).size() + 1 - 200));
-  data = host;
+  data /= std::string("Last-of-the-levels").substr(0, 200 - AsDos(data).size() - 2);
+  const std::string host = data.string();
   fs::create_directories(data);
   const std::string dataPath = AsDos(data) + "\\";
   ASSERT_EQ(dataPath.size(), 200u);
   const std::string lastDirectory = dataPath.substr(dataPath.rfind('\\', dataPath.size() - 2));
   testing_support::WriteFile(data / "CONTACTS.DAT",
-                             testing_support::ToBytes({Organization('2', "Acme", "555-0100")}));
+                             testing_support::RecordBytes({Organization('2', "Acme", "555-0100")}));
 
-  TmuxSession session(ProgramIn(host + "/"), work_.Path());
+  TmuxSession session(ProgramOn(host + "/"), work_.Path());
   ASSERT_TRUE(session.WaitFor(" 1  RECORDS")) << session.Text();
   session.WaitSettled();
   ASSERT_EQ(session.Lines().size(), 25u);
@@ -108,7 +95,7 @@ TEST_F(GoodCitizenE2e, ALongHostDataDirectoryLeavesEveryScreenWhole) {
 // A host path on a drive of its own reads as that drive's: D:\DATA\, not C:/.../data/\.
 TEST_F(GoodCitizenE2e, AHostPathOnAMappedDriveReadsAsThatDrive) {
   fs::create_directories(data_.Path() / "data");
-  TmuxSession session(ProgramIn(data_.Path().string() + "/data/"), work_.Path(),
+  TmuxSession session(ProgramOn(data_.Path().string() + "/data/"), work_.Path(),
                       {{"BRINDLOW_DRIVE_D", data_.Path().string()}});
   ASSERT_TRUE(session.WaitFor(" 0  RECORDS")) << session.Text();
   EXPECT_TRUE(Row(session, 24).ends_with("<F9> DIRECTORY ->  D:\\DATA\\")) << session.Text();
@@ -119,12 +106,12 @@ TEST_F(GoodCitizenE2e, AHostPathOnAMappedDriveReadsAsThatDrive) {
 // A file copied from an old disk beside the current one: the list, the view and the delete
 // all work on CONTACTS.DAT, and the other spelling is left alone.
 TEST_F(GoodCitizenE2e, TwoSpellingsOfTheContactFileAreOneFile) {
-  const std::string upper = testing_support::ToBytes({Organization('2', "Upper Case Co")});
-  const std::string lower = testing_support::ToBytes({Organization('2', "Lower Case Co")});
+  const std::string upper = testing_support::RecordBytes({Organization('2', "Upper Case Co")});
+  const std::string lower = testing_support::RecordBytes({Organization('2', "Lower Case Co")});
   testing_support::WriteFile(data_.Path() / "contacts.dat", lower);
   testing_support::WriteFile(data_.Path() / "CONTACTS.DAT", upper);
 
-  TmuxSession session(ProgramIn(data_.Path()), work_.Path());
+  TmuxSession session(ProgramOn(data_.Path()), work_.Path());
   ASSERT_TRUE(session.WaitFor(" 1  RECORDS")) << session.Text();
   EXPECT_TRUE(RowHas(session, 3, "Upper Case Co")) << session.Text();
   session.WaitSettled();
@@ -145,10 +132,10 @@ TEST_F(GoodCitizenE2e, TwoSpellingsOfTheContactFileAreOneFile) {
 TEST_F(GoodCitizenE2e, AKeywordSearchFromADirectoryThatCannotBeWritten) {
   data::ContactRecord member = Organization('2', "Chess Club", "555-0200");
   data::SetField(member.keyword1, "CLUB");
-  testing_support::WriteFile(data_.Path() / "CONTACTS.DAT", testing_support::ToBytes({member}));
+  testing_support::WriteFile(data_.Path() / "CONTACTS.DAT", testing_support::RecordBytes({member}));
   testing_support::WriteFile(data_.Path() / "KEYWORDS.DAT", Padded("CLUB"));
 
-  TmuxSession session(ProgramIn(data_.Path()), "/proc", {{"TMPDIR", tmp_.Path().string()}});
+  TmuxSession session(ProgramOn(data_.Path()), "/proc", {{"TMPDIR", tmp_.Path().string()}});
   ASSERT_TRUE(session.WaitFor(" 1  RECORDS")) << session.Text();
   session.WaitSettled();
   session.SendKeys({"F8"});
@@ -170,8 +157,8 @@ TEST_F(GoodCitizenE2e, TwoCopiesInOneDirectoryEachReadTheManual) {
   fs::copy_file(fs::path(BRINDLOW_SOURCE_DIR) / "BRINDLOW.MAN", work_.Path() / "BRINDLOW.MAN");
   TempDir otherData;
   const std::vector<std::pair<std::string, std::string>> env = {{"TMPDIR", tmp_.Path().string()}};
-  TmuxSession first(ProgramIn(data_.Path()), work_.Path(), env);
-  TmuxSession second(ProgramIn(otherData.Path()), work_.Path(), env);
+  TmuxSession first(ProgramOn(data_.Path()), work_.Path(), env);
+  TmuxSession second(ProgramOn(otherData.Path()), work_.Path(), env);
   for (TmuxSession* session : {&first, &second}) {
     ASSERT_TRUE(session->WaitFor(" 0  RECORDS")) << session->Text();
     session->WaitSettled();
@@ -185,11 +172,7 @@ TEST_F(GoodCitizenE2e, TwoCopiesInOneDirectoryEachReadTheManual) {
   EXPECT_EQ(PrivateDirectories(tmp_.Path()).size(), 2u);
   EXPECT_FALSE(fs::exists(work_.Path() / "TEMPTEXT.$$$"));
 
-  // The pane's shell runs the program as its child.
-  std::ifstream children("/proc/" + std::to_string(first.PanePid()) + "/task/" +
-                         std::to_string(first.PanePid()) + "/children");
-  int pid = 0;
-  children >> pid;
+  const int pid = ProgramPid(first);
   ASSERT_GT(pid, 0);
   ASSERT_EQ(kill(pid, SIGTERM), 0);
   ASSERT_TRUE(first.WaitFor(std::string(kExitMarker) + " 143")) << first.Text();
@@ -208,17 +191,16 @@ TEST_F(GoodCitizenE2e, TwoCopiesInOneDirectoryEachReadTheManual) {
 // goes to that very file.
 TEST_F(GoodCitizenE2e, APrintFileNameLongerThanTheRowIsKeptWhole) {
   testing_support::WriteFile(data_.Path() / "CONTACTS.DAT",
-                             testing_support::ToBytes({Organization('2', "Acme", "555-0100")}));
+                             testing_support::RecordBytes({Organization('2', "Acme", "555-0100")}));
   const fs::path directory = work_.Path() / "reports-of-the-year-two-thousand-and-twenty-six";
   fs::create_directories(directory);
   const fs::path report = directory / "PHONE-LIST-FOR-THE-FRONT-DESK.TXT";
   ASSERT_GT(report.string().size(), 80u);
 
-  TmuxSession session(ProgramIn(data_.Path()), work_.Path());
+  TmuxSession session(ProgramOn(data_.Path()), work_.Path());
   ASSERT_TRUE(session.WaitFor(" 1  RECORDS")) << session.Text();
   session.WaitSettled();
-  PrintPhoneList(session, 4);  // to a file
-  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_NO_FATAL_FAILURE(PrintPhoneList(session, 4));  // to a file
   ASSERT_TRUE(session.WaitFor("full path and filename")) << session.Text();
   session.Type(report.string());
   session.WaitSettled();
@@ -237,7 +219,7 @@ TEST_F(GoodCitizenE2e, APrintFileNameLongerThanTheRowIsKeptWhole) {
 // the fatal report, and the line below it names the file.
 TEST_F(GoodCitizenE2e, TheFatalReportNamesTheFile) {
   fs::create_directory(data_.Path() / "CONTACTS.DAT");
-  TmuxSession session(ProgramIn(data_.Path()), work_.Path());
+  TmuxSession session(ProgramOn(data_.Path()), work_.Path());
   ASSERT_TRUE(session.WaitFor("Press any key to return to system")) << session.Text();
   const std::vector<std::string> lines = session.Lines();
   std::size_t at = 0;

@@ -83,11 +83,7 @@ TEST(HelpE2e, ManualFromTheHelpPageAndBackToTheMainScreen) {
   })) << session.Text();
   session.WaitSettled();
   EXPECT_NE(session.Text().find(" 0  RECORDS"), std::string::npos) << session.Text();
-
-  session.SendKeys({"Escape"});
-  session.WaitSettled();
-  session.SendKeys({"Enter"});
-  EXPECT_TRUE(session.WaitFor(kExitMarker)) << session.Text();
+  Quit(session);
 }
 
 }  // namespace

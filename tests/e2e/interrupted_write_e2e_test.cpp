@@ -60,7 +60,7 @@ class InterruptedWriteE2e : public ::testing::Test {
     if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
     std::vector<data::ContactRecord> records = testing_support::GenerateContacts(kRecords, 21);
     std::shuffle(records.begin(), records.end(), std::mt19937(21));
-    original_ = testing_support::ToBytes(records);
+    original_ = testing_support::RecordBytes(records);
   }
   fs::path Contacts() const { return data_.Path() / "CONTACTS.DAT"; }
   void Start(TmuxSession& session) {

@@ -1,19 +1,23 @@
 #pragma once
 // What the journeys share: the program started on a data directory, the rows of the screen,
-// the PC colours as the terminal numbers them, and the data files they look into.
+// the PC colours as the terminal numbers them, the data files they look into, and the steps
+// that several of them take (the quit, the disk utility, the keyword list, a phone list).
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "data/contact_record.h"
+#include "support/generator.h"
+#include "support/temp_dir.h"
 #include "tmux_session.h"
 
 namespace e2e {
+
+using testing_support::Padded;
+using testing_support::ReadFile;
 
 inline constexpr const char* kExitMarker = "BRINDLOW-EXITED";
 
@@ -24,11 +28,17 @@ inline constexpr int kYellow = 11;
 inline constexpr int kLightCyan = 14;
 inline constexpr int kWhite = 15;
 
-// The program on a data directory; when it ends the shell says so and stays, so that the
-// screen it left can still be read.
-inline std::string ProgramOn(const std::filesystem::path& data) {
-  return ShellQuote(BRINDLOW_BINARY) + " " + ShellQuote(data.string()) + "; echo " + kExitMarker +
-         "; exec sleep 60";
+// A shell command line: command, then the marker with its exit status, and a shell that
+// stays, so that the screen it left can still be read.
+inline std::string ThenStay(const std::string& command) {
+  return command + "; echo " + kExitMarker + " $?; exec sleep 60";
+}
+
+// The program (the one built, unless another is named) on a data directory, as ThenStay runs
+// it.
+inline std::string ProgramOn(const std::filesystem::path& data,
+                             const std::filesystem::path& program = BRINDLOW_BINARY) {
+  return ThenStay(ShellQuote(program.string()) + " " + ShellQuote(data.string()));
 }
 
 // The private directories (brindlow-XXXXXX) that running copies made under a TMPDIR.
@@ -65,6 +75,15 @@ inline int ProgramPid(TmuxSession& session) {
   return pid;
 }
 
+// Esc at the main screen and yes to the question: the program ends, and ends well.
+inline void Quit(TmuxSession& session) {
+  session.WaitSettled();
+  session.SendKeys({"Escape"});
+  ASSERT_TRUE(session.WaitFor("Really Quit (Y/n)")) << session.Text();
+  session.Type("y");
+  EXPECT_TRUE(session.WaitFor(std::string(kExitMarker) + " 0")) << session.Text();
+}
+
 // Enter on a form row (the pointer starts on row 3 after every redraw), the text, Enter.
 inline void Fill(TmuxSession& session, int row, std::string_view text) {
   for (int r = 3; r < row; ++r) session.SendKeys({"Down"});
@@ -74,16 +93,71 @@ inline void Fill(TmuxSession& session, int row, std::string_view text) {
   session.WaitSettled();
 }
 
-inline std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// F7 from the main screen: the disk utility menu.
+inline void OpenDiskUtility(TmuxSession& session) {
+  session.SendKeys({"F7"});
+  ASSERT_TRUE(session.WaitFor("PRESS 1, 2, 3, OR 4")) << session.Text();
 }
 
-// A keyword as its 14-byte record holds it.
-inline std::string Padded(std::string_view word) {
-  data::Field<14> field{};
-  data::SetField(field, word);
-  return data::FieldText(field);
+// At the disk utility menu, 1: a backup to that drive, up to its "Done!".
+inline void BackupTo(TmuxSession& session, std::string_view drive) {
+  session.Type("1");
+  ASSERT_TRUE(session.WaitFor("target drive? (A, B, etc.)")) << session.Text();
+  session.Type(drive);
+  ASSERT_TRUE(session.WaitFor("Done!")) << session.Text();
+}
+
+// At the disk utility menu, 3: the merge of the files on A:, of the kind answered (b: the
+// backups, p: the public merge files).
+inline void MergeFromDriveA(TmuxSession& session, std::string_view kind) {
+  session.Type("3");
+  ASSERT_TRUE(session.WaitFor("Continue? (y/N)")) << session.Text();
+  session.Type("y");
+  ASSERT_TRUE(session.WaitFor("drive containing file(s)")) << session.Text();
+  session.Type("a");
+  ASSERT_TRUE(session.WaitFor("complete (B)ackups (.BAK)?")) << session.Text();
+  session.Type(kind);
+}
+
+// F8 from the main screen: the keyword list with its commands.
+inline void OpenKeywordList(TmuxSession& session) {
+  session.SendKeys({"F8"});
+  ASSERT_TRUE(session.WaitFor("<F10> DELETE A KEYWORD")) << session.Text();
+}
+
+// In the keyword list, F2: a new keyword, public ("p") or personal ("r").
+inline void AddKeyword(TmuxSession& session, std::string_view word, std::string_view kind) {
+  session.SendKeys({"F2"});
+  ASSERT_TRUE(session.WaitFor("NEW KEYWORD ?")) << session.Text();
+  session.Type(word);
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(session.WaitFor("(P)ublic?")) << session.Text();
+  session.Type(kind);
+}
+
+// In the keyword list, F3 and the second keyword: up to the question for its replacement.
+inline void PickSecondToReplace(TmuxSession& session) {
+  session.SendKeys({"F3"});
+  ASSERT_TRUE(session.WaitFor(" SELECT... ")) << session.Text();
+  session.SendKeys({"Down", "Enter"});
+  ASSERT_TRUE(session.WaitFor("Replacement ?")) << session.Text();
+}
+
+// At that question: the replacement, public ("p") or personal ("r"), up to the list again.
+inline void ReplaceWith(TmuxSession& session, std::string_view word, std::string_view kind) {
+  session.Type(word);
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(session.WaitFor("pe(R)sonal")) << session.Text();
+  session.Type(kind);
+  ASSERT_TRUE(session.WaitFor("Done!")) << session.Text();
+  ASSERT_TRUE(session.WaitFor(" SELECT KEYWORD ")) << session.Text();
+}
+
+// Esc from the keyword list back to the main screen, then Quit.
+inline void QuitFromKeywordList(TmuxSession& session) {
+  session.SendKeys({"Escape"});
+  ASSERT_TRUE(session.WaitFor("<F8> KEYWORDS")) << session.Text();
+  Quit(session);
 }
 
 // F4, both kinds, no keyword, every phone, both visibilities, the phone list, then the

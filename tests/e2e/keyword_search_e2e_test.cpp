@@ -31,16 +31,12 @@ TEST(KeywordSearchE2e, PickBrowseOpenEditAndTheRebuiltList) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   TempDir data, work;
   // R01 to R22 carry FOO in their second slot; ZED carries only CLUB.
-  std::vector<data::ContactRecord> records;
-  for (int i = 1; i <= 22; ++i) {
-    auto r = testing_support::Organization('2', (i < 10 ? "R0" : "R") + std::to_string(i));
-    data::SetField(r.keyword2, "FOO");
-    records.push_back(r);
-  }
+  std::vector<data::ContactRecord> records = testing_support::NumberedOrganizations(22);
+  for (auto& r : records) data::SetField(r.keyword2, "FOO");
   auto zed = testing_support::Organization('4', "ZED");
   data::SetField(zed.keyword1, "CLUB");
   records.push_back(zed);
-  testing_support::WriteFile(data.Path() / "CONTACTS.DAT", testing_support::ToBytes(records));
+  testing_support::WriteFile(data.Path() / "CONTACTS.DAT", testing_support::RecordBytes(records));
   testing_support::WriteFile(data.Path() / "KEYWORDS.DAT", Padded("CLUB") + Padded("FOO"));
 
   TempDir tmp;
@@ -91,7 +87,7 @@ TEST(KeywordSearchE2e, PickBrowseOpenEditAndTheRebuiltList) {
   EXPECT_TRUE(RowHas(session, 6, "R05")) << session.Text();
   EXPECT_EQ(session.Text().find("R04"), std::string::npos) << session.Text();
   records[3].keyword2.fill(' ');
-  EXPECT_EQ(ReadFile(data.Path() / "CONTACTS.DAT"), testing_support::ToBytes(records));
+  EXPECT_EQ(ReadFile(data.Path() / "CONTACTS.DAT"), testing_support::RecordBytes(records));
 
   // Esc: the main screen, and the result file is gone.
   session.SendKeys({"Escape"});
@@ -99,10 +95,7 @@ TEST(KeywordSearchE2e, PickBrowseOpenEditAndTheRebuiltList) {
   EXPECT_FALSE(ResultFileIn(work.Path()));
   EXPECT_FALSE(PrivateFileIn(tmp.Path(), "TEMPCONT.$$$"));
 
-  session.SendKeys({"Escape"});
-  ASSERT_TRUE(session.WaitFor("Really Quit (Y/n)")) << session.Text();
-  session.Type("y");
-  EXPECT_TRUE(session.WaitFor(kExitMarker)) << session.Text();
+  Quit(session);
   EXPECT_TRUE(PrivateDirectories(tmp.Path()).empty()) << "removed at the end";
 }
 

@@ -26,7 +26,7 @@ class KeywordUsersE2e : public ::testing::Test {
     data::SetField(baker.keyword2, "FRIENDS");
     data::SetField(baker.keyword3, "CLUB");
     testing_support::WriteFile(data_.Path() / "CONTACTS.DAT",
-                               testing_support::ToBytes({ames, baker}));
+                               testing_support::RecordBytes({ames, baker}));
     testing_support::WriteFile(data_.Path() / "KEYWORDS.DAT",
                                Padded("CLUB") + Padded("FRIENDS") + Padded("~home"));
   }
@@ -38,51 +38,28 @@ TEST_F(KeywordUsersE2e, AUserAtTheReplacementQuestionKeepsNobodyWaiting) {
   TmuxSession first(ProgramOn(data_.Path()), work_.Path());
   ASSERT_TRUE(first.WaitFor("~home")) << first.Text();
   first.WaitSettled();
-  first.SendKeys({"F8"});
-  ASSERT_TRUE(first.WaitFor("<F10> DELETE A KEYWORD")) << first.Text();
-  first.SendKeys({"F3"});
-  ASSERT_TRUE(first.WaitFor(" SELECT... ")) << first.Text();
-  first.SendKeys({"Down", "Enter"});
-  ASSERT_TRUE(first.WaitFor("Replacement ?")) << first.Text();
+  ASSERT_NO_FATAL_FAILURE(OpenKeywordList(first));
+  ASSERT_NO_FATAL_FAILURE(PickSecondToReplace(first));
 
   TmuxSession second(ProgramOn(data_.Path()), work_.Path());
   ASSERT_TRUE(second.WaitFor("~home")) << second.Text();
   second.WaitSettled();
-  second.SendKeys({"F8"});
-  ASSERT_TRUE(second.WaitFor("<F10> DELETE A KEYWORD")) << second.Text();
-  second.SendKeys({"F2"});
-  ASSERT_TRUE(second.WaitFor("NEW KEYWORD ?")) << second.Text();
-  second.Type("ANTS");
-  second.SendKeys({"Enter"});
-  ASSERT_TRUE(second.WaitFor("(P)ublic?")) << second.Text();
-  second.Type("p");
+  ASSERT_NO_FATAL_FAILURE(OpenKeywordList(second));
+  ASSERT_NO_FATAL_FAILURE(AddKeyword(second, "ANTS", "p"));
   ASSERT_TRUE(second.WaitFor(" 4  KEYWORDS ", TmuxSession::Ms(3000))) << second.Text();
   EXPECT_EQ(second.Text().find(kNote), std::string::npos) << second.Text();
   EXPECT_EQ(ReadFile(data_.Path() / "KEYWORDS.DAT"),
             Padded("ANTS") + Padded("CLUB") + Padded("FRIENDS") + Padded("~home"));
 
   // FRIENDS moved one place down meanwhile; the replacement finds it there.
-  first.Type("PALS");
-  first.SendKeys({"Enter"});
-  ASSERT_TRUE(first.WaitFor("pe(R)sonal")) << first.Text();
-  first.Type("p");
-  ASSERT_TRUE(first.WaitFor("Done!")) << first.Text();
-  ASSERT_TRUE(first.WaitFor(" SELECT KEYWORD ")) << first.Text();
+  ASSERT_NO_FATAL_FAILURE(ReplaceWith(first, "PALS", "p"));
   EXPECT_EQ(ReadFile(data_.Path() / "KEYWORDS.DAT"),
             Padded("ANTS") + Padded("CLUB") + Padded("PALS") + Padded("~home"));
   const std::string people = ReadFile(data_.Path() / "CONTACTS.DAT");
   EXPECT_EQ(people.find(Padded("FRIENDS")), std::string::npos);
   EXPECT_NE(people.find(Padded("PALS")), std::string::npos);
 
-  for (TmuxSession* session : {&first, &second}) {
-    session->SendKeys({"Escape"});
-    ASSERT_TRUE(session->WaitFor("<F8> KEYWORDS")) << session->Text();
-    session->WaitSettled();
-    session->SendKeys({"Escape"});
-    ASSERT_TRUE(session->WaitFor("Really Quit")) << session->Text();
-    session->SendKeys({"Enter"});
-    EXPECT_TRUE(session->WaitFor(kExitMarker)) << session->Text();
-  }
+  for (TmuxSession* session : {&first, &second}) QuitFromKeywordList(*session);
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -34,7 +32,7 @@ class KeywordsE2e : public ::testing::Test {
     auto ames = testing_support::Person('1', "Ames", "Ada", "555-0100");
     data::SetField(ames.keyword1, "CLUB");
     data::SetField(ames.keyword2, "golf");
-    testing_support::WriteFile(ContactsFile(), testing_support::ToBytes({ames}));
+    testing_support::WriteFile(ContactsFile(), testing_support::RecordBytes({ames}));
     testing_support::WriteFile(KeywordsFile(), Padded("CLUB"));
   }
   fs::path ContactsFile() const { return data_.Path() / "CONTACTS.DAT"; }
@@ -48,31 +46,17 @@ TEST_F(KeywordsE2e, AddRenameAndRemoveAKeyword) {
   ASSERT_TRUE(session.WaitFor("KEYWORDS")) << session.Text();
   session.WaitSettled();
 
-  session.SendKeys({"F8"});
+  ASSERT_NO_FATAL_FAILURE(OpenKeywordList(session));
   ASSERT_TRUE(session.WaitFor(" SELECT KEYWORD ")) << session.Text();
-  ASSERT_TRUE(session.WaitFor("<F10> DELETE A KEYWORD")) << session.Text();
 
   // F2: golf, public.
-  session.SendKeys({"F2"});
-  ASSERT_TRUE(session.WaitFor("NEW KEYWORD ?")) << session.Text();
-  session.Type("golf");
-  session.SendKeys({"Enter"});
-  ASSERT_TRUE(session.WaitFor("(P)ublic?")) << session.Text();
-  session.Type("p");
+  ASSERT_NO_FATAL_FAILURE(AddKeyword(session, "golf", "p"));
   ASSERT_TRUE(session.WaitFor(" 2  KEYWORDS ")) << session.Text();
   EXPECT_EQ(ReadFile(KeywordsFile()), Padded("CLUB") + Padded("golf"));
 
   // F3: golf, the second row, becomes the personal ~tennis in the list and in the contact.
-  session.SendKeys({"F3"});
-  ASSERT_TRUE(session.WaitFor(" SELECT... ")) << session.Text();
-  session.SendKeys({"Down", "Enter"});
-  ASSERT_TRUE(session.WaitFor("Replacement ?")) << session.Text();
-  session.Type("tennis");
-  session.SendKeys({"Enter"});
-  ASSERT_TRUE(session.WaitFor("pe(R)sonal")) << session.Text();
-  session.Type("r");
-  ASSERT_TRUE(session.WaitFor("Done!")) << session.Text();
-  ASSERT_TRUE(session.WaitFor(" SELECT KEYWORD ")) << session.Text();
+  ASSERT_NO_FATAL_FAILURE(PickSecondToReplace(session));
+  ASSERT_NO_FATAL_FAILURE(ReplaceWith(session, "tennis", "r"));
   EXPECT_EQ(ReadFile(KeywordsFile()), Padded("CLUB") + Padded("~tennis"));
   EXPECT_EQ(FirstSlots(ContactsFile()),
             (std::vector<std::string>{Padded("CLUB"), Padded("~tennis"), Padded("")}));
@@ -92,14 +76,7 @@ TEST_F(KeywordsE2e, AddRenameAndRemoveAKeyword) {
   for (const auto& entry : fs::directory_iterator(data_.Path()))
     EXPECT_EQ(entry.path().extension(), ".DAT") << entry.path() << " left behind";
 
-  // Esc leaves the list, Esc and Enter the program.
-  session.SendKeys({"Escape"});
-  ASSERT_TRUE(session.WaitFor("<F8> KEYWORDS")) << session.Text();
-  session.WaitSettled();
-  session.SendKeys({"Escape"});
-  ASSERT_TRUE(session.WaitFor("Really Quit")) << session.Text();
-  session.SendKeys({"Enter"});
-  EXPECT_TRUE(session.WaitFor(kExitMarker)) << session.Text();
+  QuitFromKeywordList(session);
 }
 
 // Past the file size limit of `ulimit -f` the disk counts as full: the program says so instead
@@ -113,14 +90,8 @@ TEST_F(KeywordsE2e, AWritePastTheFileSizeLimitIsAFullDisk) {
   TmuxSession session("ulimit -f 1; " + ProgramOn(data_.Path()), work_.Path());
   ASSERT_TRUE(session.WaitFor("KEYWORDS")) << session.Text();
   session.WaitSettled();
-  session.SendKeys({"F8"});
-  ASSERT_TRUE(session.WaitFor("<F10> DELETE A KEYWORD")) << session.Text();
-  session.SendKeys({"F2"});
-  ASSERT_TRUE(session.WaitFor("NEW KEYWORD ?")) << session.Text();
-  session.Type("golf");
-  session.SendKeys({"Enter"});
-  ASSERT_TRUE(session.WaitFor("(P)ublic?")) << session.Text();
-  session.Type("p");
+  ASSERT_NO_FATAL_FAILURE(OpenKeywordList(session));
+  ASSERT_NO_FATAL_FAILURE(AddKeyword(session, "golf", "p"));
   ASSERT_TRUE(session.WaitFor("Disk full in module ")) << session.Text();
   EXPECT_TRUE(session.WaitFor("Press any key to return to system")) << session.Text();
   EXPECT_EQ(ReadFile(KeywordsFile()), list);

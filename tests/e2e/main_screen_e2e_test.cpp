@@ -19,7 +19,8 @@ class MainScreenE2e : public ::testing::Test {
   void SetUp() override {
     if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
     records_ = testing_support::GenerateContacts(45);
-    testing_support::WriteFile(data_.Path() / "CONTACTS.DAT", testing_support::ToBytes(records_));
+    testing_support::WriteFile(data_.Path() / "CONTACTS.DAT",
+                               testing_support::RecordBytes(records_));
   }
   std::string NameOf(int recordNo) const {
     const auto& r = records_[static_cast<std::size_t>(recordNo - 1)];
@@ -99,10 +100,7 @@ TEST_F(MainScreenE2e, PagingJumpDirectoryChangeAndQuit) {
     return session.Text().find("Really Quit") == std::string::npos;
   })) << session.Text();
   EXPECT_NE(Row(session, 3).find(NameOf(1)), std::string::npos);
-  session.SendKeys({"Escape"});
-  ASSERT_TRUE(session.WaitFor("Really Quit (Y/n)")) << session.Text();
-  session.Type("y");
-  EXPECT_TRUE(session.WaitFor(kExitMarker)) << session.Text();
+  Quit(session);
 }
 
 // Keys a real terminal sends in ways of its own: the keypad in application mode, and Alt with

@@ -24,11 +24,12 @@ class MergeTwoUsersE2e : public ::testing::Test {
   void SetUp() override {
     if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
     current_ = testing_support::GenerateContacts(3000, 1);
-    testing_support::WriteFile(data_.Path() / "CONTACTS.DAT", testing_support::ToBytes(current_));
+    testing_support::WriteFile(data_.Path() / "CONTACTS.DAT",
+                               testing_support::RecordBytes(current_));
     testing_support::WriteFile(data_.Path() / "KEYWORDS.DAT", Padded("golf"));
     testing_support::WriteFile(
         floppy_.Path() / "CONTACTS.BAK",
-        testing_support::ToBytes(testing_support::GenerateContacts(3000, 2)));
+        testing_support::RecordBytes(testing_support::GenerateContacts(3000, 2)));
     testing_support::WriteFile(floppy_.Path() / "KEYWORDS.BAK", Padded("chess"));
   }
   std::vector<data::ContactRecord> current_;
@@ -57,15 +58,8 @@ TEST_F(MergeTwoUsersE2e, AnEditSavedDuringTheMergeIsInTheMergedFile) {
   Fill(b, 9, "555-4242");
 
   // A: the merge of the backup on A:, up to its "Added" note, which it shows for a second.
-  a.SendKeys({"F7"});
-  ASSERT_TRUE(a.WaitFor("PRESS 1, 2, 3, OR 4")) << a.Text();
-  a.Type("3");
-  ASSERT_TRUE(a.WaitFor("Continue? (y/N)")) << a.Text();
-  a.Type("y");
-  ASSERT_TRUE(a.WaitFor("drive containing file(s)")) << a.Text();
-  a.Type("a");
-  ASSERT_TRUE(a.WaitFor("complete (B)ackups (.BAK)?")) << a.Text();
-  a.Type("B");
+  ASSERT_NO_FATAL_FAILURE(OpenDiskUtility(a));
+  ASSERT_NO_FATAL_FAILURE(MergeFromDriveA(a, "B"));
   std::string note;
   ASSERT_TRUE(a.WaitUntil(
       [&] {
@@ -97,9 +91,9 @@ TEST_F(MergeTwoUsersE2e, AnEditSavedDuringTheMergeIsInTheMergedFile) {
       << "every record merged, none lost";
   data::ContactRecord edited = current_.front();
   data::SetField(edited.fax, "555-4242");
-  EXPECT_NE(merged.find(testing_support::ToBytes({edited})), std::string::npos)
+  EXPECT_NE(merged.find(testing_support::RecordBytes({edited})), std::string::npos)
       << "the edit saved during the merge is in the merged file";
-  EXPECT_EQ(merged.find(testing_support::ToBytes({current_.front()})), std::string::npos);
+  EXPECT_EQ(merged.find(testing_support::RecordBytes({current_.front()})), std::string::npos);
 
   for (TmuxSession* session : {&a, &b}) {
     session->SendKeys({"Escape"});

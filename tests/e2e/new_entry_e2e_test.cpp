@@ -30,9 +30,9 @@ class NewEntryE2e : public ::testing::Test {
     if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
     testing_support::WriteFile(
         data_.Path() / "CONTACTS.DAT",
-        testing_support::ToBytes({Organization('2', "ACME PLUMBING", "555-0001"),
-                                  Person('1', "BAKER", "Bob", "555-0002"),
-                                  Organization('4', "CITY LIBRARY", "555-0003")}));
+        testing_support::RecordBytes({Organization('2', "ACME PLUMBING", "555-0001"),
+                                      Person('1', "BAKER", "Bob", "555-0002"),
+                                      Organization('4', "CITY LIBRARY", "555-0003")}));
   }
   TempDir data_;
   TempDir work_;
@@ -80,10 +80,7 @@ TEST_F(NewEntryE2e, NewIndividualInItsPlaceThenEditedAndReSorted) {
            ListReads(session, {"Abbott", "ACME PLUMBING", "BAKER", "CITY LIBRARY"});
   })) << session.Text();
 
-  session.SendKeys({"Escape"});
-  ASSERT_TRUE(session.WaitFor("Really Quit (Y/n)")) << session.Text();
-  session.Type("y");
-  EXPECT_TRUE(session.WaitFor(kExitMarker)) << session.Text();
+  Quit(session);
 }
 
 }  // namespace

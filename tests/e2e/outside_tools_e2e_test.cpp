@@ -21,14 +21,9 @@ class OutsideToolsE2e : public ::testing::Test {
   void SetUp() override {
     if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
     contacts_ =
-        testing_support::ToBytes({testing_support::Organization('2', "Acme Tools", "555-2000"),
-                                  testing_support::Person('1', "Smith", "Anna", "555-1234")});
+        testing_support::RecordBytes({testing_support::Organization('2', "Acme Tools", "555-2000"),
+                                      testing_support::Person('1', "Smith", "Anna", "555-1234")});
     testing_support::WriteFile(data_.Path() / "CONTACTS.DAT", contacts_);
-  }
-  static void Quit(TmuxSession& session) {
-    session.SendKeys({"Escape"});
-    session.WaitSettled();
-    session.SendKeys({"Enter"});
   }
   // The main screen alone: no print window, note or menu over it any more.
   static bool AtTheMainScreen(TmuxSession& session) {
@@ -55,7 +50,7 @@ TEST_F(OutsideToolsE2e, APrinterCommandReceivesTheReportAndAFailingOneSaysCheckY
   ASSERT_TRUE(session.WaitFor("RECORDS")) << session.Text();
   session.WaitSettled();
 
-  PrintPhoneList(session, 0);
+  ASSERT_NO_FATAL_FAILURE(PrintPhoneList(session, 0));
   ASSERT_TRUE(AtTheMainScreen(session)) << session.Text();
   // The command has ended when the main screen is back: everything it was sent is in.
   const std::string report = ReadFile(printed);
@@ -69,7 +64,7 @@ TEST_F(OutsideToolsE2e, APrinterCommandReceivesTheReportAndAFailingOneSaysCheckY
             " Smith               Anna                555-1234            fax               \r\n"
             "\x0c\r\n");
 
-  PrintPhoneList(session, 1);
+  ASSERT_NO_FATAL_FAILURE(PrintPhoneList(session, 1));
   ASSERT_TRUE(session.WaitUntil([&] {
     return Row(session, 12) == std::string(29, ' ') + "check your printer";
   })) << session.Text();
@@ -84,16 +79,9 @@ TEST_F(OutsideToolsE2e, AMergeWithoutItsFilesShowsTheDosErrorAndAnUnmappedDriveN
                       {{"BRINDLOW_DRIVE_A", floppy_.Path().string()}});
   ASSERT_TRUE(session.WaitFor("RECORDS")) << session.Text();
   session.WaitSettled();
-  session.SendKeys({"F7"});
-  ASSERT_TRUE(session.WaitFor("PRESS 1, 2, 3, OR 4")) << session.Text();
+  ASSERT_NO_FATAL_FAILURE(OpenDiskUtility(session));
 
-  session.Type("3");
-  ASSERT_TRUE(session.WaitFor("Continue? (y/N)")) << session.Text();
-  session.Type("y");
-  ASSERT_TRUE(session.WaitFor("drive containing file(s)")) << session.Text();
-  session.Type("a");
-  ASSERT_TRUE(session.WaitFor("(.BAK)?")) << session.Text();
-  session.Type("p");
+  ASSERT_NO_FATAL_FAILURE(MergeFromDriveA(session, "p"));
   ASSERT_TRUE(session.WaitFor("press any key to continue...")) << session.Text();
   const std::vector<std::string> expected = {
       "",
@@ -119,10 +107,7 @@ TEST_F(OutsideToolsE2e, AMergeWithoutItsFilesShowsTheDosErrorAndAnUnmappedDriveN
   ASSERT_TRUE(session.WaitFor("PRESS 1, 2, 3, OR 4")) << session.Text();
   EXPECT_EQ(ReadFile(data_.Path() / "CONTACTS.DAT"), contacts_);
 
-  session.Type("1");
-  ASSERT_TRUE(session.WaitFor("target drive? (A, B, etc.)")) << session.Text();
-  session.Type("b");
-  ASSERT_TRUE(session.WaitFor("Done!")) << session.Text();
+  ASSERT_NO_FATAL_FAILURE(BackupTo(session, "b"));
   const std::string unmapped =
       std::string(14, ' ') + "Invalid drive - set BRINDLOW_DRIVE_B to map B:";
   EXPECT_EQ(Row(session, 20).substr(0, unmapped.size()), unmapped) << session.Text();

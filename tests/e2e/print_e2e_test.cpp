@@ -28,14 +28,13 @@ class PrintE2e : public ::testing::Test {
 TEST_F(PrintE2e, PhoneListToTheScreenShowsInTheBrowserAndEscReturnsToTheMainScreen) {
   testing_support::WriteFile(
       data_.Path() / "CONTACTS.DAT",
-      testing_support::ToBytes({testing_support::Organization('2', "Acme Tools", "555-2000"),
-                                testing_support::Person('1', "Smith", "Anna", "555-1234")}));
+      testing_support::RecordBytes({testing_support::Organization('2', "Acme Tools", "555-2000"),
+                                    testing_support::Person('1', "Smith", "Anna", "555-1234")}));
   TmuxSession session(ProgramOn(data_.Path()), work_.Path());
   ASSERT_TRUE(session.WaitFor("RECORDS")) << session.Text();
   session.WaitSettled();
 
-  PrintPhoneList(session, 3);  // to the screen
-  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_NO_FATAL_FAILURE(PrintPhoneList(session, 3));  // to the screen
 
   ASSERT_TRUE(session.WaitFor("FILE BROWSER")) << session.Text();
   session.WaitSettled();
@@ -55,10 +54,7 @@ TEST_F(PrintE2e, PhoneListToTheScreenShowsInTheBrowserAndEscReturnsToTheMainScre
   EXPECT_EQ(session.Text().find("FILE BROWSER"), std::string::npos) << session.Text();
   EXPECT_FALSE(fs::exists(work_.Path() / "TEMP.$$$")) << "the screen report's file is deleted";
   EXPECT_FALSE(fs::exists(work_.Path() / "temp.$$$"));
-
-  session.SendKeys({"Escape"});
-  session.WaitSettled();
-  session.SendKeys({"Enter"});
+  Quit(session);
 }
 
 }  // namespace
@@ -69,29 +65,23 @@ namespace {
 
 constexpr const char* kNote = "Network file in use - please wait. (ESC = local)";
 
-// A printer that never finishes: the program gives up after BRINDLOW_PRINT_TIMEOUT, says
-// "check your printer", and the keys work again.
+// A printer that takes nothing (a FIFO that nobody reads): the program gives up after
+// BRINDLOW_PRINT_TIMEOUT, says "check your printer", and the keys work again. Which kinds of
+// stuck printer time out is for the file layer's test; the test below has a command that reads
+// nothing.
 TEST_F(PrintE2e, AStuckPrinterEndsInCheckYourPrinterAndTheProgramGoesOn) {
   testing_support::WriteFile(data_.Path() / "CONTACTS.DAT",
-                             testing_support::ToBytes(testing_support::GenerateContacts(20)));
+                             testing_support::RecordBytes(testing_support::GenerateContacts(20)));
   const fs::path fifo = work_.Path() / "PRINTER.FIFO";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  for (const std::string& port :
-       {std::string("|sleep 600"), std::string("|cat >/dev/null; sleep 600"), fifo.string()}) {
-    TmuxSession session(ProgramOn(data_.Path()), work_.Path(),
-                        {{"BRINDLOW_LPT1", port}, {"BRINDLOW_PRINT_TIMEOUT", "1"}});
-    ASSERT_TRUE(session.WaitFor("RECORDS")) << port << "\n" << session.Text();
-    session.WaitSettled();
-    PrintPhoneList(session, 0);  // LPT1
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(session.WaitFor("check your printer")) << port << "\n" << session.Text();
-    ASSERT_TRUE(session.WaitFor(" 20  RECORDS")) << port << "\n" << session.Text();
-    session.WaitSettled();
-    session.SendKeys({"Escape"});
-    ASSERT_TRUE(session.WaitFor("Really Quit")) << port << "\n" << session.Text();
-    session.Type("y");
-    EXPECT_TRUE(session.WaitFor(kExitMarker)) << port << "\n" << session.Text();
-  }
+  TmuxSession session(ProgramOn(data_.Path()), work_.Path(),
+                      {{"BRINDLOW_LPT1", fifo.string()}, {"BRINDLOW_PRINT_TIMEOUT", "1"}});
+  ASSERT_TRUE(session.WaitFor("RECORDS")) << session.Text();
+  session.WaitSettled();
+  ASSERT_NO_FATAL_FAILURE(PrintPhoneList(session, 0));  // LPT1
+  ASSERT_TRUE(session.WaitFor("check your printer")) << session.Text();
+  ASSERT_TRUE(session.WaitFor(" 20  RECORDS")) << session.Text();
+  Quit(session);
 }
 
 // Two users: A's report of 3,000 records goes into a command that reads nothing, while B
@@ -99,13 +89,12 @@ TEST_F(PrintE2e, AStuckPrinterEndsInCheckYourPrinterAndTheProgramGoesOn) {
 // in.
 TEST_F(PrintE2e, AStuckPrinterLetsTheContactFileGoForTheOtherUser) {
   testing_support::WriteFile(data_.Path() / "CONTACTS.DAT",
-                             testing_support::ToBytes(testing_support::GenerateContacts(3000)));
+                             testing_support::RecordBytes(testing_support::GenerateContacts(3000)));
   TmuxSession a(ProgramOn(data_.Path()), work_.Path(),
                 {{"BRINDLOW_LPT1", "|sleep 600"}, {"BRINDLOW_PRINT_TIMEOUT", "3"}});
   ASSERT_TRUE(a.WaitFor("RECORDS")) << a.Text();
   a.WaitSettled();
-  PrintPhoneList(a, 0);
-  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_NO_FATAL_FAILURE(PrintPhoneList(a, 0));
 
   TempDir bWork;
   TmuxSession b(ProgramOn(data_.Path()), bWork.Path());
@@ -115,13 +104,8 @@ TEST_F(PrintE2e, AStuckPrinterLetsTheContactFileGoForTheOtherUser) {
   EXPECT_EQ(b.Text().find(kNote), std::string::npos) << b.Text();
 
   ASSERT_TRUE(a.WaitFor(" 3000  RECORDS")) << a.Text();
-  for (TmuxSession* session : {&a, &b}) {
-    session->WaitSettled();
-    session->SendKeys({"Escape"});
-    ASSERT_TRUE(session->WaitFor("Really Quit")) << session->Text();
-    session->Type("y");
-    EXPECT_TRUE(session->WaitFor(kExitMarker)) << session->Text();
-  }
+  Quit(a);
+  Quit(b);
 }
 
 }  // namespace

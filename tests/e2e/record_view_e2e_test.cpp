@@ -26,7 +26,7 @@ TEST(RecordViewE2e, ViewPageResortAndDelete) {
   const auto mid = Organization('4', "Mid Town Library", "555-0002");
   const auto able = Person('3', "Able", "Al", "555-0001");
   testing_support::WriteFile(data.Path() / "CONTACTS.DAT",
-                             testing_support::ToBytes({zeta, mid, able}));
+                             testing_support::RecordBytes({zeta, mid, able}));
 
   TmuxSession session(ProgramOn(data.Path()), work.Path());
   ASSERT_TRUE(session.WaitFor(" 3  RECORDS")) << session.Text();
@@ -70,13 +70,10 @@ TEST(RecordViewE2e, ViewPageResortAndDelete) {
   session.Type("y");
   ASSERT_TRUE(session.WaitFor(" 2  RECORDS")) << session.Text();
   EXPECT_EQ(Row(session, 4).find("Mid Town Library"), std::string::npos) << session.Text();
-  EXPECT_EQ(ReadFile(data.Path() / "CONTACTS.DAT"), testing_support::ToBytes({able, zeta}));
+  EXPECT_EQ(ReadFile(data.Path() / "CONTACTS.DAT"), testing_support::RecordBytes({able, zeta}));
   EXPECT_FALSE(fs::exists(data.Path() / "TEMP.$$$"));
 
-  session.SendKeys({"Escape"});
-  ASSERT_TRUE(session.WaitFor("Really Quit (Y/n)")) << session.Text();
-  session.Type("y");
-  EXPECT_TRUE(session.WaitFor(kExitMarker)) << session.Text();
+  Quit(session);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ class SharedFileE2e : public ::testing::Test {
   void SetUp() override {
     if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
     testing_support::WriteFile(data_.Path() / "CONTACTS.DAT",
-                               testing_support::ToBytes(testing_support::GenerateContacts(12)));
+                               testing_support::RecordBytes(testing_support::GenerateContacts(12)));
     testing_support::WriteFile(data_.Path() / "KEYWORDS.DAT", "");
   }
   TempDir data_;
@@ -38,10 +38,7 @@ TEST_F(SharedFileE2e, WaitsWhileAnotherProcessHoldsTheFile) {
   EXPECT_EQ(session.Text().find("RECORDS"), std::string::npos);
   other.Release();
   ASSERT_TRUE(session.WaitFor(" 12  RECORDS")) << session.Text();
-  session.SendKeys({"Escape"});
-  ASSERT_TRUE(session.WaitFor("Really Quit")) << session.Text();
-  session.Type("y");
-  EXPECT_TRUE(session.WaitFor(kExitMarker)) << session.Text();
+  Quit(session);
 }
 
 TEST_F(SharedFileE2e, EscInTheNoteSwitchesToTheCurrentDirectory) {
@@ -52,10 +49,7 @@ TEST_F(SharedFileE2e, EscInTheNoteSwitchesToTheCurrentDirectory) {
   session.SendKeys({"Escape"});
   ASSERT_TRUE(session.WaitFor(" 0  RECORDS")) << session.Text();
   EXPECT_TRUE(fs::exists(work_.Path() / "CONTACTS.DAT"));
-  session.SendKeys({"Escape"});
-  ASSERT_TRUE(session.WaitFor("Really Quit")) << session.Text();
-  session.Type("y");
-  EXPECT_TRUE(session.WaitFor(kExitMarker)) << session.Text();
+  Quit(session);
 }
 
 }  // namespace

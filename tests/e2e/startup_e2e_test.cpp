@@ -224,10 +224,10 @@ TEST_F(StartupE2e, AnXtermIsAskedOnceForEightyByTwentyFive) {
     fs::remove(log);
     const std::string program =
         ShellQuote(BRINDLOW_BINARY) + " " + ShellQuote(data_.Path().string());
-    TmuxSession session("stty rows " + std::to_string(c.rows) + " cols 80; env -u TMUX TERM=" +
-                            c.term + " script -q -O " + ShellQuote(log.string()) + " -c " +
-                            ShellQuote(program) + "; echo " + kExitMarker + " $?; exec sleep 60",
-                        work_.Path());
+    TmuxSession session(
+        ThenStay("stty rows " + std::to_string(c.rows) + " cols 80; env -u TMUX TERM=" + c.term +
+                 " script -q -O " + ShellQuote(log.string()) + " -c " + ShellQuote(program)),
+        work_.Path());
     if (c.rows < 25) {
       ASSERT_TRUE(session.WaitFor("this one is 80x24.")) << c.term << "\n" << session.Text();
     } else {

@@ -120,18 +120,6 @@ std::string ShellQuote(std::string_view word) {
   return quoted + "'";
 }
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "brindlow-e2e-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr)
-    throw std::system_error(errno, std::generic_category(), "mkdtemp");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 bool TmuxSession::Available() {
   int code = -1;
   Run({"tmux", "-V"}, {}, &code);

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace e2e {
 
 struct CellColor {
@@ -23,18 +25,7 @@ struct CellColor {
 // Quotes a word for /bin/sh.
 std::string ShellQuote(std::string_view word);
 
-// A fresh directory under the system's temporary directory, removed by the destructor.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using testing_support::TempDir;
 
 class TmuxSession {
  public:

@@ -30,14 +30,6 @@ void SaveField(TmuxSession& session, int row, std::string_view text) {
   session.SendKeys({"F2"});
 }
 
-void Quit(TmuxSession& session) {
-  session.WaitSettled();
-  session.SendKeys({"Escape"});
-  ASSERT_TRUE(session.WaitFor("Really Quit")) << session.Text();
-  session.Type("y");
-  EXPECT_TRUE(session.WaitFor(kExitMarker)) << session.Text();
-}
-
 TEST(TwoUsersEditE2e, TheLaterSaveOfOneOfTwoNamesakesOverwritesNeitherAndSaysSo) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   TempDir data, workA, workB;
@@ -48,7 +40,7 @@ TEST(TwoUsersEditE2e, TheLaterSaveOfOneOfTwoNamesakesOverwritesNeitherAndSaysSo)
   data::SetField(secondJohn.phone, "222-2222");
   data::SetField(secondJohn.notes1, "the second John");
   testing_support::WriteFile(data.Path() / "CONTACTS.DAT",
-                             testing_support::ToBytes({firstJohn, secondJohn}));
+                             testing_support::RecordBytes({firstJohn, secondJohn}));
 
   TmuxSession a(ProgramOn(data.Path()), workA.Path());
   TmuxSession b(ProgramOn(data.Path()), workB.Path());
@@ -64,12 +56,13 @@ TEST(TwoUsersEditE2e, TheLaterSaveOfOneOfTwoNamesakesOverwritesNeitherAndSaysSo)
   data::ContactRecord rephoned = secondJohn;
   data::SetField(rephoned.phone, "333-3333");
   ASSERT_EQ(ReadFile(data.Path() / "CONTACTS.DAT"),
-            testing_support::ToBytes({firstJohn, rephoned}));
+            testing_support::RecordBytes({firstJohn, rephoned}));
 
   SaveField(a, 9, "999-9999");  // A: a fax, on its copy from before B's save
   ASSERT_TRUE(a.WaitFor("Record Has Not Been Changed...")) << a.Text();
   ASSERT_TRUE(a.WaitFor(" 2  RECORDS")) << a.Text();
-  EXPECT_EQ(ReadFile(data.Path() / "CONTACTS.DAT"), testing_support::ToBytes({firstJohn, rephoned}))
+  EXPECT_EQ(ReadFile(data.Path() / "CONTACTS.DAT"),
+            testing_support::RecordBytes({firstJohn, rephoned}))
       << "the first John byte for byte, B's phone kept";
 
   Quit(a);

@@ -47,19 +47,13 @@ TEST(UnixE2e, MakeRunTakesADataDirectoryWithBlanksAndSaysNothingWhenNothingChang
 
   TempDir place;
   const fs::path data = place.Path() / "my contacts";
-  TmuxSession session(Make("run DATA=" + ShellQuote(data.string())) + "; echo " + kExitMarker +
-                          " $?; exec sleep 60",
-                      place.Path());
+  TmuxSession session(ThenStay(Make("run DATA=" + ShellQuote(data.string()))), place.Path());
   ASSERT_TRUE(session.WaitFor(" 0  RECORDS")) << session.Text();
   EXPECT_TRUE(RowHas(session, 24, "MY CONTACTS\\")) << session.Text();
   EXPECT_TRUE(fs::is_directory(data)) << "made, in one piece";
   EXPECT_TRUE(fs::exists(data / "CONTACTS.DAT"));
   EXPECT_FALSE(fs::exists(place.Path() / "my")) << "not split at the blank";
-  session.WaitSettled();
-  session.SendKeys({"Escape"});
-  ASSERT_TRUE(session.WaitFor("Really Quit (Y/n)")) << session.Text();
-  session.Type("y");
-  EXPECT_TRUE(session.WaitFor(std::string(kExitMarker) + " 0")) << session.Text();
+  Quit(session);
 }
 
 TEST(UnixE2e, TheDebianPackageInstalledIntoAScratchRootRunsFromAnywhere) {
@@ -85,9 +79,7 @@ TEST(UnixE2e, TheDebianPackageInstalledIntoAScratchRootRunsFromAnywhere) {
 
   // From / on an empty data directory: the manual comes from the package's share/brindlow.
   TempDir data;
-  TmuxSession session(ShellQuote(program.string()) + " " + ShellQuote(data.Path().string()) +
-                          "; echo " + kExitMarker + " $?; exec sleep 60",
-                      "/");
+  TmuxSession session(ProgramOn(data.Path(), program), "/");
   ASSERT_TRUE(session.WaitFor(" 0  RECORDS")) << session.Text();
   session.WaitSettled();
   session.SendKeys({"F1"});
@@ -102,11 +94,7 @@ TEST(UnixE2e, TheDebianPackageInstalledIntoAScratchRootRunsFromAnywhere) {
   session.WaitSettled();
   session.SendKeys({"Escape"});  // the help page back to the main screen
   ASSERT_TRUE(session.WaitFor(" 0  RECORDS")) << session.Text();
-  session.WaitSettled();
-  session.SendKeys({"Escape"});
-  ASSERT_TRUE(session.WaitFor("Really Quit (Y/n)")) << session.Text();
-  session.Type("y");
-  EXPECT_TRUE(session.WaitFor(std::string(kExitMarker) + " 0")) << session.Text();
+  Quit(session);
 }
 
 }  // namespace

@@ -5,12 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
 
 namespace fuzz {
 #define BRINDLOW_FUZZ_TARGET(name, entry) int entry(const std::uint8_t* data, std::size_t size);
@@ -45,11 +45,6 @@ std::vector<fs::path> FilesIn(const fs::path& directory) {
   return files;
 }
 
-std::string Bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class FuzzRegressionTest : public testing::TestWithParam<Target> {};
 
 TEST_P(FuzzRegressionTest, SeedsAndKeptCrashesRunThrough) {
@@ -60,7 +55,7 @@ TEST_P(FuzzRegressionTest, SeedsAndKeptCrashesRunThrough) {
   for (const fs::path& kept : FilesIn(root / "regressions" / target.name)) files.push_back(kept);
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.string());
-    const std::string bytes = Bytes(file);
+    const std::string bytes = testing_support::ReadFile(file);
     EXPECT_EQ(target.entry(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 0);
   }
 }

@@ -1,12 +1,6 @@
 #include "fuzz/scratch.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
-#include <system_error>
 
 #include "fuzz/fuzz_input.h"
 #include "platform/dos_error.h"
@@ -23,16 +17,7 @@ constexpr const char* kFolders[] = {"WORK", "DATA", "FLOPPY", "PRINTER"};
 
 }  // namespace
 
-Scratch::Scratch() {
-  std::string pattern = (fs::temp_directory_path() / "brindlow-fuzz-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch directory");
-  root_ = fs::canonical(pattern).string();
-}
-
-Scratch::~Scratch() {
-  std::error_code ignored;
-  fs::remove_all(root_, ignored);
-}
+Scratch::Scratch() : root_(dir_.Path().string()) {}
 
 Scratch& Scratch::Fresh() {
   static Scratch scratch;
@@ -47,17 +32,11 @@ void Scratch::Empty() const {
 }
 
 void Scratch::Write(std::string_view relative, std::string_view bytes) const {
-  const fs::path file = fs::path(root_) / relative;
-  fs::create_directories(file.parent_path());
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + file.string());
+  dir_.Write(relative, bytes);
 }
 
 std::optional<std::string> Scratch::Read(std::string_view relative) const {
-  std::ifstream in(fs::path(root_) / relative, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return testing_support::ReadFileIfAny(dir_.Path() / relative);
 }
 
 platform::FsSettings Scratch::Settings() const {

@@ -15,6 +15,7 @@
 #include "platform/dos_fs.h"
 #include "platform/screen.h"
 #include "platform/scripted_terminal.h"
+#include "support/temp_dir.h"
 
 namespace fuzz {
 
@@ -31,13 +32,13 @@ class Scratch {
   std::optional<std::string> Read(std::string_view relative) const;
   platform::FsSettings Settings() const;
 
-  ~Scratch();
   Scratch(const Scratch&) = delete;
   Scratch& operator=(const Scratch&) = delete;
 
  private:
   Scratch();
   void Empty() const;
+  testing_support::TempDir dir_;
   std::string root_;
 };
 

@@ -29,7 +29,7 @@ TEST(CardDav, VdirsyncerCarriesAnExportToRadicaleAndBack) {
   const auto home = dir.Path() / "home";
   std::filesystem::create_directories(home);
   auto records = JourneyContacts(30);
-  dir.Write("DATA/CONTACTS.DAT", testing_support::ToBytes(records));
+  dir.Write("DATA/CONTACTS.DAT", testing_support::RecordBytes(records));
   dir.MakeDirectory("PUBLISHED");
   dir.MakeDirectory("FETCHED");
   dir.MakeDirectory("COPY");
@@ -71,7 +71,7 @@ TEST(CardDav, VdirsyncerCarriesAnExportToRadicaleAndBack) {
   // The user deletes a contact in Brindlow; the next export and sync take it off the server.
   const data::ContactRecord gone = records[3];
   records.erase(records.begin() + 3);
-  dir.Write("DATA/CONTACTS.DAT", testing_support::ToBytes(records));
+  dir.Write("DATA/CONTACTS.DAT", testing_support::RecordBytes(records));
   const Ran again = RunCommand(
       Convert({"export", "--vdir", dir.HostPath("PUBLISHED"), dir.HostPath("DATA")}), home);
   ASSERT_EQ(again.status, 0) << again.out;

@@ -55,7 +55,7 @@ class ClientsTest : public ::testing::Test {
  protected:
   ClientsTest() {
     records = JourneyContacts(40);
-    dir.Write("DATA/CONTACTS.DAT", testing_support::ToBytes(records));
+    dir.Write("DATA/CONTACTS.DAT", testing_support::RecordBytes(records));
     data = dir.HostPath("DATA");
     home = dir.Path() / "home";
     std::filesystem::create_directories(home);
@@ -237,7 +237,7 @@ TEST_F(ClientsTest, MuttExpandsEveryAliasToItsContact) {
   data::SetField(comma.email, "info@acme.example");
   records.push_back(odd);
   records.push_back(comma);
-  dir.Write("DATA/CONTACTS.DAT", testing_support::ToBytes(records));
+  dir.Write("DATA/CONTACTS.DAT", testing_support::RecordBytes(records));
   const std::string aliases = dir.HostPath("aliases");
   const Ran exported =
       RunCommand(Convert({"export", "--format", "mutt-aliases", "-o", aliases, data}), home);

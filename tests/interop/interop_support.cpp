@@ -9,8 +9,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "support/generator.h"
@@ -83,17 +81,6 @@ std::string Missing(const std::string& program, const std::string& package) {
          " is not installed: the project's install step (make deps, .ci/run) installs "
          "the Debian package " +
          package + "; run it first";
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  testing_support::WriteFile(path, bytes);
 }
 
 std::string Convert(const std::vector<std::string>& args) {

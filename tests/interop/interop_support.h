@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/contact_record.h"
+#include "support/temp_dir.h"
 
 namespace interop {
 
@@ -27,8 +28,8 @@ std::string Which(const std::string& program);
 std::string Missing(const std::string& program, const std::string& package);
 
 std::string Quote(const std::string& text);
-std::string ReadFile(const std::filesystem::path& path);
-void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+using testing_support::ReadFile;
+using testing_support::WriteFile;
 
 // brindlow-convert with its arguments, for Run.
 std::string Convert(const std::vector<std::string>& args);

@@ -92,7 +92,7 @@ class KeywordCrashTest : public keyword_tests::KeywordCommandTest {
     return stopped;
   }
 
-  const std::string contactsBefore = testing_support::ToBytes(SomeHolders());
+  const std::string contactsBefore = testing_support::RecordBytes(SomeHolders());
   CrashHost crash;
 };
 

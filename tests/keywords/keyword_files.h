@@ -12,12 +12,7 @@
 
 namespace keyword_tests {
 
-// A word as it stands in a 14-byte field.
-inline std::string Padded(std::string_view word) {
-  data::Field<data::kKeywordRecordLength> field{};
-  data::SetField(field, word);
-  return data::FieldText(field);
-}
+using testing_support::Padded;
 
 inline std::string KeywordBytes(const std::vector<std::string>& words) {
   std::string bytes;
@@ -103,7 +98,7 @@ class KeywordCommandTest : public testing_support::AppFixture {
     WriteHostFile("DATA/KEYWORDS.DAT", KeywordBytes(words));
   }
   void StoreContacts(const std::vector<data::ContactRecord>& records) {
-    WriteHostFile("DATA/CONTACTS.DAT", testing_support::ToBytes(records));
+    WriteHostFile("DATA/CONTACTS.DAT", testing_support::RecordBytes(records));
   }
   void RunCommand(void (*command)(app::App&), const std::vector<platform::Key>& script) {
     for (platform::Key k : script) terminal.Add(k);

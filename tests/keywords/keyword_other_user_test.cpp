@@ -2,7 +2,6 @@
 // the other is never kept waiting, and when the answer comes the command works on the list as
 // the other user left it (the keyword gone: not found; moved: changed where it stands now).
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "keywords/replace_keyword.h"
 #include "platform/key.h"
 #include "support/foreign_lock.h"
+#include "support/forwarding_terminal.h"
 
 namespace {
 
@@ -29,46 +29,21 @@ using platform::Char;
 using platform::Key;
 using platform::LockKind;
 using testing_support::ForeignLock;
+using testing_support::OtherUser;
 using Words = std::vector<std::string>;
 
 // The scripted keys, with a look at the files before every key that the user is waited for.
-class WatchedTerminal final : public platform::Terminal {
+class WatchedTerminal final : public testing_support::ForwardingTerminal {
  public:
-  WatchedTerminal(platform::ScriptedTerminal& inner, std::function<void()> beforeKey)
-      : inner_(inner), beforeKey_(std::move(beforeKey)) {}
-  std::optional<Key> PollKey() override { return inner_.PollKey(); }
+  WatchedTerminal(platform::Terminal& inner, std::function<void()> beforeKey)
+      : ForwardingTerminal(inner), beforeKey_(std::move(beforeKey)) {}
   Key ReadKey() override {
     beforeKey_();
-    return inner_.ReadKey();
+    return ForwardingTerminal::ReadKey();
   }
-  void Pause(int delayMs) override { inner_.Pause(delayMs); }
-  void Beep() override { inner_.Beep(); }
-  void Present() override { inner_.Present(); }
 
  private:
-  platform::ScriptedTerminal& inner_;
   std::function<void()> beforeKey_;
-};
-
-// The other user: a copy of the program of its own, whose locks meet ours as another
-// process's would. It has no retry hook, so a file held by the first user fails its command.
-struct OtherUser {
-  explicit OtherUser(const std::filesystem::path& root) {
-    platform::FsSettings settings;
-    settings.drives['C'] = root.string();
-    fs = std::make_unique<platform::DosFs>(platform::TheSystemHost(), settings);
-    app = std::make_unique<app::App>(screen, terminal, *fs, clock);
-    app->dataPath = "C:\\DATA\\";
-  }
-  void Run(void (*command)(app::App&), const std::vector<Key>& script) {
-    for (Key k : script) terminal.Add(k);
-    command(*app);
-  }
-  platform::Screen screen;
-  platform::ScriptedTerminal terminal{screen};
-  std::unique_ptr<platform::DosFs> fs;
-  platform::FixedClock clock{platform::Date{12, 23, 2026}};
-  std::unique_ptr<app::App> app;
 };
 
 const std::vector<Key> kThird = {keys::kDown, keys::kDown, keys::kEnter};

@@ -18,7 +18,7 @@ class KeywordPanelTest : public testing_support::AppFixture {
   }
   void StoreKeywords(int n) {
     WriteHostFile("DATA/KEYWORDS.DAT",
-                  testing_support::ToBytes(testing_support::GenerateKeywords(n)));
+                  testing_support::RecordBytes(testing_support::GenerateKeywords(n)));
   }
 };
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,7 +12,9 @@
 #include "keyword_files.h"
 #include "platform/key.h"
 #include "support/app_fixture.h"
+#include "support/forwarding_terminal.h"
 #include "support/generator.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -25,18 +26,15 @@ using keyword_tests::Padded;
 using platform::Cell;
 using platform::Char;
 using platform::Key;
-using testing_support::ToBytes;
+using testing_support::ListedNumbers;
+using testing_support::RecordBytes;
 
 const std::string kFoo = Padded("FOO");
 
 // Organizations R01, R02, ... carrying FOO, so that a row tells its result number.
 std::vector<data::ContactRecord> Carriers(int n) {
-  std::vector<data::ContactRecord> records;
-  for (int i = 1; i <= n; ++i) {
-    auto r = testing_support::Organization('2', (i < 10 ? "R0" : "R") + std::to_string(i));
-    data::SetField(r.keyword2, "FOO");
-    records.push_back(r);
-  }
+  std::vector<data::ContactRecord> records = testing_support::NumberedOrganizations(n);
+  for (data::ContactRecord& r : records) data::SetField(r.keyword2, "FOO");
   return records;
 }
 
@@ -56,23 +54,6 @@ std::vector<Key> NewPhone(std::string_view phone) {
 // The keyword dialogue of the form: slot 1 deleted, then the edit kept.
 const std::vector<Key> kDropSlotOne{keys::F(8), Char('1'), Char('D'), keys::F(2)};
 
-// The scripted keyboard, keeping the screen as it stood at every Present.
-class PresentingTerminal final : public platform::Terminal {
- public:
-  PresentingTerminal(platform::ScriptedTerminal& keys, const platform::Screen& screen)
-      : keys_(keys), screen_(screen) {}
-  std::optional<Key> PollKey() override { return keys_.PollKey(); }
-  Key ReadKey() override { return keys_.ReadKey(); }
-  void Pause(int delayMs) override { keys_.Pause(delayMs); }
-  void Beep() override { keys_.Beep(); }
-  void Present() override { presented.push_back(screen_); }
-  std::vector<platform::Screen> presented;
-
- private:
-  platform::ScriptedTerminal& keys_;
-  const platform::Screen& screen_;
-};
-
 class KeywordSearchTest : public testing_support::AppFixture {
  protected:
   KeywordSearchTest() {
@@ -80,7 +61,7 @@ class KeywordSearchTest : public testing_support::AppFixture {
     terminal.KeepSnapshots(true);
   }
   void Store(const std::vector<data::ContactRecord>& records) {
-    WriteHostFile("DATA/CONTACTS.DAT", ToBytes(records));
+    WriteHostFile("DATA/CONTACTS.DAT", RecordBytes(records));
   }
   void Run(const std::vector<std::vector<Key>>& script, const std::string& keyword = kFoo) {
     for (const auto& part : script)
@@ -91,17 +72,6 @@ class KeywordSearchTest : public testing_support::AppFixture {
   }
   const platform::Screen& Shot(std::size_t i) const { return terminal.Snapshots().at(i); }
   std::size_t Shots() const { return terminal.Snapshots().size(); }
-  // The first and last result number on the list page, {0, 0} for none.
-  static std::pair<int, int> Page(const platform::Screen& s) {
-    int first = 0, last = 0;
-    for (int row = 3; row <= 22; ++row) {
-      if (s.At(row, 5).ch != 'R') continue;
-      const int n = std::stoi(s.Text(row, 6, 2));
-      if (!first) first = n;
-      last = n;
-    }
-    return {first, last};
-  }
   static std::string Names(const platform::Screen& s, int rows) {
     std::string names;
     for (int row = 3; row < 3 + rows; ++row) {
@@ -196,7 +166,7 @@ TEST_F(KeywordSearchTest, PagingKeepsInsideTheResults) {
     const int bellsBefore = terminal.Beeps();
     Run({c.keys, {keys::kEsc}});
     for (std::size_t i = 0; i < c.pages.size(); ++i) {
-      EXPECT_EQ(Page(Shot(before + i)), c.pages[i]) << c.count << " results, step " << i;
+      EXPECT_EQ(ListedNumbers(Shot(before + i)), c.pages[i]) << c.count << " results, step " << i;
       EXPECT_EQ(terminal.SnapshotBeeps().at(before + i) - bellsBefore, c.bells[i])
           << c.count << " results, step " << i;
     }
@@ -218,7 +188,7 @@ TEST_F(KeywordSearchTest, RecordViewOfTheResults) {
   EXPECT_EQ(shown(view + 1), "R06") << "after the last, the first row of the page";
   EXPECT_EQ(shown(view + 2), "R05") << "PgUp goes to the result before, not the page";
   EXPECT_EQ(shown(view + 3), "R05") << "another key shows the same";
-  EXPECT_EQ(Page(Shot(view + 4)), std::make_pair(6, 25)) << "Esc: the same page again";
+  EXPECT_EQ(ListedNumbers(Shot(view + 4)), std::make_pair(6, 25)) << "Esc: the same page again";
   EXPECT_EQ(shown(view + 6), "R01");
   EXPECT_EQ(shown(view + 7), "R25") << "PgUp from the first result";
 
@@ -258,10 +228,10 @@ TEST_F(KeywordSearchTest, LeavingDeletesTheResultFile) {
   Store(Carriers(2));
   for (Key leave : {keys::kEsc, keys::F(1), keys::F(2), keys::F(5), keys::F(10)}) {
     // A leftover of an earlier run: the search starts its file empty, and removes it.
-    testing_support::WriteFile(PrivateFile("TEMPCONT.$$$"), ToBytes(Carriers(30)));
+    testing_support::WriteFile(PrivateFile("TEMPCONT.$$$"), RecordBytes(Carriers(30)));
     const std::size_t before = Shots();
     Run({{keys::kEnd, leave}});
-    EXPECT_EQ(Page(Shot(before + 1)), std::make_pair(1, 2)) << "key " << int{leave.code};
+    EXPECT_EQ(ListedNumbers(Shot(before + 1)), std::make_pair(1, 2)) << "key " << int{leave.code};
     EXPECT_FALSE(ResultFileIn("WORK")) << "key " << int{leave.code};
     EXPECT_FALSE(ResultFileIn("DATA")) << "key " << int{leave.code};
     EXPECT_FALSE(std::filesystem::exists(PrivateFile("TEMPCONT.$$$"))) << "key " << int{leave.code};
@@ -285,7 +255,7 @@ TEST_F(KeywordSearchTest, EditLeftWithEscWritesNothing) {
   const std::size_t message = Shots() - 2;
   EXPECT_EQ(Shot(message).Text(13, 22, 30), "Record Has Not Been Changed...");
   EXPECT_EQ(Shot(message).At(12, 20), (Cell{201, 4, 15}));
-  EXPECT_EQ(Page(Shot(message + 1)), std::make_pair(6, 25)) << "the page is kept";
+  EXPECT_EQ(ListedNumbers(Shot(message + 1)), std::make_pair(6, 25)) << "the page is kept";
   EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), before);
 }
 
@@ -294,10 +264,10 @@ TEST_F(KeywordSearchTest, SavedEditRebuildsTheListFromItsFirstPage) {
   Store(records);
   Run({{keys::kPgDn, keys::kEnter, keys::F(3)}, NewPhone("555-0006"), {keys::kEsc}});
   const platform::Screen& s = Shot(Shots() - 1);
-  EXPECT_EQ(Page(s), std::make_pair(1, 20));
+  EXPECT_EQ(ListedNumbers(s), std::make_pair(1, 20));
   EXPECT_EQ(s.Text(24, 6, 4), " 25 ");
   data::SetField(records[5].phone, "555-0006");
-  EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), ToBytes(records)) << "written in its place";
+  EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), RecordBytes(records)) << "written in its place";
   EXPECT_FALSE(ResultFileIn("WORK"));
 }
 
@@ -310,7 +280,7 @@ TEST_F(KeywordSearchTest, AnEditThatDropsTheKeywordDropsTheRecord) {
   EXPECT_EQ(Names(s, 3), "Able;Cole;;");
   EXPECT_EQ(s.Text(24, 6, 3), " 2 ");
   data::SetField(records[1].keyword1, "");
-  EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), ToBytes(records));
+  EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), RecordBytes(records));
 }
 
 TEST_F(KeywordSearchTest, EditingAwayTheOnlyCarrierEndsTheSearch) {
@@ -351,7 +321,7 @@ TEST_F(KeywordSearchTest, TheWorkNotesReachTheTerminalBeforeTheContactsAreRead) 
   };
   for (const auto& c : cases) {
     Store(Carriers(3));
-    PresentingTerminal presenting(terminal, screen);
+    testing_support::PresentingTerminal presenting(terminal, screen);
     app::App run(screen, presenting, *fs, clock);
     run.dataPath = app->dataPath;
     for (Key k : c.keys) terminal.Add(k);

@@ -157,7 +157,7 @@ TEST_F(RemoveKeywordTest, DataDirectoryOnAnotherDrive) {
   app->dataPath = "D:\\DATA\\";
   WriteHostFile("DRIVE_D/DATA/KEYWORDS.DAT", KeywordBytes({"CLUB", "FRIENDS", "SKI"}));
   WriteHostFile("DRIVE_D/DATA/CONTACTS.DAT",
-                testing_support::ToBytes({Holder("Ames", "FRIENDS", "SKI")}));
+                testing_support::RecordBytes({Holder("Ames", "FRIENDS", "SKI")}));
 
   Remove({keys::kDown, keys::kEnter, Char('y'), Char('y')});
   EXPECT_EQ(Records(ReadHostFile("DRIVE_D/DATA/KEYWORDS.DAT")), PaddedAll({"CLUB", "SKI"}));

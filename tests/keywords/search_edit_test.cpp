@@ -14,7 +14,7 @@ namespace {
 using data::ContactRecord;
 using data::SetField;
 using testing_support::Person;
-using testing_support::ToBytes;
+using testing_support::RecordBytes;
 
 data::ContactRecord Smith(std::string_view street) {
   data::ContactRecord r = Person('1', "Smith", "John", "555-0001");
@@ -51,10 +51,10 @@ TEST_F(WriteBackFoundTest, TheRecordAsFoundFirstThenItsNames) {
       {"names gone: nothing written", {jones, elm}, Person('1', "Smith", "Jon"), {jones, elm}},
   };
   for (const auto& c : cases) {
-    WriteHostFile("DATA/CONTACTS.DAT", ToBytes(c.file));
+    WriteHostFile("DATA/CONTACTS.DAT", RecordBytes(c.file));
     const bool written = keywords::WriteBackFound(*app, c.found, edited);
-    EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), ToBytes(c.after)) << c.name;
-    EXPECT_EQ(written, ToBytes(c.after) != ToBytes(c.file)) << c.name;
+    EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), RecordBytes(c.after)) << c.name;
+    EXPECT_EQ(written, RecordBytes(c.after) != RecordBytes(c.file)) << c.name;
     EXPECT_EQ(fs->OpenCount(), 0) << c.name;
   }
 }
@@ -78,7 +78,7 @@ TEST_F(WriteBackFoundTest, AnEditThatFindsNoSingleRecordSaysSo) {
   data::ContactRecord edited = oak;
   data::SetField(edited.phone, "555-7777");
   for (const auto& c : cases) {
-    WriteHostFile("DATA/CONTACTS.DAT", ToBytes(c.file));
+    WriteHostFile("DATA/CONTACTS.DAT", RecordBytes(c.file));
     app->currentRecord = oak;
     // The phone on row 7 of the form, then F2.
     for (int row = 3; row < 7; ++row) terminal.Add(platform::keys::kDown);
@@ -90,7 +90,7 @@ TEST_F(WriteBackFoundTest, AnEditThatFindsNoSingleRecordSaysSo) {
     EXPECT_EQ(terminal.Pending(), 0u) << c.name;
     std::vector<data::ContactRecord> after = c.file;
     if (c.written) after[1] = edited;
-    EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), ToBytes(after)) << c.name;
+    EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), RecordBytes(after)) << c.name;
     EXPECT_EQ(RowText(13, 22, 30) == "Record Has Not Been Changed...", !c.written) << c.name;
     EXPECT_EQ(terminal.PausedMs() - pausedBefore, c.written ? 0 : 2000) << c.name;
   }

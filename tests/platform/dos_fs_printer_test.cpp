@@ -90,26 +90,32 @@ TEST_F(DosFsPrinterTest, FailuresAreDeviceErrors) {
 }
 
 // A printer that takes nothing, or a command that never ends, is a device timeout after the
-// setting's seconds, and what the command started is stopped with it.
+// setting's seconds, and what the command started is stopped with it. The whole table is here;
+// the print command and the real program each run one row of it.
 TEST_F(DosFsPrinterTest, AStuckPrinterIsADeviceTimeoutNotAHang) {
   ASSERT_EQ(::mkfifo(drive.HostPath("FIFO").c_str(), 0600), 0);
   const std::string pidFile = drive.HostPath("CHILD.PID");
-  const std::string report(3000 * 418, 'x');  // far beyond what a pipe holds
+  const std::string large(3000 * 418, 'x');  // far beyond what a pipe holds
+  const std::string small(20 * 81, 'x');     // a phone list of 20 lines, which a pipe takes
   struct Case {
     const char* name;
     std::string setting;
+    const std::string& report;
   } cases[] = {
-      {"a command that reads nothing", "|sleep 600 & echo $! > '" + pidFile + "'; wait"},
+      {"a command that reads nothing", "|sleep 600 & echo $! > '" + pidFile + "'; wait", large},
+      // The write goes into the pipe: the wait for the command's end is what times out.
+      {"a command that reads nothing, a report the pipe holds",
+       "|sleep 600 & echo $! > '" + pidFile + "'; wait", small},
       {"a command that does not end",
-       "|cat >/dev/null; sleep 600 & echo $! > '" + pidFile + "'; wait"},
-      {"a FIFO without a reader", drive.HostPath("FIFO")},
+       "|cat >/dev/null; sleep 600 & echo $! > '" + pidFile + "'; wait", large},
+      {"a FIFO without a reader", drive.HostPath("FIFO"), large},
   };
   for (const auto& row : cases) {
     std::remove(pidFile.c_str());
     Printers(row.setting, {}, 1);
     int number = ErrorOf([&] {
       fs->OpenOutput(1, "LPT1");
-      fs->Write(1, report);
+      fs->Write(1, row.report);
       fs->Close(1);
     });
     EXPECT_EQ(number, platform::dos::kDeviceTimeout) << row.name;

@@ -1,8 +1,6 @@
 // The print command: the dialogue, the destinations, the command's own handler and its end.
 #include "reports/print_report.h"
 
-#include <sys/stat.h>
-
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -12,7 +10,9 @@
 #include "reports/phone_list.h"
 #include "support/app_fixture.h"
 #include "support/foreign_lock.h"
+#include "support/forwarding_terminal.h"
 #include "support/generator.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ class PrintReportTest : public testing_support::AppFixture {
   }
 
   void Store(const std::vector<data::ContactRecord>& records) {
-    WriteHostFile("DATA/CONTACTS.DAT", testing_support::ToBytes(records));
+    WriteHostFile("DATA/CONTACTS.DAT", testing_support::RecordBytes(records));
   }
 
   // Runs the command on the keys; the whole script must be used up.
@@ -267,44 +267,36 @@ TEST_F(PrintReportTest, AFailingDestinationEndsInCheckYourPrinter) {
 
 // The scripted keyboard, noting at each pause whether another user could write the contact
 // file then.
-class LockWatchTerminal final : public platform::Terminal {
+class LockWatchTerminal final : public testing_support::ForwardingTerminal {
  public:
-  LockWatchTerminal(platform::ScriptedTerminal& keys, std::string path)
-      : keys_(keys), path_(std::move(path)) {}
-  std::optional<Key> PollKey() override { return keys_.PollKey(); }
-  Key ReadKey() override { return keys_.ReadKey(); }
+  LockWatchTerminal(platform::Terminal& inner, std::string path)
+      : ForwardingTerminal(inner), path_(std::move(path)) {}
   void Pause(int delayMs) override {
     freeAtPause = testing_support::ForeignLock::CanLock(path_, platform::LockKind::kWrite);
-    keys_.Pause(delayMs);
+    ForwardingTerminal::Pause(delayMs);
   }
-  void Beep() override { keys_.Beep(); }
-  void Present() override {}
   std::optional<bool> freeAtPause;
 
  private:
-  platform::ScriptedTerminal& keys_;
   std::string path_;
 };
 
-// A printer that takes nothing or never ends gives up after the timeout like any failing
-// printer, and the contact file is free for other users by the time the message shows.
+// A printer that takes nothing gives up after the timeout like any failing printer, and the
+// contact file is free for other users by the time the message shows. The command that reads
+// nothing times out while the report is written and the contact file is held; which kinds of
+// port time out is for the file layer's test.
 TEST_F(PrintReportTest, AStuckPrinterEndsInCheckYourPrinterAndLetsTheFileGo) {
   Store(testing_support::GenerateContacts(3000));  // a report far beyond what a pipe holds
-  ASSERT_EQ(::mkfifo(HostFile("FIFO").c_str(), 0600), 0);
-  const std::string ports[] = {"|sleep 600", "|cat >/dev/null; sleep 600",
-                               HostFile("FIFO").string()};
-  for (const std::string& port : ports) {
-    UsePrinters({port, "", ""}, 1);
-    LockWatchTerminal watch(terminal, HostFile("DATA/CONTACTS.DAT").string());
-    app::App run(screen, watch, *fs, clock);
-    run.dataPath = app->dataPath;
-    for (Key k : Everything({keys::kEnter})) terminal.Add(k);
-    reports::PrintReport(run);
-    EXPECT_EQ(terminal.Pending(), 0u) << port;
-    EXPECT_EQ(fs->OpenCount(), 0) << port;
-    EXPECT_EQ(RowText(12, 30, 18), "check your printer") << port;
-    EXPECT_EQ(watch.freeAtPause, std::optional<bool>(true)) << port;
-  }
+  UsePrinters({"|sleep 600", "", ""}, 1);
+  LockWatchTerminal watch(terminal, HostFile("DATA/CONTACTS.DAT").string());
+  app::App run(screen, watch, *fs, clock);
+  run.dataPath = app->dataPath;
+  for (Key k : Everything({keys::kEnter})) terminal.Add(k);
+  reports::PrintReport(run);
+  EXPECT_EQ(terminal.Pending(), 0u);
+  EXPECT_EQ(fs->OpenCount(), 0);
+  EXPECT_EQ(RowText(12, 30, 18), "check your printer");
+  EXPECT_EQ(watch.freeAtPause, std::optional<bool>(true));
 }
 
 TEST_F(PrintReportTest, TheScreenShowsTheReportInTheBrowserAndDeletesItsFile) {

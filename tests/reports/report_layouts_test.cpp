@@ -10,6 +10,7 @@
 #include "reports/run_report.h"
 #include "support/app_fixture.h"
 #include "support/generator.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ class ReportLayoutsTest : public testing_support::AppFixture {
   }
 
   void Store(const std::vector<data::ContactRecord>& records) {
-    WriteHostFile("DATA/CONTACTS.DAT", testing_support::ToBytes(records));
+    WriteHostFile("DATA/CONTACTS.DAT", testing_support::RecordBytes(records));
   }
 
   // Runs a report over the stored contacts into a file (or the screen's file) and reads it.

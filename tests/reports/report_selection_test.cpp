@@ -111,7 +111,7 @@ TEST_F(KeywordReportTest, PrintsEachMatchOnceUnderTheFullKeyword) {
   data::ContactRecord other = testing_support::Person('1', "Other", "Bo", "555-0002");
   data::SetField(other.keyword1, "WORK");
   data::ContactRecord zero = ZeroBytes();
-  WriteHostFile("DATA/CONTACTS.DAT", testing_support::ToBytes({zero, twice, other}) +
+  WriteHostFile("DATA/CONTACTS.DAT", testing_support::RecordBytes({zero, twice, other}) +
                                          std::string(reinterpret_cast<char*>(&zero), sizeof zero));
   PrintOptions options = Options(RecordType::kIndividuals, 'P', 'N', "FRIENDS       ");
   options.visibilitySuffix = " (Public)";

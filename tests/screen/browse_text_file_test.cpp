@@ -10,6 +10,7 @@
 #include "platform/key.h"
 #include "support/app_fixture.h"
 #include "support/generator.h"
+#include "support/temp_dir.h"
 
 namespace {
 

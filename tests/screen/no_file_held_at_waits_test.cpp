@@ -29,6 +29,7 @@
 #include "shell/main_screen.h"
 #include "support/app_fixture.h"
 #include "support/foreign_lock.h"
+#include "support/forwarding_terminal.h"
 #include "support/generator.h"
 
 namespace {
@@ -39,16 +40,15 @@ using platform::Key;
 // A terminal that looks around before every wait, then lets the scripted one answer. Keys are
 // handed over one at a time as they are waited for, so that a command that only polls for Esc
 // while it works (the re-sort) takes none of the keys meant for the screens after it.
-class WatchingTerminal final : public platform::Terminal {
+class WatchingTerminal final : public testing_support::ForwardingTerminal {
  public:
   WatchingTerminal(platform::ScriptedTerminal& inner, std::function<void(std::string_view)> look)
-      : inner_(inner), look_(std::move(look)) {}
+      : ForwardingTerminal(inner), scripted_(inner), look_(std::move(look)) {}
   void Add(Key key) { script_.push_back(key); }
   std::size_t Pending() const { return script_.size(); }
   // For a second run: the quit is given again at its end.
   void Reset() { quitGiven_ = false; }
 
-  std::optional<Key> PollKey() override { return inner_.PollKey(); }
   Key ReadKey() override {
     look_("key read");
     if (script_.empty() && !quitGiven_) {
@@ -58,21 +58,18 @@ class WatchingTerminal final : public platform::Terminal {
       quitGiven_ = true;
     }
     if (!script_.empty()) {
-      inner_.Add(script_.front());
+      scripted_.Add(script_.front());
       script_.pop_front();
     }
-    return inner_.ReadKey();
+    return ForwardingTerminal::ReadKey();
   }
   void Pause(int delayMs) override {
     look_("pause of " + std::to_string(delayMs) + " ms");
-    inner_.Pause(delayMs);
+    ForwardingTerminal::Pause(delayMs);
   }
-  void Beep() override { inner_.Beep(); }
-  void Present() override { inner_.Present(); }
-  void ShowCursor(bool visible) override { inner_.ShowCursor(visible); }
 
  private:
-  platform::ScriptedTerminal& inner_;
+  platform::ScriptedTerminal& scripted_;  // inner_ itself, to which the keys are handed
   std::function<void(std::string_view)> look_;
   std::deque<Key> script_;
   bool quitGiven_ = false;
@@ -209,7 +206,7 @@ class NoFileHeldAtWaitsTest : public testing_support::AppFixture,
     std::vector<data::ContactRecord> records = testing_support::GenerateContacts(30);
     for (int i : {0, 2, 4}) data::SetField(records[i].keyword1, "FRIENDS");
     data::SetField(records[1].keyword2, "~FAMILY");
-    WriteHostFile("DATA/CONTACTS.DAT", testing_support::ToBytes(records));
+    WriteHostFile("DATA/CONTACTS.DAT", testing_support::RecordBytes(records));
     WriteHostFile("DATA/KEYWORDS.DAT", KeywordBytes());
     std::string manual = "Brindlow manual\r\n";
     for (int i = 1; i <= 60; ++i) manual += "line " + std::to_string(i) + "\r\n";
@@ -315,24 +312,6 @@ INSTANTIATE_TEST_SUITE_P(Waits, NoFileHeldAtWaitsTest, ::testing::ValuesIn(Cases
 
 namespace {
 
-// The other user: a copy of the program of its own, whose locks meet ours as another
-// process's would. Without a retry hook, a file that the first user still held would fail
-// its command with "Permission denied".
-struct OtherUser {
-  explicit OtherUser(const std::filesystem::path& root) {
-    platform::FsSettings settings;
-    settings.drives['C'] = root.string();
-    fs = std::make_unique<platform::DosFs>(platform::TheSystemHost(), settings);
-    app = std::make_unique<app::App>(screen, terminal, *fs, clock);
-    app->dataPath = "C:\\DATA\\";
-  }
-  platform::Screen screen;
-  platform::ScriptedTerminal terminal{screen};
-  std::unique_ptr<platform::DosFs> fs;
-  platform::FixedClock clock{platform::Date{12, 23, 2026}};
-  std::unique_ptr<app::App> app;
-};
-
 class ReplaceBesideAnotherUserTest : public NoFileHeldAtWaitsTest {};
 
 // A keyword that no contact holds is reported, and the files go while the message stands; the
@@ -364,7 +343,9 @@ TEST_F(ReplaceBesideAnotherUserTest, TheListAsAnotherUserLeftItDuringTheMessage)
     waits_.clear();
     screen.Cls();
 
-    OtherUser other(Root());
+    // Without a retry hook, a file that the first user still held would fail its command
+    // with "Permission denied".
+    testing_support::OtherUser other(Root());
     bool otherWent = false;
     bool doneShown = false;
     atWait_ = [&](const Wait& wait) {
@@ -372,8 +353,7 @@ TEST_F(ReplaceBesideAnotherUserTest, TheListAsAnotherUserLeftItDuringTheMessage)
       if (shown.find("Done!") != std::string::npos) doneShown = true;
       if (otherWent || shown.find("not found...") == std::string::npos) return;
       otherWent = true;
-      for (Key k : c.otherKeys) other.terminal.Add(k);
-      c.otherCommand(*other.app);
+      other.Run(c.otherCommand, c.otherKeys);
     };
     for (Key k : Keys({keys::F(8), keys::F(3), keys::kDown, keys::kEnter, "CHESS", keys::kEnter,
                        "p", keys::kEsc}))

@@ -52,8 +52,9 @@ class LongDataPathTest : public testing_support::AppFixture {
     for (char& c : path)
       if (c == '/') c = '\\';
     app->dataPath = path;
-    WriteHostFile(relative + "CONTACTS.DAT",
-                  testing_support::ToBytes({testing_support::Organization('2', "Acme", "555")}));
+    WriteHostFile(
+        relative + "CONTACTS.DAT",
+        testing_support::RecordBytes({testing_support::Organization('2', "Acme", "555")}));
     terminal.KeepSnapshots(true);
   }
 };

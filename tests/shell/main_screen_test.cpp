@@ -14,15 +14,11 @@ namespace {
 namespace keys = platform::keys;
 using platform::Cell;
 using platform::Key;
+using testing_support::ListedNumbers;
 
-// Organizations named R01, R02, ... so that a row tells its record number.
+// With a phone each.
 std::vector<data::ContactRecord> Numbered(int n) {
-  std::vector<data::ContactRecord> records;
-  for (int i = 1; i <= n; ++i) {
-    const std::string name = (i < 10 ? "R0" : "R") + std::to_string(i);
-    records.push_back(testing_support::Organization('2', name, "555-0000"));
-  }
-  return records;
+  return testing_support::NumberedOrganizations(n, "555-0000");
 }
 
 class MainScreenTest : public testing_support::AppFixture {
@@ -31,24 +27,15 @@ class MainScreenTest : public testing_support::AppFixture {
     UseDataDirectory("DATA");
     terminal.KeepSnapshots(true);
   }
-  void Store(int n) { WriteHostFile("DATA/CONTACTS.DAT", testing_support::ToBytes(Numbered(n))); }
+  void Store(int n) {
+    WriteHostFile("DATA/CONTACTS.DAT", testing_support::RecordBytes(Numbered(n)));
+  }
   // Runs the main screen on the keys, then quits; the screens as each key was read.
   std::vector<platform::Screen> Run(std::vector<Key> script) {
     for (Key k : script) terminal.Add(k);
     terminal.Add({keys::kEsc, keys::kEnter});
     shell::RunMainScreen(*app);
     return terminal.Snapshots();
-  }
-  // The record numbers on the first and the last list row, 0 for none.
-  static std::pair<int, int> Shown(const platform::Screen& s) {
-    int first = 0, last = 0;
-    for (int row = 3; row <= 22; ++row) {
-      if (s.At(row, 5).ch != 'R') continue;
-      const int n = std::stoi(s.Text(row, 6, 2));
-      if (!first) first = n;
-      last = n;
-    }
-    return {first, last};
   }
 };
 
@@ -76,7 +63,7 @@ TEST_F(MainScreenTest, FullDrawingCellByCell) {
                    static_cast<int>(banner.size())),
             banner);
   EXPECT_EQ(s.At(25, 1), (Cell{219, 4, 4}));
-  EXPECT_EQ(Shown(s), (std::pair{1, 12}));
+  EXPECT_EQ(ListedNumbers(s), (std::pair{1, 12}));
 }
 
 TEST_F(MainScreenTest, Paging) {
@@ -105,7 +92,7 @@ TEST_F(MainScreenTest, Paging) {
     keyboard.Add({keys::kEsc, keys::kEnter});
     shell::RunMainScreen(run);
     for (std::size_t i = 0; i < c.keys.size(); ++i) {
-      EXPECT_EQ(Shown(keyboard.Snapshots()[i + 1]), c.pages[i])
+      EXPECT_EQ(ListedNumbers(keyboard.Snapshots()[i + 1]), c.pages[i])
           << c.records << " records, after key " << i + 1;
       EXPECT_EQ(keyboard.SnapshotBeeps()[i + 1], c.beeps[i])
           << c.records << " records, bells after key " << i + 1;
@@ -118,18 +105,18 @@ TEST_F(MainScreenTest, JumpFoundStartsThePageThere) {
   auto shots = Run({keys::kSpace, platform::Char('r'), keys::kPgDn});
   EXPECT_EQ(shots[1].Text(13, 27, 21), "Jump to letter -> (?)");
   EXPECT_EQ(shots[1].At(12, 25), (Cell{201, 14, 5}));
-  EXPECT_EQ(Shown(shots[2]), (std::pair{1, 20}));
+  EXPECT_EQ(ListedNumbers(shots[2]), (std::pair{1, 20}));
 }
 
 TEST_F(MainScreenTest, JumpNearTheEndAndPagingOn) {
   auto records = Numbered(45);
   records[43] = testing_support::Organization('2', "S44");  // the only S, record 44
-  WriteHostFile("DATA/CONTACTS.DAT", testing_support::ToBytes(records));
+  WriteHostFile("DATA/CONTACTS.DAT", testing_support::RecordBytes(records));
   auto shots = Run({keys::kSpace, platform::Char('s'), keys::kPgDn});
   EXPECT_EQ(shots[2].Text(3, 5, 3), "S44");
-  EXPECT_EQ(Shown(shots[2]), (std::pair{45, 45})) << "records 44 and 45 only";
+  EXPECT_EQ(ListedNumbers(shots[2]), (std::pair{45, 45})) << "records 44 and 45 only";
   EXPECT_EQ(shots[2].At(5, 5).ch, 0);
-  EXPECT_EQ(Shown(shots[3]), (std::pair{26, 45}));
+  EXPECT_EQ(ListedNumbers(shots[3]), (std::pair{26, 45}));
   EXPECT_EQ(terminal.SnapshotBeeps()[3], 1);
 }
 
@@ -141,7 +128,7 @@ TEST_F(MainScreenTest, JumpNotFoundTellsAndKeepsThePage) {
   EXPECT_EQ(message.Text(13, 27, 26), " No records start with Q !");
   EXPECT_EQ(terminal.SnapshotBeeps()[3], 1);
   EXPECT_EQ(terminal.PausedMs(), 2000);
-  EXPECT_EQ(Shown(shots[4]), (std::pair{21, 40})) << "the same page again";
+  EXPECT_EQ(ListedNumbers(shots[4]), (std::pair{21, 40})) << "the same page again";
   EXPECT_EQ(shots[4].At(12, 25), (Cell{' ', 14, 1})) << "fully drawn again";
 }
 
@@ -152,8 +139,8 @@ TEST_F(MainScreenTest, QuitQuestion) {
   EXPECT_EQ(shots[2].Text(13, 32, 17), "Really Quit (Y/n)");
   EXPECT_EQ(shots[2].At(12, 30), (Cell{201, 14, 5}));
   EXPECT_EQ(shots[2].At(15, 51), (Cell{176, 7, 0}));
-  EXPECT_EQ(Shown(shots[3]), (std::pair{1, 20})) << "n starts again from the first page";
-  EXPECT_EQ(Shown(shots[5]), (std::pair{1, 20}));
+  EXPECT_EQ(ListedNumbers(shots[3]), (std::pair{1, 20})) << "n starts again from the first page";
+  EXPECT_EQ(ListedNumbers(shots[5]), (std::pair{1, 20}));
   EXPECT_EQ(terminal.Pending(), 0u) << "Esc then Enter ended it";
   EXPECT_EQ(fs->OpenCount(), 0) << "no file stays open behind the main screen";
 }
@@ -162,19 +149,19 @@ TEST_F(MainScreenTest, UnusedFunctionKeysRedrawFromTheFirstPage) {
   Store(45);
   auto shots = Run({keys::kPgDn, keys::F(3), keys::kPgDn, keys::F(6), keys::kPgDn, keys::F(10)});
   for (int i : {2, 4, 6})
-    EXPECT_EQ(Shown(shots[static_cast<std::size_t>(i)]), (std::pair{1, 20})) << i;
+    EXPECT_EQ(ListedNumbers(shots[static_cast<std::size_t>(i)]), (std::pair{1, 20})) << i;
 }
 
 TEST_F(MainScreenTest, ChangeOfDirectoryListsTheNewOneFromTheFirstPage) {
   Store(45);
-  WriteHostFile("OTHER/CONTACTS.DAT", testing_support::ToBytes(Numbered(3)));
+  WriteHostFile("OTHER/CONTACTS.DAT", testing_support::RecordBytes(Numbered(3)));
   terminal.Add({keys::kPgDn, keys::F(9)});
   terminal.Type("yc:\\other\r");
   terminal.Type("n");
   auto shots = Run({});
   EXPECT_EQ(app->dataPath, "C:\\OTHER\\");
   const platform::Screen& last = shots[shots.size() - 2];
-  EXPECT_EQ(Shown(last), (std::pair{1, 3}));
+  EXPECT_EQ(ListedNumbers(last), (std::pair{1, 3}));
   EXPECT_NE(last.Text(24, 4, 60).find("C:\\OTHER\\"), std::string::npos);
   EXPECT_TRUE(HostFileExists("OTHER/KEYWORDS.DAT"));
 }
@@ -195,7 +182,7 @@ TEST_F(MainScreenTest, KeywordsKeyLeftWithEscSearchesNothing) {
 TEST_F(MainScreenTest, KeywordsKeyWithAPickSearchesForIt) {
   auto records = Numbered(3);
   data::SetField(records[1].keyword2, "FRIENDS");
-  WriteHostFile("DATA/CONTACTS.DAT", testing_support::ToBytes(records));
+  WriteHostFile("DATA/CONTACTS.DAT", testing_support::RecordBytes(records));
   WriteHostFile("DATA/KEYWORDS.DAT", "FRIENDS       ");
   auto shots = Run({keys::F(8), keys::kEnter, keys::kEsc});
   EXPECT_EQ(shots[2].Text(1, 1, 12), " <ESC> BACK ") << "the search's result list";

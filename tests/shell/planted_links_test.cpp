@@ -64,7 +64,7 @@ class PlantedLinksTest : public testing_support::AppFixture {
     return 0;
   }
 
-  const std::string contacts_ = testing_support::ToBytes(testing_support::GenerateContacts(5));
+  const std::string contacts_ = testing_support::RecordBytes(testing_support::GenerateContacts(5));
   const std::string keywords_ = KeywordBytes({"CLUB", "golf"});
 };
 

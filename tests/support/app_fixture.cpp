@@ -1,57 +1,40 @@
 #include "support/app_fixture.h"
 
-#include <unistd.h>
-
-#include <fstream>
-#include <iterator>
-#include <random>
+#include <string>
 
 #include "platform/host.h"
 
 namespace testing_support {
 
-namespace {
-
-std::filesystem::path MakeTempRoot() {
-  std::random_device random;
-  auto base = std::filesystem::temp_directory_path();
-  for (;;) {
-    auto candidate = base / ("brindlow-test-" + std::to_string(random()));
-    if (std::filesystem::create_directory(candidate)) return candidate;
+std::pair<int, int> ListedNumbers(const platform::Screen& shown) {
+  int first = 0, last = 0;
+  for (int row = 3; row <= 22; ++row) {
+    if (shown.At(row, 5).ch != 'R') continue;
+    const int n = std::stoi(shown.Text(row, 6, 2));
+    if (!first) first = n;
+    last = n;
   }
+  return {first, last};
 }
 
-}  // namespace
-
-AppFixture::AppFixture()
-    : root_(MakeTempRoot()), previousDirectory_(std::filesystem::current_path()) {
-  std::filesystem::create_directory(root_ / "WORK");
-  std::filesystem::current_path(root_ / "WORK");
+AppFixture::AppFixture() : cwd_(drive_.MakeDirectory("WORK")) {
   platform::FsSettings settings;
-  settings.drives['C'] = root_.string();
+  settings.drives['C'] = Root().string();
   fs = std::make_unique<platform::DosFs>(platform::TheSystemHost(), settings);
   app = std::make_unique<app::App>(screen, terminal, *fs, clock);
   app->dataPath = "C:\\WORK\\";
 }
 
-AppFixture::~AppFixture() {
-  app.reset();
-  fs.reset();
-  std::error_code ignored;
-  std::filesystem::current_path(previousDirectory_, ignored);
-  std::filesystem::remove_all(root_, ignored);
-}
-
 void AppFixture::UseDataDirectory(const std::string& name) {
-  std::filesystem::create_directories(root_ / name);
+  std::filesystem::create_directories(Root() / name);
   app->dataPath = "C:\\" + name + "\\";
 }
 
 void AppFixture::MapFloppy(platform::Host& host) {
-  std::filesystem::create_directories(root_ / "FLOPPY");
+  std::filesystem::create_directories(Root() / "FLOPPY");
   platform::FsSettings settings;
-  settings.drives['C'] = root_.string();
-  settings.drives['A'] = (root_ / "FLOPPY").string();
+  settings.drives['C'] = Root().string();
+  settings.drives['A'] = (Root() / "FLOPPY").string();
   const std::string dataPath = app->dataPath;
   app.reset();
   fs = std::make_unique<platform::DosFs>(host, settings);
@@ -60,14 +43,11 @@ void AppFixture::MapFloppy(platform::Host& host) {
 }
 
 std::string AppFixture::ReadHostFile(std::string_view relative) const {
-  std::ifstream in(HostFile(relative), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return ReadFile(HostFile(relative));
 }
 
 void AppFixture::WriteHostFile(std::string_view relative, std::string_view bytes) const {
-  std::filesystem::create_directories(HostFile(relative).parent_path());
-  std::ofstream out(HostFile(relative), std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  WriteFile(HostFile(relative), bytes);
 }
 
 bool AppFixture::HostFileExists(std::string_view relative) const {
@@ -83,6 +63,17 @@ std::string AppFixture::RowText(int row, int col, int count) const {
 
 std::filesystem::path AppFixture::PrivateFile(std::string_view name) const {
   return fs->HostPath(platform::FileName::Private(std::string(name)));
+}
+
+OtherUser::OtherUser(const std::filesystem::path& root, const std::string& dataPath)
+    : fs(platform::TheSystemHost(), platform::FsSettings{{{'C', root.string()}}, {}}),
+      app(screen, terminal, fs, clock) {
+  app.dataPath = dataPath;
+}
+
+void OtherUser::Run(void (*command)(app::App&), const std::vector<platform::Key>& script) {
+  for (platform::Key k : script) terminal.Add(k);
+  command(app);
 }
 
 }  // namespace testing_support

@@ -1,7 +1,5 @@
 #include "support/crash_check.h"
 
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -9,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/screen.h"
 #include "platform/scripted_terminal.h"
+#include "support/temp_dir.h"
 
 namespace testing_support {
 
@@ -38,14 +37,7 @@ bool CrashCheck::Run(const CrashCase& c, const std::vector<platform::Key>& keys,
 
 std::map<std::string, CrashCheck::Contents> CrashCheck::Read(const CrashCase& c) const {
   std::map<std::string, Contents> state;
-  for (const std::string& file : c.files) {
-    std::ifstream in(root_ / file, std::ios::binary);
-    if (!in) {
-      state[file] = std::nullopt;
-      continue;
-    }
-    state[file] = std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  for (const std::string& file : c.files) state[file] = ReadFileIfAny(root_ / file);
   return state;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/host.h"
+#include "support/forwarding_host.h"
 
 namespace testing_support {
 
@@ -20,9 +21,9 @@ struct HostStopped {
   std::string what;  // the call it stopped at, for the failure message
 };
 
-class CrashHost final : public platform::Host {
+class CrashHost final : public ForwardingHost {
  public:
-  explicit CrashHost(platform::Host& real = platform::TheSystemHost()) : real_(real) {}
+  explicit CrashHost(platform::Host& real = platform::TheSystemHost()) : ForwardingHost(real) {}
   ~CrashHost() override;
 
   // Stops at the n-th file-changing call from now (1 = the next); 0 only counts. With
@@ -60,18 +61,12 @@ class CrashHost final : public platform::Host {
   platform::HostResult<std::string> MakePrivateDirectory() override;
   int RemoveDirectory(const std::string& path) override;
   platform::HostResult<platform::HostChild> StartWithInput(const std::string& command) override;
-  uid_t UserId() override { return real_.UserId(); }
   platform::HostResult<int> WaitExit(pid_t pid, int timeoutMs) override;
-  void StopCommand(pid_t pid) override { real_.StopCommand(pid); }
-  int WaitWritable(int fd, int timeoutMs) override { return real_.WaitWritable(fd, timeoutMs); }
-  void IgnoreBrokenPipe() override { real_.IgnoreBrokenPipe(); }
-  std::string ErrorText(int error) override { return real_.ErrorText(error); }
 
  private:
   // Counts a file-changing call; throws HostStopped when it is the one to stop at.
   void Changing(const std::string& what);
 
-  platform::Host& real_;
   long long stopAt_ = 0;
   long long calls_ = 0;
   bool tearWrites_ = false;

@@ -3,16 +3,7 @@
 #include "platform/dos_error.h"
 
 namespace testing_support {
-namespace {
-
-std::filesystem::path WorkDirectory(const TempDir& drive) {
-  drive.MakeDirectory("WORK");
-  return drive.Path() / "WORK";
-}
-
-}  // namespace
-
-DosFsFixture::DosFsFixture() : cwd(WorkDirectory(drive)) {
+DosFsFixture::DosFsFixture() : cwd(drive.MakeDirectory("WORK")) {
   Remake({});
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A Host that passes every call to the real one, except the calls a test tells it to fail,
-// with the errno the test chose.
+// with the errno the test chose. Every call that a HostCall names is overridden here; the
+// others pass straight through.
 #include <cerrno>
 #include <functional>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "support/forwarding_host.h"
 
 namespace testing_support {
 
@@ -39,9 +41,9 @@ enum class HostCall {
   kWaitWritable,
 };
 
-class FaultHost final : public platform::Host {
+class FaultHost final : public ForwardingHost {
  public:
-  explicit FaultHost(platform::Host& real = platform::TheSystemHost()) : real_(real) {}
+  explicit FaultHost(platform::Host& real = platform::TheSystemHost()) : ForwardingHost(real) {}
 
   // From now on every call of that kind fails with error; for calls that take a path, only
   // those whose path contains pathPart (every one when it is empty).
@@ -86,12 +88,8 @@ class FaultHost final : public platform::Host {
   platform::HostResult<std::string> MakePrivateDirectory() override;
   int RemoveDirectory(const std::string& path) override;
   platform::HostResult<platform::HostChild> StartWithInput(const std::string& command) override;
-  uid_t UserId() override { return real_.UserId(); }
   platform::HostResult<int> WaitExit(pid_t pid, int timeoutMs) override;
-  void StopCommand(pid_t pid) override { real_.StopCommand(pid); }
   int WaitWritable(int fd, int timeoutMs) override;
-  void IgnoreBrokenPipe() override { real_.IgnoreBrokenPipe(); }
-  std::string ErrorText(int error) override { return real_.ErrorText(error); }
 
  private:
   struct Fault {
@@ -102,7 +100,6 @@ class FaultHost final : public platform::Host {
   // The errno to fail with, if this call is one to fail.
   std::optional<int> FaultFor(HostCall call, const std::string& path = {}) const;
 
-  platform::Host& real_;
   std::vector<Fault> faults_;
   std::function<void()> beforeNextLock_;
   long long spaceBytes_ = -1;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <random>
 
 #include "platform/code_page.h"
@@ -94,27 +92,17 @@ std::vector<data::KeywordRecord> GenerateKeywords(int n) {
   return records;
 }
 
-std::string ToBytes(const std::vector<data::ContactRecord>& records) {
-  std::string bytes(records.size() * sizeof(data::ContactRecord), '\0');
-  if (!records.empty()) std::memcpy(bytes.data(), records.data(), bytes.size());
-  return bytes;
+std::vector<data::ContactRecord> NumberedOrganizations(int n, std::string_view phone) {
+  std::vector<data::ContactRecord> records;
+  for (int i = 1; i <= n; ++i)
+    records.push_back(Organization('2', (i < 10 ? "R0" : "R") + std::to_string(i), phone));
+  return records;
 }
 
-std::string ToBytes(const std::vector<data::KeywordRecord>& records) {
-  std::string bytes(records.size() * sizeof(data::KeywordRecord), '\0');
-  if (!records.empty()) std::memcpy(bytes.data(), records.data(), bytes.size());
-  return bytes;
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+std::string Padded(std::string_view word) {
+  data::Field<data::kKeywordRecordLength> field{};
+  data::SetField(field, word);
+  return data::FieldText(field);
 }
 
 }  // namespace testing_support
