@@ -10,7 +10,6 @@
 namespace fuzz {
 
 using platform::HostResult;
-using platform::HostStat;
 
 ConfinedHost::ConfinedHost(std::string root, std::string currentDirectory, platform::Host& real)
     : ForwardingHost(real), root_("/"), currentDirectory_("/") {
@@ -18,7 +17,7 @@ ConfinedHost::ConfinedHost(std::string root, std::string currentDirectory, platf
   currentDirectory_ = Absolute(currentDirectory);
 }
 
-std::string ConfinedHost::Full(const std::string& path) const {
+std::string ConfinedHost::Rewrite(const std::string& path) const {
   if (!path.empty() && path.front() == '/') return path;
   return currentDirectory_ + "/" + path;
 }
@@ -43,7 +42,7 @@ bool Plain(const std::string& path) {
 }  // namespace
 
 std::string ConfinedHost::Absolute(const std::string& path) const {
-  const std::string full = Full(path);
+  const std::string full = Rewrite(path);
   if (Plain(full)) return full;
   std::vector<std::string> parts;
   std::size_t at = 0;
@@ -76,44 +75,16 @@ bool ConfinedHost::Allowed(const std::string& path) {
   return false;
 }
 
-HostResult<int> ConfinedHost::Open(const std::string& path, int flags, mode_t mode) {
-  if (!Allowed(path)) return HostResult<int>::Failure(EACCES);
-  return real_.Open(Full(path), flags, mode);
-}
-
-HostResult<HostStat> ConfinedHost::Stat(const std::string& path) {
-  if (!Allowed(path)) return HostResult<HostStat>::Failure(EACCES);
-  return real_.Stat(Full(path));
-}
-
-HostResult<HostStat> ConfinedHost::Lstat(const std::string& path) {
-  if (!Allowed(path)) return HostResult<HostStat>::Failure(EACCES);
-  return real_.Lstat(Full(path));
-}
-
-int ConfinedHost::Rename(const std::string& from, const std::string& to) {
-  if (!Allowed(from) || !Allowed(to)) return EACCES;
-  return real_.Rename(Full(from), Full(to));
-}
-
-int ConfinedHost::RenameNoReplace(const std::string& from, const std::string& to) {
-  if (!Allowed(from) || !Allowed(to)) return EACCES;
-  return real_.RenameNoReplace(Full(from), Full(to));
-}
-
-int ConfinedHost::Link(const std::string& existing, const std::string& newPath) {
-  if (!Allowed(existing) || !Allowed(newPath)) return EACCES;
-  return real_.Link(Full(existing), Full(newPath));
-}
-
-int ConfinedHost::Unlink(const std::string& path) {
-  if (!Allowed(path)) return EACCES;
-  return real_.Unlink(Full(path));
-}
-
-HostResult<std::vector<std::string>> ConfinedHost::ListDirectory(const std::string& path) {
-  if (!Allowed(path)) return HostResult<std::vector<std::string>>::Failure(EACCES);
-  return real_.ListDirectory(Full(path));
+int ConfinedHost::Admit(const testing_support::HostCallInfo& call) {
+  using testing_support::HostCall;
+  if (call.kind == HostCall::kStartWithInput) {
+    ++refusals_;
+    return EACCES;
+  }
+  if (call.kind == HostCall::kWaitExit) return ECHILD;  // none was started
+  if (call.path != nullptr && !Allowed(*call.path)) return EACCES;
+  if (call.otherPath != nullptr && !Allowed(*call.otherPath)) return EACCES;
+  return 0;
 }
 
 HostResult<std::string> ConfinedHost::CurrentDirectory() {
@@ -121,15 +92,9 @@ HostResult<std::string> ConfinedHost::CurrentDirectory() {
 }
 
 HostResult<std::string> ConfinedHost::CanonicalPath(const std::string& path) {
-  if (!Allowed(path)) return HostResult<std::string>::Failure(EACCES);
-  HostResult<std::string> canonical = real_.CanonicalPath(Full(path));
+  HostResult<std::string> canonical = ForwardingHost::CanonicalPath(path);
   if (canonical.Ok() && !Allowed(*canonical)) return HostResult<std::string>::Failure(EACCES);
   return canonical;
-}
-
-HostResult<platform::HostChild> ConfinedHost::StartWithInput(const std::string&) {
-  ++refusals_;
-  return HostResult<platform::HostChild>::Failure(EACCES);
 }
 
 HostResult<std::string> ConfinedHost::MakePrivateDirectory() {
@@ -140,11 +105,7 @@ HostResult<std::string> ConfinedHost::MakePrivateDirectory() {
 
 int ConfinedHost::RemoveDirectory(const std::string& path) {
   if (!Allowed(path)) return EACCES;
-  return ::rmdir(Full(path).c_str()) == 0 ? 0 : errno;
-}
-
-HostResult<int> ConfinedHost::WaitExit(pid_t, int) {
-  return HostResult<int>::Failure(ECHILD);
+  return ::rmdir(Rewrite(path).c_str()) == 0 ? 0 : errno;
 }
 
 }  // namespace fuzz

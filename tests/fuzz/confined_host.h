@@ -22,31 +22,24 @@ class ConfinedHost final : public testing_support::ForwardingHost {
   std::string Absolute(const std::string& path) const;
   bool Inside(const std::string& path) const;
 
-  platform::HostResult<int> Open(const std::string& path, int flags, mode_t mode) override;
-  platform::HostResult<platform::HostStat> Stat(const std::string& path) override;
-  platform::HostResult<platform::HostStat> Lstat(const std::string& path) override;
-  int Rename(const std::string& from, const std::string& to) override;
-  int RenameNoReplace(const std::string& from, const std::string& to) override;
-  int Link(const std::string& existing, const std::string& newPath) override;
-  int Unlink(const std::string& path) override;
-  platform::HostResult<std::vector<std::string>> ListDirectory(const std::string& path) override;
+  // The host's own current directory, and a canonical path must lie inside too.
   platform::HostResult<std::string> CurrentDirectory() override;
   platform::HostResult<std::string> CanonicalPath(const std::string& path) override;
   // The program's private directory lies inside the scratch directory too.
   platform::HostResult<std::string> MakePrivateDirectory() override;
   int RemoveDirectory(const std::string& path) override;
-  platform::HostResult<platform::HostChild> StartWithInput(const std::string& command) override;
-  platform::HostResult<int> WaitExit(pid_t pid, int timeoutMs) override;
   void StopCommand(pid_t) override {}
 
   // Calls refused so far, for a test of the confinement itself.
   long long Refusals() const { return refusals_; }
 
  private:
+  // Refuses a call with a path outside the root, and every command.
+  int Admit(const testing_support::HostCallInfo& call) override;
+  // The path for the real host: a relative one below the current directory.
+  std::string Rewrite(const std::string& path) const override;
   // False (and one refusal more) for a path outside the root.
   bool Allowed(const std::string& path);
-  // The path for the real host: a relative one below the current directory.
-  std::string Full(const std::string& path) const;
 
   std::string root_;
   std::string currentDirectory_;

@@ -36,36 +36,19 @@ class CrashHost final : public ForwardingHost {
   // ending), so that a test can read and lock the files afresh.
   void CloseAll();
 
+  // The descriptors and private directories that a process's end would sweep, and the write
+  // torn at the stop; Admit does the rest.
   platform::HostResult<int> Open(const std::string& path, int flags, mode_t mode) override;
   int Close(int fd) override;
-  platform::HostResult<std::size_t> Pread(int fd, std::span<char> buffer,
-                                          long long offset) override;
   platform::HostResult<std::size_t> Pwrite(int fd, std::span<const char> bytes,
                                            long long offset) override;
   platform::HostResult<std::size_t> Write(int fd, std::span<const char> bytes) override;
-  platform::HostResult<platform::HostStat> Fstat(int fd) override;
-  platform::HostResult<platform::HostStat> Stat(const std::string& path) override;
-  platform::HostResult<platform::HostStat> Lstat(const std::string& path) override;
-  int Truncate(int fd, long long lengthBytes) override;
-  int Fsync(int fd) override;
-  int SetLock(int fd, platform::LockKind kind) override;
-  platform::HostResult<bool> LockConflicts(int fd, platform::LockKind kind) override;
-  int Rename(const std::string& from, const std::string& to) override;
-  int RenameNoReplace(const std::string& from, const std::string& to) override;
-  int Link(const std::string& existing, const std::string& newPath) override;
-  int Unlink(const std::string& path) override;
-  platform::HostResult<std::vector<std::string>> ListDirectory(const std::string& path) override;
-  platform::HostResult<std::string> CurrentDirectory() override;
-  platform::HostResult<std::string> CanonicalPath(const std::string& path) override;
-  // Neither counts: the private directory holds no file that a stop could leave half-changed.
   platform::HostResult<std::string> MakePrivateDirectory() override;
-  int RemoveDirectory(const std::string& path) override;
-  platform::HostResult<platform::HostChild> StartWithInput(const std::string& command) override;
-  platform::HostResult<int> WaitExit(pid_t pid, int timeoutMs) override;
 
  private:
-  // Counts a file-changing call; throws HostStopped when it is the one to stop at.
-  void Changing(const std::string& what);
+  // Fails every call after the stop; counts a file-changing call, and throws HostStopped when
+  // it is the one to stop at.
+  int Admit(const HostCallInfo& call) override;
 
   long long stopAt_ = 0;
   long long calls_ = 0;

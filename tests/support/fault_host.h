@@ -1,10 +1,8 @@
 #pragma once
 // A Host that passes every call to the real one, except the calls a test tells it to fail,
-// with the errno the test chose. Every call that a HostCall names is overridden here; the
-// others pass straight through.
+// with the errno the test chose.
 #include <cerrno>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,34 +10,6 @@
 #include "support/forwarding_host.h"
 
 namespace testing_support {
-
-enum class HostCall {
-  kOpen,
-  kOpenForWriting,  // only opens that may change the file: write access, create or truncate
-  kClose,
-  kPread,
-  kPwrite,
-  kWrite,
-  kFstat,
-  kStat,
-  kLstat,
-  kTruncate,
-  kFsync,
-  kSetLock,
-  kLockConflicts,
-  kRename,
-  kRenameNoReplace,
-  kLink,
-  kUnlink,
-  kListDirectory,
-  kCurrentDirectory,
-  kCanonicalPath,
-  kMakePrivateDirectory,
-  kRemoveDirectory,
-  kStartWithInput,
-  kWaitExit,
-  kWaitWritable,
-};
 
 class FaultHost final : public ForwardingHost {
  public:
@@ -64,32 +34,9 @@ class FaultHost final : public ForwardingHost {
   // Runs once, just before the next open: another user acting between a look and the open.
   void BeforeNextOpen(std::function<void()> action) { beforeNextOpen_ = std::move(action); }
 
-  platform::HostResult<int> Open(const std::string& path, int flags, mode_t mode) override;
-  int Close(int fd) override;
-  platform::HostResult<std::size_t> Pread(int fd, std::span<char> buffer,
-                                          long long offset) override;
+  // Writes what fits under LimitSpace.
   platform::HostResult<std::size_t> Pwrite(int fd, std::span<const char> bytes,
                                            long long offset) override;
-  platform::HostResult<std::size_t> Write(int fd, std::span<const char> bytes) override;
-  platform::HostResult<platform::HostStat> Fstat(int fd) override;
-  platform::HostResult<platform::HostStat> Stat(const std::string& path) override;
-  platform::HostResult<platform::HostStat> Lstat(const std::string& path) override;
-  int Truncate(int fd, long long lengthBytes) override;
-  int Fsync(int fd) override;
-  int SetLock(int fd, platform::LockKind kind) override;
-  platform::HostResult<bool> LockConflicts(int fd, platform::LockKind kind) override;
-  int Rename(const std::string& from, const std::string& to) override;
-  int RenameNoReplace(const std::string& from, const std::string& to) override;
-  int Link(const std::string& existing, const std::string& newPath) override;
-  int Unlink(const std::string& path) override;
-  platform::HostResult<std::vector<std::string>> ListDirectory(const std::string& path) override;
-  platform::HostResult<std::string> CurrentDirectory() override;
-  platform::HostResult<std::string> CanonicalPath(const std::string& path) override;
-  platform::HostResult<std::string> MakePrivateDirectory() override;
-  int RemoveDirectory(const std::string& path) override;
-  platform::HostResult<platform::HostChild> StartWithInput(const std::string& command) override;
-  platform::HostResult<int> WaitExit(pid_t pid, int timeoutMs) override;
-  int WaitWritable(int fd, int timeoutMs) override;
 
  private:
   struct Fault {
@@ -97,8 +44,9 @@ class FaultHost final : public ForwardingHost {
     int error;
     std::string pathPart;
   };
-  // The errno to fail with, if this call is one to fail.
-  std::optional<int> FaultFor(HostCall call, const std::string& path = {}) const;
+  int Admit(const HostCallInfo& call) override;
+  // The errno to fail with, or 0 when this call is not one to fail.
+  int FaultFor(HostCall call, const std::string& path) const;
 
   std::vector<Fault> faults_;
   std::function<void()> beforeNextLock_;
