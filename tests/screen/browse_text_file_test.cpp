@@ -8,9 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/key.h"
-#include "support/app_fixture.h"
-#include "support/generator.h"
 #include "support/temp_dir.h"
+#include "support/toolkit_fixture.h"
 
 namespace {
 
@@ -32,7 +31,7 @@ std::string NumberedText(int n) {
   return text;
 }
 
-class BrowseTextFileTest : public testing_support::AppFixture {
+class BrowseTextFileTest : public testing_support::ToolkitDriveFixture {
  protected:
   BrowseTextFileTest() { terminal.KeepSnapshots(true); }
 
@@ -44,7 +43,7 @@ class BrowseTextFileTest : public testing_support::AppFixture {
   std::vector<platform::Screen> BrowseAs(const std::string& name, const std::vector<Key>& script) {
     for (Key k : script) terminal.Add(k);
     terminal.Add(keys::kEsc);
-    screen::BrowseTextFile(app->screen, app->terminal, app->fs, name, 22);
+    screen::BrowseTextFile(screen, terminal, *fs, name, 22);
     return terminal.Snapshots();
   }
 
@@ -89,7 +88,7 @@ TEST_F(BrowseTextFileTest, SetUpScreenAndLeavingWithEsc) {
       ASSERT_EQ(screen.At(row, col), (Cell{0, 15, 1})) << row << "," << col;
   EXPECT_EQ(fs->OpenCount(), 0);
   EXPECT_FALSE(std::filesystem::exists(PrivateFile("TEMPTEXT.$$$")));
-  EXPECT_EQ(app->fs.OwnHandlers(), 0);
+  EXPECT_EQ(fs->OwnHandlers(), 0);
   EXPECT_EQ(terminal.Beeps(), 0);
 }
 
@@ -149,11 +148,10 @@ TEST_F(BrowseTextFileTest, WindowMovesAndItsLimits) {
   for (const auto& c : cases) {
     platform::ScriptedTerminal keyboard(screen);
     keyboard.KeepSnapshots(true);
-    app::App run(screen, keyboard, *fs, clock);
     WriteHostFile("WORK/TEXT.TXT", NumberedText(c.lines));
     for (Key k : c.keys) keyboard.Add(k);
     keyboard.Add(keys::kEsc);
-    screen::BrowseTextFile(run.screen, run.terminal, run.fs, "TEXT.TXT", 22);
+    screen::BrowseTextFile(screen, keyboard, *fs, "TEXT.TXT", 22);
     ASSERT_EQ(keyboard.Snapshots().size(), c.keys.size() + 1) << c.name;
     for (const auto& [after, page] : c.checks) {
       SCOPED_TRACE(c.name);
@@ -193,10 +191,9 @@ TEST_F(BrowseTextFileTest, HowLinesAreShown) {
   for (const auto& c : cases) {
     platform::ScriptedTerminal keyboard(screen);
     keyboard.KeepSnapshots(true);
-    app::App run(screen, keyboard, *fs, clock);
     WriteHostFile("WORK/TEXT.TXT", c.text);
     keyboard.Add(keys::kEsc);
-    screen::BrowseTextFile(run.screen, run.terminal, run.fs, "TEXT.TXT", 22);
+    screen::BrowseTextFile(screen, keyboard, *fs, "TEXT.TXT", 22);
     const platform::Screen& s = keyboard.Snapshots().at(0);
     const int past = static_cast<int>(2 + c.rows.size());
     for (int row = 2; row < past; ++row) {
@@ -247,10 +244,9 @@ TEST_F(BrowseTextFileTest, ErrorsShowTheMessageAndTheNameThenReturn) {
   for (const auto& c : cases) {
     platform::ScriptedTerminal keyboard(screen);
     keyboard.KeepSnapshots(true);
-    app::App run(screen, keyboard, *fs, clock);
     if (c.text) WriteHostFile(std::string("WORK/") + c.name, c.text);
     if (c.copyInTheWay) std::filesystem::create_directory(PrivateFile("TEMPTEXT.$$$"));
-    screen::BrowseTextFile(run.screen, run.terminal, run.fs, c.name, 22);
+    screen::BrowseTextFile(screen, keyboard, *fs, c.name, 22);
 
     ASSERT_EQ(keyboard.Snapshots().size(), 1u) << c.name << ": only the pause, no key read";
     EXPECT_EQ(keyboard.PausedMs(), 2000) << c.name;
@@ -262,7 +258,7 @@ TEST_F(BrowseTextFileTest, ErrorsShowTheMessageAndTheNameThenReturn) {
     EXPECT_EQ(screen.Row(), 13) << c.name << ": the message ends its line";
     EXPECT_EQ(screen.Text(25, 2, 13), "Thistlebrooke") << c.name << ": the screen is kept";
     EXPECT_EQ(fs->OpenCount(), 0) << c.name;
-    EXPECT_EQ(run.fs.OwnHandlers(), 0) << c.name;
+    EXPECT_EQ(fs->OwnHandlers(), 0) << c.name;
     EXPECT_EQ(std::filesystem::exists(PrivateFile("TEMPTEXT.$$$")), c.copyInTheWay) << c.name;
     if (c.copyInTheWay) std::filesystem::remove(PrivateFile("TEMPTEXT.$$$"));
   }

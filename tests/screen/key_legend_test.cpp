@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "support/app_fixture.h"
+#include "support/toolkit_fixture.h"
 
 namespace {
 
 using platform::Cell;
 
-class KeyLegendTest : public testing_support::AppFixture {};
+class KeyLegendTest : public testing_support::ToolkitFixture {};
 
 TEST(CentredColumn, HalfGoesToTheEvenNeighbour) {
   const struct {
@@ -18,7 +18,7 @@ TEST(CentredColumn, HalfGoesToTheEvenNeighbour) {
 }
 
 TEST_F(KeyLegendTest, MainLegendItemsDiamondsAndBars) {
-  screen::ShowKeyLegend(app->screen, screen::Legend::kMainList, screen::Colors{15, 4});
+  screen::ShowKeyLegend(screen, screen::Legend::kMainList, screen::Colors{15, 4});
   const std::string expected =
       " <ESC> QUIT \x04 <F1> HELP \x04 <F2> ADD \x04 <F4> PRINT \x04 <F8> KEYWORDS \x04 <SPACE> "
       "JUMP";
@@ -57,12 +57,12 @@ TEST_F(KeyLegendTest, EveryLegendHasItsItems) {
   };
   for (const auto& c : cases) {
     const int fg = c.legend == Legend::kKeywordList ? 11 : 15;
-    screen::ShowKeyLegend(app->screen, c.legend, screen::Colors{fg, 4});
+    screen::ShowKeyLegend(screen, c.legend, screen::Colors{fg, 4});
     const std::string row = c.row;
     EXPECT_EQ(screen.Text(1, 1, static_cast<int>(row.size())), row)
         << "legend " << static_cast<int>(c.legend);
   }
-  screen::ShowKeyLegend(app->screen, Legend::kKeywordList, screen::Colors{11, 4});
+  screen::ShowKeyLegend(screen, Legend::kKeywordList, screen::Colors{11, 4});
   EXPECT_EQ(screen.At(1, 2), (Cell{'<', 11, 4})) << "the keyword legend is light cyan on red";
 }
 

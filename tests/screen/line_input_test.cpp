@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/key.h"
-#include "support/app_fixture.h"
+#include "support/toolkit_fixture.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ namespace keys = platform::keys;
 using platform::Cell;
 using platform::Key;
 
-class LineInputTest : public testing_support::AppFixture {
+class LineInputTest : public testing_support::ToolkitFixture {
  protected:
   // Text, then keys, then more text and Enter, each case on a keyboard of its own.
   struct Typing {
@@ -21,13 +21,12 @@ class LineInputTest : public testing_support::AppFixture {
   };
   std::string Read(const Typing& t, int& beeps, bool overBar = false) {
     platform::ScriptedTerminal keyboard(screen);
-    app::App run(screen, keyboard, *fs, clock);
     keyboard.Type(t.before);
     for (Key k : t.keys) keyboard.Add(k);
     keyboard.Type(t.after);
     keyboard.Add(keys::kEnter);
-    std::string line = overBar ? screen::ReadLineOverBar(run.screen, run.terminal)
-                               : screen::ReadLine(run.screen, run.terminal);
+    std::string line =
+        overBar ? screen::ReadLineOverBar(screen, keyboard) : screen::ReadLine(screen, keyboard);
     beeps = keyboard.Beeps();
     return line;
   }
@@ -113,7 +112,7 @@ TEST_F(LineInputTest, OverABarErasedCellsShowTheBarAndTheCursorStays) {
 
 namespace {
 
-class PathLineTest : public testing_support::AppFixture {
+class PathLineTest : public testing_support::ToolkitFixture {
  protected:
   // Types text at row 19, column 30 and runs the keys; the screen as the last key found it.
   std::string Read(const std::string& text, std::vector<Key> then = {}) {
@@ -125,7 +124,7 @@ class PathLineTest : public testing_support::AppFixture {
     terminal.Type(text);
     for (Key k : then) terminal.Add(k);
     terminal.Add(keys::kEnter);
-    return screen::ReadPathLine(app->screen, app->terminal);
+    return screen::ReadPathLine(screen, terminal);
   }
   const platform::Screen& AtEnter() const { return terminal.Snapshots().back(); }
 };

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/key.h"
-#include "support/app_fixture.h"
+#include "support/toolkit_fixture.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ namespace keys = platform::keys;
 using platform::Char;
 using platform::Key;
 
-class PickRowTest : public testing_support::AppFixture {};
+class PickRowTest : public testing_support::ToolkitFixture {};
 
 TEST_F(PickRowTest, CommandKeysGiveTheirCodes) {
   const struct {
@@ -34,9 +34,8 @@ TEST_F(PickRowTest, CommandKeysGiveTheirCodes) {
   };
   for (const auto& c : cases) {
     terminal.Add(c.key);
-    EXPECT_EQ(
-        screen::PickRow(app->screen, app->terminal, screen::Rows{3, 22}, 3, screen::Colors{15, 1}),
-        c.code)
+    EXPECT_EQ(screen::PickRow(screen, terminal, screen::Rows{3, 22}, 3, screen::Colors{15, 1}),
+              c.code)
         << "key " << int(c.key.code);
   }
 }
@@ -44,9 +43,7 @@ TEST_F(PickRowTest, CommandKeysGiveTheirCodes) {
 TEST_F(PickRowTest, OtherKeysDoNothing) {
   terminal.Add({Char('a'), Char('Q'), Char('7'), keys::kTab, keys::kInsert, keys::kDelete,
                 keys::kLeft, platform::Extended(133), keys::kBackspace, keys::kEnter});
-  EXPECT_EQ(
-      screen::PickRow(app->screen, app->terminal, screen::Rows{3, 22}, 3, screen::Colors{15, 1}),
-      3);
+  EXPECT_EQ(screen::PickRow(screen, terminal, screen::Rows{3, 22}, 3, screen::Colors{15, 1}), 3);
   EXPECT_EQ(terminal.Beeps(), 0);
 }
 
@@ -65,9 +62,8 @@ TEST_F(PickRowTest, PointerMovesAndWrapsAround) {
   for (const auto& c : cases) {
     for (Key k : c.moves) terminal.Add(k);
     terminal.Add(keys::kEnter);
-    EXPECT_EQ(
-        screen::PickRow(app->screen, app->terminal, screen::Rows{3, 22}, 3, screen::Colors{15, 1}),
-        c.row)
+    EXPECT_EQ(screen::PickRow(screen, terminal, screen::Rows{3, 22}, 3, screen::Colors{15, 1}),
+              c.row)
         << c.moves.size() << " moves";
     EXPECT_EQ(screen.At(c.row, 3), (platform::Cell{16, 15, 1}));
     for (int row = 3; row <= 22; ++row)
@@ -79,8 +75,7 @@ TEST_F(PickRowTest, PointerMovesAndWrapsAround) {
 
 TEST_F(PickRowTest, SingleRowRangeKeepsThePointer) {
   terminal.Add({keys::kUp, keys::kDown, keys::kDown, keys::kEnter});
-  EXPECT_EQ(
-      screen::PickRow(app->screen, app->terminal, screen::Rows{1, 1}, 1, screen::Colors{4, 4}), 1);
+  EXPECT_EQ(screen::PickRow(screen, terminal, screen::Rows{1, 1}, 1, screen::Colors{4, 4}), 1);
   EXPECT_EQ(screen.At(1, 1), (platform::Cell{16, 4, 4}));
 }
 

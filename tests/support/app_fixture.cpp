@@ -17,10 +17,7 @@ std::pair<int, int> ListedNumbers(const platform::Screen& shown) {
   return {first, last};
 }
 
-AppFixture::AppFixture() : cwd_(drive_.MakeDirectory("WORK")) {
-  platform::FsSettings settings;
-  settings.drives['C'] = Root().string();
-  fs = std::make_unique<platform::DosFs>(platform::TheSystemHost(), settings);
+AppFixture::AppFixture() {
   app = std::make_unique<app::App>(screen, terminal, *fs, clock);
   app->dataPath = "C:\\WORK\\";
 }
@@ -40,29 +37,6 @@ void AppFixture::MapFloppy(platform::Host& host) {
   fs = std::make_unique<platform::DosFs>(host, settings);
   app = std::make_unique<app::App>(screen, terminal, *fs, clock);
   app->dataPath = dataPath;
-}
-
-std::string AppFixture::ReadHostFile(std::string_view relative) const {
-  return ReadFile(HostFile(relative));
-}
-
-void AppFixture::WriteHostFile(std::string_view relative, std::string_view bytes) const {
-  WriteFile(HostFile(relative), bytes);
-}
-
-bool AppFixture::HostFileExists(std::string_view relative) const {
-  return std::filesystem::exists(HostFile(relative));
-}
-
-std::string AppFixture::RowText(int row, int col, int count) const {
-  std::string text = screen.Text(row, col, count);
-  for (char& c : text)
-    if (c == '\0') c = ' ';
-  return text;
-}
-
-std::filesystem::path AppFixture::PrivateFile(std::string_view name) const {
-  return fs->HostPath(platform::FileName::Private(std::string(name)));
 }
 
 OtherUser::OtherUser(const std::filesystem::path& root, const std::string& dataPath)

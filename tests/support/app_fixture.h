@@ -1,6 +1,6 @@
 #pragma once
-// An App on a scripted terminal and a temporary drive C: (a fresh host directory), with the
-// process's current directory at C:\WORK while the test runs.
+// An App on the toolkit fixture's scripted terminal and temporary drive C: (a fresh host
+// directory), with the process's current directory at C:\WORK while the test runs.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,7 +17,7 @@
 #include "platform/key.h"
 #include "platform/screen.h"
 #include "platform/scripted_terminal.h"
-#include "support/temp_dir.h"
+#include "support/toolkit_fixture.h"
 
 namespace testing_support {
 
@@ -25,36 +25,17 @@ namespace testing_support {
 // records of NumberedOrganizations; {0, 0} for none.
 std::pair<int, int> ListedNumbers(const platform::Screen& shown);
 
-class AppFixture : public ::testing::Test {
+class AppFixture : public ToolkitDriveFixture {
  protected:
   AppFixture();
 
-  // The host directory behind C:.
-  const std::filesystem::path& Root() const { return drive_.Path(); }
-  // A host path below C: ("DATA/CONTACTS.DAT").
-  std::filesystem::path HostFile(std::string_view relative) const { return Root() / relative; }
   // Makes C:\<name>\ (host directory) and points dataPath at it.
   void UseDataDirectory(const std::string& name = "DATA");
   // Maps drive A: onto the host directory FLOPPY below C: (made here), with the file layer
   // built again on host.
   void MapFloppy(platform::Host& host = platform::TheSystemHost());
 
-  std::string ReadHostFile(std::string_view relative) const;
-  void WriteHostFile(std::string_view relative, std::string_view bytes) const;
-  bool HostFileExists(std::string_view relative) const;
-  // The host path of one of this copy's own files (FileName::Private), such as TEMP.$$$.
-  std::filesystem::path PrivateFile(std::string_view name) const;
-
-  // The text of a screen row from col, count cells, with code 0 shown as a blank.
-  std::string RowText(int row, int col = 1, int count = platform::kCols) const;
-
-  // Members in the order they depend on: the program goes before the current directory moves
-  // back and the drive is removed.
-  TempDir drive_;
-  ScopedCurrentDirectory cwd_;
-  platform::Screen screen;
-  platform::ScriptedTerminal terminal{screen};
-  std::unique_ptr<platform::DosFs> fs;
+  // The program goes before the file layer, the screen and the drive that it uses.
   platform::FixedClock clock{platform::Date{12, 23, 2026}};
   std::unique_ptr<app::App> app;
 };
