@@ -199,7 +199,7 @@ int Export(const std::vector<std::string>& args, platform::Host& host,
     const std::string path = JoinPath(*vdir, name);
     written.insert(name);
     // An unchanged card keeps its file, so that a synchronising client sees no change.
-    if (files.Exists(path) && files.Read(path) == card.text) continue;
+    if (files.IsRegular(path) && files.Read(path) == card.text) continue;
     files.WriteWhole(path, card.text);
   }
   // The cards of contacts no longer exported go, so that a sync passes the deletion on;
