@@ -170,6 +170,19 @@ std::string FromUtf16IfMarked(std::string bytes) {
   return out;
 }
 
+std::string FromWindows1252IfLegacy(std::string bytes) {
+  const std::vector<char32_t> points = Decode(bytes);
+  // Decode gives one code point for each byte exactly when no UTF-8 sequence was found.
+  if (points.size() != bytes.size() ||
+      std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; }))
+    return bytes;
+  std::string out;
+  icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(points.data()),
+                                static_cast<int32_t>(points.size()))
+      .toUTF8String(out);
+  return out;
+}
+
 std::string AsciiLower(std::string_view text) {
   std::string out(text);
   for (char& c : out)

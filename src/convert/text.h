@@ -30,6 +30,12 @@ std::string CharsetToUtf8(std::string_view bytes, std::string_view charset);
 // as it is.
 std::string FromUtf16IfMarked(std::string bytes);
 
+// A file's bytes as UTF-8 when they are in a legacy character set: bytes above 0x7F and not
+// one UTF-8 sequence among them are read as Windows-1252, as ToPcText reads such a byte, so
+// that the records come out the same and what is printed of them is UTF-8. Any other text
+// is returned as it is.
+std::string FromWindows1252IfLegacy(std::string bytes);
+
 // Lower-cased ASCII letters; every other byte unchanged.
 std::string AsciiLower(std::string_view text);
 std::string TrimBlanks(std::string_view text);    // blanks, tabs and line ends at both ends
