@@ -194,7 +194,8 @@ ImportOutcome ImportRecords(data::DataDir& dir, std::vector<IncomingRecord> inco
     if (outcome.added.empty() && !hadContactFile) RemoveQuietly(dir, data::kContactsFile);
     if (outcome.newKeywords.empty() && !hadKeywordFile) RemoveQuietly(dir, data::kKeywordsFile);
     return outcome;
-  } catch (const platform::DosError&) {
+  } catch (...) {
+    // Whatever the error, the temporary files go and no data file is left changed.
     // The keywords went in first; without their contacts they go back out.
     if (keywordsReplaced) {
       try {

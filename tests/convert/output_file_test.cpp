@@ -149,6 +149,33 @@ TEST_P(OutputFileTest, TheTargetStaysWhatItWasAndGetsTheWholeExport) {
     EXPECT_EQ(entry.path().string().find(".brindlow-tmp"), std::string::npos) << entry.path();
 }
 
+// --vdir writes each card by the same rule: a card kept as a link to a file elsewhere (a
+// dotfiles repository, say) stays a link, and the file it names takes the new card.
+TEST(VdirOutput, ACardThatIsALinkStaysALink) {
+  testing_support::TempDir dir;
+  auto ann = testing_support::Person('1', "Smith", "Ann", "555-1234");
+  dir.Write("DATA/CONTACTS.DAT", testing_support::RecordBytes({ann}));
+  const std::filesystem::path vdir = dir.MakeDirectory("cards");
+  ASSERT_EQ(RunCli({"export", "--vdir", vdir.string(), dir.HostPath("DATA")}).status, 0);
+  std::filesystem::path card;
+  for (const auto& e : std::filesystem::directory_iterator(vdir)) card = e.path();
+  ASSERT_FALSE(card.empty());
+  const std::filesystem::path kept = dir.Path() / "kept.vcf";
+  std::filesystem::rename(card, kept);
+  std::filesystem::create_symlink(kept, card);
+
+  data::SetField(ann.phone, "555-9876");
+  dir.Write("DATA/CONTACTS.DAT", testing_support::RecordBytes({ann}));
+  const auto r = RunCli({"export", "--vdir", vdir.string(), dir.HostPath("DATA")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(card));
+  EXPECT_EQ(std::filesystem::read_symlink(card), kept);
+  EXPECT_NE(testing_support::ReadFile(kept).find("555-9876"), std::string::npos);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(vdir),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Targets, OutputFileTest,
     ::testing::Values(Case{"NewFile", Target::kNewFile}, Case{"Regular", Target::kRegular},
