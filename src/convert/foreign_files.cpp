@@ -41,20 +41,20 @@ void ForeignFiles::WriteWhole(const std::string& path, std::string_view bytes) {
   platform::HostResult<platform::HostStat> link = host_.Lstat(path);
   if (!link.Ok()) {
     if (link.Error() != ENOENT) Fail("write", path, link.Error());
-    ReplaceWhole(path, bytes);
+    ReplaceWhole(path, bytes, 0644);
     return;
   }
   platform::HostResult<platform::HostStat> st = host_.Stat(path);
   if (st.Ok() && st->isDirectory) Fail("write", path, EISDIR);
   if (st.Ok() && st->isRegular) {
     if (!link->isSymlink) {
-      ReplaceWhole(path, bytes);
+      ReplaceWhole(path, bytes, st->permissions);
       return;
     }
     // The link stays a link: the file it names is the one replaced, beside itself.
     platform::HostResult<std::string> target = host_.CanonicalPath(path);
     if (!target.Ok()) Fail("write", path, target.Error());
-    ReplaceWhole(*target, bytes, path);
+    ReplaceWhole(*target, bytes, st->permissions, path);
     return;
   }
   // A FIFO, a terminal, a device (or a link to one, or a link to nothing yet): the user named
@@ -63,12 +63,12 @@ void ForeignFiles::WriteWhole(const std::string& path, std::string_view bytes) {
 }
 
 void ForeignFiles::ReplaceWhole(const std::string& path, std::string_view bytes,
-                                const std::string& named) {
+                                unsigned permissions, const std::string& named) {
   const std::string& shown = named.empty() ? path : named;
   const std::string temp = path + ".brindlow-tmp";
   host_.Unlink(temp);  // a leftover of an interrupted run
   platform::HostResult<int> fd =
-      host_.Open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+      host_.Open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
   if (!fd.Ok()) Fail("write", shown, fd.Error());
   platform::RemoveOnSignal pending(temp);
   std::size_t done = 0;

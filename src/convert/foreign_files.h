@@ -35,8 +35,10 @@ class ForeignFiles {
   std::vector<std::string> List(const std::string& directory, std::string_view suffix);
 
  private:
-  // named: the path as the user gave it, for the message, when path is a link's target.
-  void ReplaceWhole(const std::string& path, std::string_view bytes, const std::string& named = {});
+  // permissions: those of the file replaced, so that a private file stays private (the
+  // umask applies on top); named: the path as the user gave it, when path is a link's target.
+  void ReplaceWhole(const std::string& path, std::string_view bytes, unsigned permissions,
+                    const std::string& named = {});
   void WriteInto(const std::string& path, std::string_view bytes);
   [[noreturn]] void Fail(const std::string& what, const std::string& path, int error);
   platform::Host& host_;

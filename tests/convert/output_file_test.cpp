@@ -65,6 +65,7 @@ TEST_P(OutputFileTest, TheTargetStaysWhatItWasAndGetsTheWholeExport) {
     case Target::kRegular:
     case Target::kLinkToRegular:
       dir.Write(linked ? "real.vcf" : "out.vcf", std::string(10000, 'x'));  // longer: no tail
+      ASSERT_EQ(::chmod(node.c_str(), 0600), 0);  // a private file stays private
       break;
     case Target::kFifo:
     case Target::kLinkToFifo:
@@ -132,6 +133,9 @@ TEST_P(OutputFileTest, TheTargetStaysWhatItWasAndGetsTheWholeExport) {
     case Target::kLinkToRegular:
       EXPECT_TRUE(S_ISREG(after.st_mode));
       EXPECT_EQ(testing_support::ReadFile(node), expected.out);
+      if (target != Target::kNewFile) {
+        EXPECT_EQ(after.st_mode & 07777, 0600u);
+      }
       break;
     case Target::kFifo:
     case Target::kLinkToFifo:
