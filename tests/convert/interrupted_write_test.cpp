@@ -51,7 +51,7 @@ class InterruptedWriteTest : public ::testing::Test {
       for (const auto& e : std::filesystem::directory_iterator(dir.Path() / where)) {
         const std::string name = e.path().filename().string();
         if (name != "CONTACTS.DAT" && name != "KEYWORDS.DAT" && name != "DATA" &&
-            name != "in.vcf" && name != "out.vcf" && name != "err")
+            name != "in.vcf" && name != "out.vcf" && name != "err" && name != "err.out")
           extra.push_back(name);
       }
     }
@@ -79,8 +79,8 @@ int RunUnderFileSizeLimit(const std::vector<std::string>& args, rlim_t limitByte
   if (pid == 0) {
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (err >= 0) ::dup2(err, 2);
-    const int none = ::open("/dev/null", O_WRONLY);  // only read from; it is not written to
-    if (none >= 0) ::dup2(none, 1);
+    const int out = ::open((errPath + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out >= 0) ::dup2(out, 1);
     const rlimit limit{limitBytes, limitBytes};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     ::signal(SIGXFSZ, SIG_DFL);  // as a shell leaves it: the program must ignore it itself
