@@ -153,6 +153,19 @@ TEST_P(OutputFileTest, TheTargetStaysWhatItWasAndGetsTheWholeExport) {
     EXPECT_EQ(entry.path().string().find(".brindlow-tmp"), std::string::npos) << entry.path();
 }
 
+TEST(DashOutput, IsStandardOutputAndMakesNoFile) {
+  testing_support::TempDir dir;
+  dir.Write("DATA/CONTACTS.DAT",
+            testing_support::RecordBytes({testing_support::Person('1', "Smith", "Ann")}));
+  testing_support::ScopedCurrentDirectory here(dir.Path());
+  const auto plain = RunCli({"export", dir.HostPath("DATA")});
+  const auto dash = RunCli({"export", "-o", "-", dir.HostPath("DATA")});
+  ASSERT_EQ(dash.status, 0) << dash.err;
+  EXPECT_FALSE(dash.out.empty());
+  EXPECT_EQ(dash.out, plain.out);
+  EXPECT_FALSE(dir.Exists("-"));
+}
+
 // --vdir writes each card by the same rule: a card kept as a link to a file elsewhere (a
 // dotfiles repository, say) stays a link, and the file it names takes the new card.
 TEST(VdirOutput, ACardThatIsALinkStaysALink) {
