@@ -1,5 +1,6 @@
 #include "convert/command.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <set>
@@ -11,6 +12,7 @@
 #include "convert/import.h"
 #include "convert/iso_codes.h"
 #include "convert/mutt.h"
+#include "convert/terminal_text.h"
 #include "convert/text.h"
 #include "convert/to_record.h"
 #include "convert/vcard_reader.h"
@@ -199,7 +201,7 @@ int Export(const std::vector<std::string>& args, platform::Host& host,
     const std::string path = JoinPath(*vdir, name);
     written.insert(name);
     // An unchanged card keeps its file, so that a synchronising client sees no change.
-    if (files.Exists(path) && files.Read(path) == card.text) continue;
+    if (files.IsRegular(path) && files.Read(path) == card.text) continue;
     files.WriteWhole(path, card.text);
   }
   // The cards of contacts no longer exported go, so that a sync passes the deletion on;
@@ -210,6 +212,13 @@ int Export(const std::vector<std::string>& args, platform::Host& host,
     if (files.Read(path).find(kProductMark) != std::string::npos) files.Remove(path);
   }
   return kOk;
+}
+
+bool ContainsNoCase(std::string_view text, std::string_view lowerNeedle) {
+  return std::search(text.begin(), text.end(), lowerNeedle.begin(), lowerNeedle.end(),
+                     [](char a, char b) {
+                       return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b;
+                     }) != text.end();
 }
 
 bool LooksLikeVcard(std::string_view bytes, const std::string& name) {
@@ -257,8 +266,11 @@ int Import(const std::vector<std::string>& args, platform::Host& host,
   IsoCodes isoCodes(ISO_CODES_JSON_DIR);
   std::vector<IncomingRecord> incoming;
   std::vector<Warning> warnings;
-  for (const auto& [label, bytes] : inputs) {
+  for (auto& [label, bytes] : inputs) {
     const bool vcard = format == "vcard" || (format == "auto" && LooksLikeVcard(bytes, label));
+    // A 2.1 card's CHARSET names the set of its values, which are converted one by one.
+    if (!vcard || !ContainsNoCase(bytes, "charset="))
+      bytes = FromWindows1252IfLegacy(std::move(bytes));
     ReadResult read = vcard ? ReadVcards(bytes, label) : ReadCsv(bytes, label);
     if (!read.refusal.empty()) throw Failure{label + ": " + read.refusal};
     warnings.insert(warnings.end(), read.warnings.begin(), read.warnings.end());
@@ -271,12 +283,12 @@ int Import(const std::vector<std::string>& args, platform::Host& host,
 
   const ImportOutcome outcome = ImportRecords(session.dir, std::move(incoming), dryRun);
   for (const std::string& s : outcome.skipped)
-    io.writeError(std::string(kProgram) + ": skipped " + s + "\n");
+    io.writeError(std::string(kProgram) + ": skipped " + TerminalSafe(s) + "\n");
   if (dryRun) {
     std::string report;
-    for (const std::string& s : outcome.added) report += "would add " + s + "\n";
+    for (const std::string& s : outcome.added) report += "would add " + TerminalSafe(s) + "\n";
     for (const std::string& k : outcome.newKeywords)
-      report += "would add keyword " + ToUtf8(k) + "\n";
+      report += "would add keyword " + TerminalSafe(ToUtf8(k)) + "\n";
     report += std::to_string(outcome.added.size()) + " to add, " +
               std::to_string(outcome.skipped.size()) + " to skip; nothing written\n";
     io.writeOutput(report);
@@ -329,7 +341,11 @@ std::string UsageText() {
 }
 
 int RunConvert(const std::vector<std::string>& args, platform::Host& host,
-               const platform::FsSettings& settings, CommandIo& io) {
+               const platform::FsSettings& settings, CommandIo& given) {
+  // Every message names what came from outside (a file, an option, a card): none of it
+  // reaches the terminal as a control. What export writes is data, and goes out as it is.
+  CommandIo io = given;
+  io.writeError = [&given](std::string_view text) { given.writeError(TerminalSafe(text, true)); };
   try {
     if (args.empty()) throw UsageError{"no command given"};
     const std::string& command = args[0];

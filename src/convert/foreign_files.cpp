@@ -1,9 +1,11 @@
 #include "convert/foreign_files.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "convert/text.h"
 #include "platform/host.h"
+#include "platform/remove_on_signal.h"
 
 namespace convert {
 
@@ -36,11 +38,39 @@ std::string ForeignFiles::Read(const std::string& path) {
 }
 
 void ForeignFiles::WriteWhole(const std::string& path, std::string_view bytes) {
+  platform::HostResult<platform::HostStat> link = host_.Lstat(path);
+  if (!link.Ok()) {
+    if (link.Error() != ENOENT) Fail("write", path, link.Error());
+    ReplaceWhole(path, bytes, 0644);
+    return;
+  }
+  platform::HostResult<platform::HostStat> st = host_.Stat(path);
+  if (st.Ok() && st->isDirectory) Fail("write", path, EISDIR);
+  if (st.Ok() && st->isRegular) {
+    if (!link->isSymlink) {
+      ReplaceWhole(path, bytes, st->permissions);
+      return;
+    }
+    // The link stays a link: the file it names is the one replaced, beside itself.
+    platform::HostResult<std::string> target = host_.CanonicalPath(path);
+    if (!target.Ok()) Fail("write", path, target.Error());
+    ReplaceWhole(*target, bytes, st->permissions, path);
+    return;
+  }
+  // A FIFO, a terminal, a device (or a link to one, or a link to nothing yet): the user named
+  // it to be written to, not replaced, so it is written as it is and stays what it was.
+  WriteInto(path, bytes);
+}
+
+void ForeignFiles::ReplaceWhole(const std::string& path, std::string_view bytes,
+                                unsigned permissions, const std::string& named) {
+  const std::string& shown = named.empty() ? path : named;
   const std::string temp = path + ".brindlow-tmp";
   host_.Unlink(temp);  // a leftover of an interrupted run
   platform::HostResult<int> fd =
-      host_.Open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (!fd.Ok()) Fail("write", path, fd.Error());
+      host_.Open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
+  if (!fd.Ok()) Fail("write", shown, fd.Error());
+  platform::RemoveOnSignal pending(temp);
   std::size_t done = 0;
   int error = 0;
   while (done < bytes.size() && error == 0) {
@@ -57,8 +87,33 @@ void ForeignFiles::WriteWhole(const std::string& path, std::string_view bytes) {
   if (error == 0) error = host_.Rename(temp, path);
   if (error != 0) {
     host_.Unlink(temp);
-    Fail("write", path, error);
+    Fail("write", shown, error);
   }
+}
+
+void ForeignFiles::WriteInto(const std::string& path, std::string_view bytes) {
+  // No O_TRUNC and no O_CREAT on what exists: a device or FIFO is never emptied or replaced.
+  platform::HostResult<int> fd = host_.Open(path, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0644);
+  if (!fd.Ok()) Fail("write", path, fd.Error());
+  std::size_t done = 0;
+  int error = 0;
+  while (done < bytes.size() && error == 0) {
+    platform::HostResult<std::size_t> n = host_.Write(*fd, bytes.substr(done));
+    if (!n.Ok())
+      error = n.Error();
+    else if (*n == 0)
+      error = EIO;
+    else
+      done += *n;
+  }
+  const int closeError = host_.Close(*fd);
+  if (error == 0) error = closeError;
+  if (error != 0) Fail("write", path, error);
+}
+
+bool ForeignFiles::IsRegular(const std::string& path) {
+  platform::HostResult<platform::HostStat> st = host_.Stat(path);
+  return st.Ok() && st->isRegular;
 }
 
 void ForeignFiles::Remove(const std::string& path) {

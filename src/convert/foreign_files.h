@@ -1,8 +1,10 @@
 #pragma once
 // The files outside the data directory: what an import reads, what an export writes with -o
 // and --vdir. They are host paths, named as the user's other tools name them (no upper-casing
-// of new names, as the file layer does for the program's own files), and every write is whole
-// or not at all: a temporary file beside the target, flushed, then renamed over it.
+// of new names, as the file layer does for the program's own files). A write to a regular
+// file (or through a link to one) is whole or not at all: a temporary file beside the file,
+// flushed, then renamed over it. Anything else (a FIFO, a terminal, a device) is opened and
+// written as it is, never removed, renamed over or emptied first.
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,10 +30,16 @@ class ForeignFiles {
   void Remove(const std::string& path);
   bool IsDirectory(const std::string& path);
   bool Exists(const std::string& path);
+  bool IsRegular(const std::string& path);  // a link to a regular file is one
   // The names in a directory that end in suffix (without regard to case), sorted.
   std::vector<std::string> List(const std::string& directory, std::string_view suffix);
 
  private:
+  // permissions: those of the file replaced, so that a private file stays private (the
+  // umask applies on top); named: the path as the user gave it, when path is a link's target.
+  void ReplaceWhole(const std::string& path, std::string_view bytes, unsigned permissions,
+                    const std::string& named = {});
+  void WriteInto(const std::string& path, std::string_view bytes);
   [[noreturn]] void Fail(const std::string& what, const std::string& path, int error);
   platform::Host& host_;
 };

@@ -1,6 +1,7 @@
 #include "convert/import.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -9,6 +10,7 @@
 #include "data/record_file.h"
 #include "data/whole_file.h"
 #include "platform/dos_error.h"
+#include "platform/remove_on_signal.h"
 
 namespace convert {
 
@@ -28,14 +30,45 @@ std::string KeyOf(const data::ContactRecord& record, const std::string& previous
   return data::TrimmedKey(key);
 }
 
-// Each file is written whole in one call to its temporary file, flushed, and put in place
-// while the old one is held, as the program's own commands write theirs.
-void WriteContactsWhole(data::DataDir& dir, const std::vector<data::ContactRecord>& records) {
-  data::PutInPlace(dir, kContactTemp, data::kContactsFile, data::RecordBytes(records));
-}
-
 void WriteKeywordsWhole(data::DataDir& dir, const std::vector<data::KeywordRecord>& records) {
   data::PutInPlace(dir, kKeywordTemp, data::kKeywordsFile, data::RecordBytes(records));
+}
+
+// The host path of a temporary file, to be removed should a signal end the program.
+std::string TempHostPath(data::DataDir& dir, const char* name) {
+  return dir.fs.HostPath(dir.DataFile(name));
+}
+
+// Both temporary files are written whole and flushed before either takes its data file's
+// place, so that a full disk or a file size limit, which can only strike while writing, finds
+// every data file as it was. The keywords go in first: a contact never names a keyword the
+// keyword file lacks.
+void WriteBothWhole(data::DataDir& dir, const ImportOutcome& outcome, bool& keywordsReplaced) {
+  const bool keywords = !outcome.newKeywords.empty();
+  const bool contacts = !outcome.added.empty();
+  // Armed only while the name is ours: another user's command may use the same names.
+  std::optional<platform::RemoveOnSignal> keywordTemp;
+  std::optional<platform::RemoveOnSignal> contactTemp;
+  if (keywords) {
+    keywordTemp.emplace(TempHostPath(dir, kKeywordTemp));
+    data::WriteWholeFile(dir, data::FreeFileNumber(dir.fs), kKeywordTemp,
+                         data::RecordBytes(outcome.keywords));
+  }
+  if (contacts) {
+    contactTemp.emplace(TempHostPath(dir, kContactTemp));
+    data::WriteWholeFile(dir, data::FreeFileNumber(dir.fs), kContactTemp,
+                         data::RecordBytes(outcome.contacts));
+  }
+  // The locks stay with the files under their new names until CloseAll.
+  if (keywords) {
+    dir.fs.Replace(dir.DataFile(kKeywordTemp), dir.DataFile(data::kKeywordsFile));
+    keywordTemp.reset();
+    keywordsReplaced = true;
+  }
+  if (contacts) {
+    dir.fs.Replace(dir.DataFile(kContactTemp), dir.DataFile(data::kContactsFile));
+    contactTemp.reset();
+  }
 }
 
 void CloseQuietly(data::DataDir& dir) {
@@ -155,17 +188,14 @@ ImportOutcome ImportRecords(data::DataDir& dir, std::vector<IncomingRecord> inco
     const auto contactsBefore = data::ContactFile::ReadAll(dir, kContactFile);
     keywordsBefore = data::KeywordFile::ReadAll(dir, kKeywordFile);
     ImportOutcome outcome = PlanImport(contactsBefore, keywordsBefore, std::move(incoming));
-    if (!outcome.newKeywords.empty()) {
-      WriteKeywordsWhole(dir, outcome.keywords);
-      keywordsReplaced = true;
-    }
-    if (!outcome.added.empty()) WriteContactsWhole(dir, outcome.contacts);
+    WriteBothWhole(dir, outcome, keywordsReplaced);
     dir.fs.CloseAll();
     // Opening a data file creates it; an import that added nothing leaves none behind.
     if (outcome.added.empty() && !hadContactFile) RemoveQuietly(dir, data::kContactsFile);
     if (outcome.newKeywords.empty() && !hadKeywordFile) RemoveQuietly(dir, data::kKeywordsFile);
     return outcome;
-  } catch (const platform::DosError&) {
+  } catch (...) {
+    // Whatever the error, the temporary files go and no data file is left changed.
     // The keywords went in first; without their contacts they go back out.
     if (keywordsReplaced) {
       try {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "convert/terminal_text.h"
+
 namespace convert {
 
 enum class Kind { kIndividual, kOrganization };
@@ -36,38 +38,9 @@ struct Warning {
   std::string source;
   std::string field;
   std::string text;
-  // A line break within a value (a note, a street) shows as \n, so that a warning stays
-  // one line; any other control character as \x and its code, so that a value in a file
-  // cannot send the terminal an escape sequence.
-  std::string Line() const {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string line;
-    const std::string whole = source + ": " + field + ": " + text;
-    for (std::size_t i = 0; i < whole.size(); ++i) {
-      const char c = whole[i];
-      const auto byte = static_cast<unsigned char>(c);
-      // The C1 controls (U+0080 to U+009F) are escapes to a terminal too.
-      const bool c1 = byte == 0xc2 && i + 1 < whole.size() &&
-                      (static_cast<unsigned char>(whole[i + 1]) & 0xe0) == 0x80;
-      if (c1) {
-        const auto code = static_cast<unsigned char>(whole[++i]);
-        line += "\\u00";
-        line.push_back(kHex[code >> 4]);
-        line.push_back(kHex[code & 0xf]);
-      } else if (c == '\n') {
-        line += "\\n";
-      } else if (c == '\r') {
-        line += "\\r";
-      } else if (byte < 0x20 || byte == 0x7f) {
-        line += "\\x";
-        line.push_back(kHex[byte >> 4]);
-        line.push_back(kHex[byte & 0xf]);
-      } else {
-        line.push_back(c);
-      }
-    }
-    return line;
-  }
+  // One line that a value in a file cannot use to send the terminal an escape sequence: a
+  // line break within a value (a note, a street) shows as \n, a control as its code.
+  std::string Line() const { return TerminalSafe(source + ": " + field + ": " + text); }
 };
 
 // What a reader gives: the contacts it could read, its warnings, and when it reads nothing

@@ -7,8 +7,11 @@
 #include "convert/command.h"
 #include "platform/dos_fs.h"
 #include "platform/host.h"
+#include "platform/remove_on_signal.h"
 
 int main(int argc, char** argv) {
+  // A file size limit must be an error with a message, and a failed write loses nothing.
+  platform::IgnoreFileSizeSignal();
   try {
     std::vector<std::string> args(argv + 1, argv + argc);
     convert::CommandIo io;

@@ -170,6 +170,45 @@ std::string FromUtf16IfMarked(std::string bytes) {
   return out;
 }
 
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t at, char32_t& cp) {
+  const auto b = static_cast<unsigned char>(text[at]);
+  if (b < 0x80) {
+    cp = b;
+    return 1;
+  }
+  const std::size_t length = (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+  if (length == 0 || at + length > text.size()) return 0;
+  cp = length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto c = static_cast<unsigned char>(text[at + k]);
+    if ((c >> 6) != 2) return 0;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  if ((length == 2 && cp < 0x80) || (length == 3 && cp < 0x800) ||
+      (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp < 0xE000))
+    return 0;
+  return length;
+}
+
+std::string FromWindows1252IfLegacy(std::string bytes) {
+  // Most files are ASCII or UTF-8: the first multi-byte sequence ends the look, and nothing
+  // is copied.
+  bool high = false;
+  char32_t cp = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if ((bytes[i] & 0x80) == 0) continue;
+    if (Utf8SequenceLength(bytes, i, cp) > 1) return bytes;
+    high = true;
+  }
+  if (!high) return bytes;
+  const std::vector<char32_t> points = Decode(bytes);  // one code point a byte, as ToPcText's
+  std::string out;
+  icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(points.data()),
+                                static_cast<int32_t>(points.size()))
+      .toUTF8String(out);
+  return out;
+}
+
 std::string AsciiLower(std::string_view text) {
   std::string out(text);
   for (char& c : out)

@@ -30,6 +30,16 @@ std::string CharsetToUtf8(std::string_view bytes, std::string_view charset);
 // as it is.
 std::string FromUtf16IfMarked(std::string bytes);
 
+// The length of the valid UTF-8 sequence that starts at text[at] (1 for ASCII), its code
+// point in cp; 0 where none starts there (a stray byte, an overlong form, a surrogate).
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t at, char32_t& cp);
+
+// A file's bytes as UTF-8 when they are in a legacy character set: bytes above 0x7F and not
+// one UTF-8 sequence among them are read as Windows-1252, as ToPcText reads such a byte, so
+// that the records come out the same and what is printed of them is UTF-8. Any other text
+// is returned as it is.
+std::string FromWindows1252IfLegacy(std::string bytes);
+
 // Lower-cased ASCII letters; every other byte unchanged.
 std::string AsciiLower(std::string_view text);
 std::string TrimBlanks(std::string_view text);    // blanks, tabs and line ends at both ends

@@ -50,6 +50,7 @@ struct HostStat {
   bool isRegular = false;
   bool isSymlink = false;
   uid_t ownerUid = 0;
+  mode_t permissions = 0644;  // the permission bits, so that a file replaced keeps its own
 };
 
 enum class LockKind { kRead, kWrite, kUnlock };

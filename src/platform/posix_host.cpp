@@ -35,6 +35,7 @@ HostStat FromStat(const struct stat& st) {
   result.isRegular = S_ISREG(st.st_mode);
   result.isSymlink = S_ISLNK(st.st_mode);
   result.ownerUid = st.st_uid;
+  result.permissions = st.st_mode & 07777;
   return result;
 }
 

@@ -1,5 +1,9 @@
 #include "fuzz/convert_round_trip.h"
 
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/ustring.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -9,6 +13,7 @@
 #include "convert/export.h"
 #include "convert/iso_codes.h"
 #include "convert/normalise.h"
+#include "convert/terminal_text.h"
 #include "convert/text.h"
 #include "convert/to_record.h"
 #include "convert/vcard_reader.h"
@@ -53,6 +58,22 @@ std::string Text(const data::Field<N>& field) {
 convert::IsoCodes& Tables() {
   static convert::IsoCodes tables(ISO_CODES_JSON_DIR);
   return tables;
+}
+
+// What a terminal is shown: UTF-8 whose only control character is the tab (checked with
+// ICU, not with the routine that made it so).
+void CheckPrintable(const std::string& line, const char* what) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::u16string units(line.size() + 1, u'\0');
+  int32_t length = 0;
+  u_strFromUTF8(reinterpret_cast<UChar*>(units.data()), static_cast<int32_t>(units.size()), &length,
+                line.data(), static_cast<int32_t>(line.size()), &status);
+  Check(U_SUCCESS(status), what);
+  const icu::UnicodeString u(units.data(), length);
+  for (int32_t i = 0; i < u.length(); i = u.moveIndex32(i, 1)) {
+    const UChar32 c = u.char32At(i);
+    Check(c == '\t' || u_charType(c) != U_CONTROL_CHAR, what);
+  }
 }
 
 void CheckRecord(const data::ContactRecord& r) {
@@ -176,12 +197,16 @@ std::vector<data::ContactRecord> CheckedRecords(const convert::ReadResult& read,
     records.push_back(
         convert::ToRecord(contact, convert::DefaultVisibility::kPersonal, Tables(), warnings));
     CheckRecord(records.back());
+    // As the dry run and the messages print a card's or row's name.
+    CheckPrintable(convert::TerminalSafe(contact.source),
+                   "a card's name reaches the terminal with a control in it");
     CheckCuts(contact, records.back(), warnings);
   }
   for (const convert::Warning& warning : warnings) {
     Check(!warning.source.empty() && !warning.field.empty(), "a warning names no card or field");
     Check(warning.Line().find_first_of("\r\n") == std::string::npos,
           "a warning takes more than one line");
+    CheckPrintable(warning.Line(), "a warning reaches the terminal with a control in it");
   }
   return records;
 }
