@@ -461,7 +461,12 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
   if (!notes.empty()) c.note = notes.front();
   NoteMore(c, "NOTE", notes.size());
   for (const std::string& name : notHeld) c.notHeld.push_back(name);
-  c.source = source + (fn.empty() ? "" : " (" + fn + ")");
+  // A card without FN is named as its record will be, else by its e-mail.
+  std::string name = fn;
+  if (name.empty() && c.kind != Kind::kOrganization)
+    name = TrimBlanks(c.firstName + " " + c.lastName);
+  if (name.empty()) name = c.organization.empty() ? c.email : c.organization;
+  c.source = source + (name.empty() ? "" : " (" + name + ")");
   return c;
 }
 
