@@ -257,14 +257,22 @@ int Import(const std::vector<std::string>& args, platform::Host& host,
   IsoCodes isoCodes(ISO_CODES_JSON_DIR);
   std::vector<IncomingRecord> incoming;
   std::vector<Warning> warnings;
-  for (const auto& [label, bytes] : inputs) {
+  for (auto& [label, bytes] : inputs) {
     const bool vcard = format == "vcard" || (format == "auto" && LooksLikeVcard(bytes, label));
-    ReadResult read = vcard ? ReadVcards(bytes, label) : ReadCsv(bytes, label);
+    // Cards become records as they are read, and the file's text goes once read: a large
+    // file is never held as text, contacts and records at once.
+    std::vector<Warning> recordWarnings;
+    const auto add = [&](IncomingContact&& c) {
+      incoming.push_back(
+          IncomingRecord{ToRecord(c, visibility, isoCodes, recordWarnings), std::move(c.source)});
+    };
+    ReadResult read = vcard ? ReadVcards(bytes, label, add) : ReadCsv(bytes, label);
+    std::string().swap(bytes);
     if (!read.refusal.empty()) throw Failure{label + ": " + read.refusal};
     warnings.insert(warnings.end(), read.warnings.begin(), read.warnings.end());
     incoming.reserve(incoming.size() + read.contacts.size());
-    for (const IncomingContact& c : read.contacts)
-      incoming.push_back(IncomingRecord{ToRecord(c, visibility, isoCodes, warnings), c.source});
+    for (IncomingContact& c : read.contacts) add(std::move(c));
+    warnings.insert(warnings.end(), recordWarnings.begin(), recordWarnings.end());
   }
   PrintWarnings(io, warnings);
   if (incoming.empty()) throw Failure{"no contacts in the given files"};

@@ -473,6 +473,11 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
 }  // namespace
 
 ReadResult ReadVcards(std::string_view bytes, const std::string& label) {
+  return ReadVcards(bytes, label, nullptr);
+}
+
+ReadResult ReadVcards(std::string_view bytes, const std::string& label,
+                      const std::function<void(IncomingContact&&)>& each) {
   ReadResult result;
   const ContentLines lines(bytes);
   const std::string prefix = label.empty() ? "" : label + ": ";
@@ -484,6 +489,8 @@ ReadResult ReadVcards(std::string_view bytes, const std::string& label) {
     if (IsGroup(card))
       result.warnings.push_back(
           Warning{source, "KIND", "a group of contacts, not a contact; left out"});
+    else if (each)
+      each(MakeContact(card, source));
     else
       result.contacts.push_back(MakeContact(card, source));
   };
