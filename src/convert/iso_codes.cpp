@@ -4,6 +4,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "convert/text.h"
+#include "platform/code_page.h"
 
 namespace convert {
 
@@ -238,10 +240,17 @@ std::optional<std::string> IsoCodes::FindCountry(const std::string& folded) cons
 }
 
 std::optional<std::string> IsoCodes::CountryCode(std::string_view name) {
-  Load();
   const std::string folded = Fold(name);
   if (folded.empty()) return std::nullopt;
+  // Two letters are a code as written, without the tables (most files give codes, and the
+  // tables take time and memory); UK is the one such code that ISO does not use.
+  if (folded.size() == 2 && std::isalpha(static_cast<unsigned char>(folded[0])) &&
+      std::isalpha(static_cast<unsigned char>(folded[1])))
+    return folded == "uk" ? "GB" : platform::UpperCase(folded);
+  Load();
   if (auto code = FindCountry(folded)) return code;
+  // No translated name is as short as an English code.
+  if (folded.size() <= 3) return std::nullopt;
   LoadTranslations();
   return FindCountry(folded);
 }
@@ -270,6 +279,7 @@ std::optional<std::string> IsoCodes::RegionCode(std::string_view name,
   const std::string folded = Fold(name);
   if (folded.empty()) return std::nullopt;
   if (auto code = FindRegion(folded, countryCode)) return code;
+  if (folded.size() <= 3) return std::nullopt;
   LoadTranslations();
   return FindRegion(folded, countryCode);
 }
