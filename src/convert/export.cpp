@@ -1,5 +1,6 @@
 #include "convert/export.h"
 
+#include <string_view>
 #include <unordered_map>
 
 #include "convert/csv.h"
@@ -63,10 +64,12 @@ namespace {
 template <typename Each>
 void ForEachCard(const std::vector<data::ContactRecord>& records, Format format, Each each) {
   const VcardVersion version = format == Format::kVcard3 ? VcardVersion::k3 : VcardVersion::k4;
-  std::unordered_map<std::string, int> seen;
+  // Keyed by the bytes of the records themselves, which outlive the map.
+  std::unordered_map<std::string_view, int> seen;
   seen.reserve(records.size());
   for (const auto& r : records) {
-    const std::string name(reinterpret_cast<const char*>(&r), offsetof(data::ContactRecord, phone));
+    const std::string_view name(reinterpret_cast<const char*>(&r),
+                                offsetof(data::ContactRecord, phone));
     const int repeat = ++seen[name];
     std::string uid = RecordUuid(r, repeat);
     std::string text = WriteVcard(r, version, uid);
