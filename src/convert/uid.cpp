@@ -18,11 +18,14 @@ constexpr std::array<std::uint8_t, 16> kNamespace = {
 
 std::array<std::uint8_t, 20> Sha1(std::string_view bytes) {
   std::uint32_t h[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
-  std::string message(bytes);
+  // The message with its padding, made at its full length at once: every card's UID is one.
   const std::uint64_t bitLength = static_cast<std::uint64_t>(bytes.size()) * 8;
-  message.push_back(static_cast<char>(0x80));
-  while (message.size() % 64 != 56) message.push_back('\0');
-  for (int i = 7; i >= 0; --i) message.push_back(static_cast<char>((bitLength >> (i * 8)) & 0xFF));
+  std::string message((bytes.size() + 8) / 64 * 64 + 64, '\0');
+  std::memcpy(message.data(), bytes.data(), bytes.size());
+  message[bytes.size()] = static_cast<char>(0x80);
+  for (int i = 0; i < 8; ++i)
+    message[message.size() - 1 - static_cast<std::size_t>(i)] =
+        static_cast<char>((bitLength >> (i * 8)) & 0xFF);
   for (std::size_t block = 0; block < message.size(); block += 64) {
     std::uint32_t w[80];
     for (int t = 0; t < 16; ++t) {

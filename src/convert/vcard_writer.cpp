@@ -31,6 +31,7 @@ bool IsContinuationByte(char c) {
 }  // namespace
 
 std::string EscapeText(std::string_view utf8) {
+  if (utf8.find_first_of("\\,;\n") == std::string_view::npos) return std::string(utf8);
   std::string out;
   out.reserve(utf8.size());
   for (char c : utf8) {
