@@ -266,6 +266,14 @@ int Import(const std::vector<std::string>& args, platform::Host& host,
       incoming.push_back(
           IncomingRecord{ToRecord(c, visibility, isoCodes, recordWarnings), std::move(c.source)});
     };
+    if (vcard) {
+      // Room for the cards at once, as a vector that grows would hold its records twice.
+      std::size_t cards = 0;
+      for (std::size_t at = bytes.find("BEGIN:VCARD"); at != std::string::npos;
+           at = bytes.find("BEGIN:VCARD", at + 1))
+        ++cards;
+      incoming.reserve(incoming.size() + cards);
+    }
     ReadResult read = vcard ? ReadVcards(bytes, label, add) : ReadCsv(bytes, label);
     std::string().swap(bytes);
     if (!read.refusal.empty()) throw Failure{label + ": " + read.refusal};
