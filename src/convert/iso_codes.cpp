@@ -4,7 +4,6 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -13,7 +12,6 @@
 #include <vector>
 
 #include "convert/text.h"
-#include "platform/code_page.h"
 
 namespace convert {
 
@@ -242,11 +240,12 @@ std::optional<std::string> IsoCodes::FindCountry(const std::string& folded) cons
 std::optional<std::string> IsoCodes::CountryCode(std::string_view name) {
   const std::string folded = Fold(name);
   if (folded.empty()) return std::nullopt;
-  // Two letters are a code as written, without the tables (most files give codes, and the
-  // tables take time and memory); UK is the one such code that ISO does not use.
-  if (folded.size() == 2 && std::isalpha(static_cast<unsigned char>(folded[0])) &&
-      std::isalpha(static_cast<unsigned char>(folded[1])))
-    return folded == "uk" ? "GB" : platform::UpperCase(folded);
+  // Two characters are a code already, kept as written without the tables (most files give
+  // codes, and the tables take time and memory); UK is the one such code ISO does not use.
+  if (folded.size() <= 2) {
+    if (folded == "uk") return "GB";
+    return std::nullopt;
+  }
   Load();
   if (auto code = FindCountry(folded)) return code;
   // No translated name is as short as an English code.

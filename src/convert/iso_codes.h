@@ -17,7 +17,8 @@ class IsoCodes {
 
   // "Germany", "DEU", "Deutschland", "Россия", "UK" -> "DE", "DE", "DE", "RU", "GB": the
   // English names, the codes, a few usual short forms and every translated name, matched
-  // without regard to case or accents.
+  // without regard to case or accents. Nothing for any other value of two characters, which
+  // is a code as it stands.
   std::optional<std::string> CountryCode(std::string_view name);
   // "California" -> "CA", "mazowieckie" -> "14": the code of the subdivision within its
   // country, where it has at most two characters. Within the given country when one is

@@ -118,7 +118,8 @@ TEST_F(ToRecordTest, PlacesInAnyLanguageBecomeTheirCodesAndUnknownOnesAreKeptWho
       {"", "Österreich", "", "AT", "", "", "", ""},
       {"", "osterreich", "", "AT", "", "", "", ""},
       {"", "Royaume-Uni", "", "GB", "", "", "", ""},
-      {"", "de", "", "DE", "", "", "", ""},
+      {"", "uk", "", "GB", "", "", "", ""},
+      {"", "de", "", "de", "", "", "", ""},  // two characters stay as written
       {"", "", "MAZOWIECKIE", "", "14", "", "", ""},
       {"", "Poland", "Mazowieckie", "PL", "14", "", "", ""},
       // France's regions have three-letter codes the two-character field cannot hold.
