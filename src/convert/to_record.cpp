@@ -84,7 +84,10 @@ class RecordMaker {
                       const std::vector<std::string>& places) {
     data::Field<40>* placedIn = nullptr;
     for (const std::string& place : places) {
-      const std::string pc = data::Trim(Pc("address", place));
+      std::string pc = Pc("address", place);
+      std::replace(pc.begin(), pc.end(), '\n', ' ');  // one line only
+      pc = data::Trim(pc);
+      if (pc.empty()) continue;
       data::Field<40>* free = nullptr;
       if (data::Trim(data::FieldText(first)).empty()) {
         free = &first;

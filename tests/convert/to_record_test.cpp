@@ -129,6 +129,7 @@ TEST_F(ToRecordTest, PlacesInAnyLanguageBecomeTheirCodesAndUnknownOnesAreKeptWho
       {"1 Main St", "Atlantis", "Elsewhere", "", "", "1 Main St", "Elsewhere, Atlantis", ""},
       {"1 Main St\nFlat 2", "Atlantis", "", "", "", "1 Main St", "Flat 2", "address"},
       {"", "XY", "", "XY", "", "", "", ""},
+      {"", "At\nlantis", "", "", "", "At lantis", "", ""},  // a line of its own
   };
   for (const Case& k : cases) {
     IncomingContact c;
