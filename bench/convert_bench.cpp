@@ -1,20 +1,31 @@
 // brindlow-convert on 32,767 contacts: export as vCard 4.0 and CSV, import of a vCard file
-// into an empty data directory, and beside them abook converting the same contacts from its
-// own format to vCard (the abook process run from here). Each reports x_baseline, its time
-// over that of BM_ReadAndWriteOnce of baseline_bench (read every record once and write it
-// once), measured here in the same run.
+// into an empty data directory, and beside them abook's two halves of its conversion of the
+// same contacts (its own format to vCard, and the same vCard file back into its format; the
+// abook process run from here). Each reports x_baseline, its time over that of
+// BM_ReadAndWriteOnce of baseline_bench (read every record once and write it once), and
+// brindlow-convert's x_abook, its time over abook's half in the same direction, both
+// measured here in the same run. BM_PeakMemory runs each of the four as a process of its
+// own and reports its peak resident size beside the larger of its input and output files.
+// BM_MuttAliasesNamesakes: an alias file of namesakes, whose time grows with their number.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "baseline.h"
 #include "bench_app.h"
 #include "convert/command.h"
 #include "convert/export.h"
+#include "convert/mutt.h"
 #include "convert/text.h"
 #include "data/duplicate_keys.h"
 #include "data/record_file.h"
@@ -47,17 +58,29 @@ double BaselineSeconds(bench::BenchApp& b) {
   return bench::BestReadAndWriteOnceSeconds(b);
 }
 
+std::string AbookFile(const std::vector<data::ContactRecord>& records);
+
 struct Setup {
   Setup() {
     records = Contacts();
     bytes = testing_support::RecordBytes(records);
     b.WriteData("CONTACTS.DAT", bytes);
     baseline = BaselineSeconds(b);
+    cards = (b.root / "import.vcf").string();
+    testing_support::WriteFile(cards, convert::ExportText(records, convert::Format::kVcard4));
+    abookIn = (b.root / "addressbook").string();
+    testing_support::WriteFile(abookIn, AbookFile(records));
+    abookInstalled = std::system("command -v abook >/dev/null 2>&1") == 0;
   }
   bench::BenchApp b;
   std::vector<data::ContactRecord> records;
   std::string bytes;
   double baseline = 0;
+  std::string cards;    // the vCard 4.0 file both programs import
+  std::string abookIn;  // the same contacts in abook's format
+  bool abookInstalled = false;
+  double abookExport = 0;  // abook's halves, the best of a few runs, once measured
+  double abookImport = 0;
 };
 
 Setup& Shared() {
@@ -74,10 +97,58 @@ int RunConvert(std::vector<std::string> args) {
   return convert::RunConvert(args, platform::TheSystemHost(), settings, io);
 }
 
-void Report(benchmark::State& state, Clock::duration total) {
+std::string Quoted(const std::string& text) {
+  return "'" + text + "'";
+}
+
+// abook's export half: its own file to vCard; its import half: the vCard file that
+// brindlow-convert imports, into its own format. abook never writes over a file, so the
+// output goes first.
+std::string AbookExportCommand(const std::string& out) {
+  return "rm -f " + Quoted(out) + " && HOME=" + Quoted(Shared().b.root.string()) +
+         " abook --convert --informat abook --infile " + Quoted(Shared().abookIn) +
+         " --outformat vcard --outfile " + Quoted(out) + " </dev/null >/dev/null";
+}
+std::string AbookImportCommand(const std::string& out) {
+  return "rm -f " + Quoted(out) + " && HOME=" + Quoted(Shared().b.root.string()) +
+         " abook --convert --informat vcard --infile " + Quoted(Shared().cards) +
+         " --outformat abook --outfile " + Quoted(out) + " </dev/null >/dev/null";
+}
+
+double BestSeconds(const std::string& command, int runs = 3) {
+  double best = 1e9;
+  for (int run = 0; run < runs; ++run) {
+    const auto start = Clock::now();
+    if (std::system(command.c_str()) != 0) return 0;
+    best = std::min(best, Seconds(Clock::now() - start));
+  }
+  return best;
+}
+
+enum class Direction { kNone, kExport, kImport };
+
+double AbookSeconds(Direction direction) {
+  Setup& s = Shared();
+  if (!s.abookInstalled || direction == Direction::kNone) return 0;
+  if (direction == Direction::kExport) {
+    if (s.abookExport == 0)
+      s.abookExport = BestSeconds(AbookExportCommand((s.b.root / "abook-best.vcf").string()));
+    return s.abookExport;
+  }
+  if (s.abookImport == 0)
+    s.abookImport = BestSeconds(AbookImportCommand((s.b.root / "abook-best").string()));
+  return s.abookImport;
+}
+
+void Report(benchmark::State& state, Clock::duration total,
+            Direction direction = Direction::kNone) {
   const double perRun = Seconds(total) / static_cast<double>(state.iterations());
   state.counters["x_baseline"] = perRun / Shared().baseline;
   state.counters["baseline_ms"] = Shared().baseline * 1000;
+  if (const double abook = AbookSeconds(direction); abook > 0) {
+    state.counters["x_abook"] = perRun / abook;
+    state.counters["abook_ms"] = abook * 1000;
+  }
   state.SetItemsProcessed(state.iterations() * kContacts);
 }
 
@@ -91,15 +162,14 @@ void BM_Export(benchmark::State& state, const char* format) {
       state.SkipWithError("export failed");
     total += Clock::now() - start;
   }
-  Report(state, total);
+  Report(state, total, Direction::kExport);
 }
 BENCHMARK_CAPTURE(BM_Export, vcard4, "vcard4")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Export, csv, "csv")->Unit(benchmark::kMillisecond);
 
 void BM_ImportVcard(benchmark::State& state) {
   Setup& s = Shared();
-  const std::string cards = (s.b.root / "import.vcf").string();
-  testing_support::WriteFile(cards, convert::ExportText(s.records, convert::Format::kVcard4));
+  const std::string& cards = s.cards;
   const auto target = s.b.root / "EMPTY";
   Clock::duration total{};
   for (auto _ : state) {
@@ -109,7 +179,7 @@ void BM_ImportVcard(benchmark::State& state) {
     if (RunConvert({"import", "C:\\EMPTY", cards}) != 0) state.SkipWithError("import failed");
     total += Clock::now() - start;
   }
-  Report(state, total);
+  Report(state, total, Direction::kImport);
 }
 BENCHMARK(BM_ImportVcard)->Unit(benchmark::kMillisecond);
 
@@ -130,29 +200,179 @@ std::string AbookFile(const std::vector<data::ContactRecord>& records) {
   return text;
 }
 
-void BM_AbookConvertToVcard(benchmark::State& state) {
+void BM_Abook(benchmark::State& state, Direction direction) {
   Setup& s = Shared();
-  if (std::system("command -v abook >/dev/null 2>&1") != 0) {
+  if (!s.abookInstalled) {
     state.SkipWithError("abook is not installed (the project's install step installs it)");
     return;
   }
-  const std::string in = (s.b.root / "addressbook").string();
-  const std::string out = (s.b.root / "abook.vcf").string();
-  testing_support::WriteFile(in, AbookFile(s.records));
-  const std::string command = "HOME='" + s.b.root.string() +
-                              "' abook --convert --informat abook --infile '" + in +
-                              "' --outformat vcard --outfile '" + out + "' </dev/null >/dev/null";
+  const std::string command = direction == Direction::kExport
+                                  ? AbookExportCommand((s.b.root / "abook.vcf").string())
+                                  : AbookImportCommand((s.b.root / "abook-out").string());
   Clock::duration total{};
   for (auto _ : state) {
-    std::filesystem::remove(out);  // abook never writes over a file
     const auto start = Clock::now();
     if (std::system(command.c_str()) != 0) state.SkipWithError("abook failed");
     total += Clock::now() - start;
   }
   Report(state, total);
 }
-BENCHMARK(BM_AbookConvertToVcard)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Abook, ConvertToVcard, Direction::kExport)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Abook, ConvertFromVcard, Direction::kImport)->Unit(benchmark::kMillisecond);
+
+// A program run as a process of its own, with its peak resident size as the kernel counts
+// it. A process keeps the peak of the image it was forked from, so the program is started by
+// a small helper (this program started afresh with --peak-of), which reports the peak of its
+// child on its standard output.
+struct ChildRun {
+  bool ok = false;
+  double peakMiB = 0;
+};
+
+int PeakOf(char** argv) {
+  const pid_t pid = fork();
+  if (pid < 0) return 126;
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    execvp(argv[0], argv);
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return 126;
+  std::printf("%ld\n", usage.ru_maxrss);  // kilobytes on Linux
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 126;
+}
+
+ChildRun RunChild(const std::vector<std::string>& argv, const std::string& driveC) {
+  ChildRun run;
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return run;
+  const pid_t pid = fork();
+  if (pid < 0) return run;
+  if (pid == 0) {
+    setenv("BRINDLOW_DRIVE_C", driveC.c_str(), 1);
+    setenv("HOME", driveC.c_str(), 1);
+    dup2(pipeEnds[1], 1);
+    close(pipeEnds[0]);
+    std::vector<char*> args;
+    args.push_back(const_cast<char*>("convert_bench"));
+    args.push_back(const_cast<char*>("--peak-of"));
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv("/proc/self/exe", args.data());
+    _exit(127);
+  }
+  close(pipeEnds[1]);
+  std::string report;
+  char buffer[64];
+  ssize_t n = 0;
+  while ((n = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+    report.append(buffer, static_cast<std::size_t>(n));
+  close(pipeEnds[0]);
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return run;
+  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && !report.empty();
+  run.peakMiB = std::atof(report.c_str()) / 1024.0;
+  return run;
+}
+
+double FileMiB(const std::string& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  return error ? 0 : static_cast<double>(size) / (1024.0 * 1024.0);
+}
+
+enum class Program { kConvertExport, kConvertImport, kAbookExport, kAbookImport };
+
+void BM_PeakMemory(benchmark::State& state, Program program) {
+  Setup& s = Shared();
+  const bool abook = program == Program::kAbookExport || program == Program::kAbookImport;
+  if (abook && !s.abookInstalled) {
+    state.SkipWithError("abook is not installed (the project's install step installs it)");
+    return;
+  }
+  const std::string root = s.b.root.string();
+  const std::string exported = root + "/peak.vcf";
+  const std::string abookOut = root + "/peak-abook";
+  const auto target = s.b.root / "PEAK";
+  std::string input;
+  std::string output;
+  std::vector<std::string> argv;
+  switch (program) {
+    case Program::kConvertExport:
+      input = root + "/DATA/CONTACTS.DAT";
+      output = exported;
+      argv = {BRINDLOW_CONVERT_PROGRAM, "export", "--format", "vcard4", "-o", output, "C:\\DATA"};
+      break;
+    case Program::kConvertImport:
+      input = s.cards;
+      output = (target / "CONTACTS.DAT").string();
+      argv = {BRINDLOW_CONVERT_PROGRAM, "import", "C:\\PEAK", s.cards};
+      break;
+    case Program::kAbookExport:
+      input = s.abookIn;
+      output = exported;
+      argv = {"abook",   "--convert",   "--informat", "abook",     "--infile",
+              s.abookIn, "--outformat", "vcard",      "--outfile", output};
+      break;
+    case Program::kAbookImport:
+      input = s.cards;
+      output = abookOut;
+      argv = {"abook", "--convert",   "--informat", "vcard",     "--infile",
+              s.cards, "--outformat", "abook",      "--outfile", output};
+      break;
+  }
+  ChildRun run;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove(exported);
+    std::filesystem::remove(abookOut);
+    std::filesystem::remove_all(target);
+    std::filesystem::create_directories(target);
+    state.ResumeTiming();
+    run = RunChild(argv, root);
+    if (!run.ok) state.SkipWithError("the program failed");
+  }
+  const double larger = std::max(FileMiB(input), FileMiB(output));
+  state.counters["peak_MiB"] = run.peakMiB;
+  state.counters["file_MiB"] = larger;
+  state.counters["x_file"] = larger > 0 ? run.peakMiB / larger : 0;
+}
+BENCHMARK_CAPTURE(BM_PeakMemory, convert_export, Program::kConvertExport)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_PeakMemory, convert_import, Program::kConvertImport)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_PeakMemory, abook_export, Program::kAbookExport)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_PeakMemory, abook_import, Program::kAbookImport)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// Every contact of one name: the nicks are numbered, and the time per contact stays the same
+// however many there are.
+void BM_MuttAliasesNamesakes(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  auto one = testing_support::GenerateContacts(1, 3).front();
+  data::SetField(one.email, "same@example.org");
+  const std::vector<data::ContactRecord> records(static_cast<std::size_t>(n), one);
+  for (auto _ : state) benchmark::DoNotOptimize(convert::MuttAliases(records));
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_MuttAliasesNamesakes)->Arg(8192)->Arg(16384)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc >= 3 && std::string_view(argv[1]) == "--peak-of") return PeakOf(argv + 2);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}

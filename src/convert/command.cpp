@@ -271,12 +271,28 @@ int Import(const std::vector<std::string>& args, platform::Host& host,
     // A 2.1 card's CHARSET names the set of its values, which are converted one by one.
     if (!vcard || !ContainsNoCase(bytes, "charset="))
       bytes = FromWindows1252IfLegacy(std::move(bytes));
-    ReadResult read = vcard ? ReadVcards(bytes, label) : ReadCsv(bytes, label);
+    // Cards become records as they are read, and the file's text goes once read: a large
+    // file is never held as text, contacts and records at once.
+    std::vector<Warning> recordWarnings;
+    const auto add = [&](IncomingContact&& c) {
+      incoming.push_back(
+          IncomingRecord{ToRecord(c, visibility, isoCodes, recordWarnings), std::move(c.source)});
+    };
+    if (vcard) {
+      // Room for the cards at once, as a vector that grows would hold its records twice.
+      std::size_t cards = 0;
+      for (std::size_t at = bytes.find("BEGIN:VCARD"); at != std::string::npos;
+           at = bytes.find("BEGIN:VCARD", at + 1))
+        ++cards;
+      incoming.reserve(incoming.size() + cards);
+    }
+    ReadResult read = vcard ? ReadVcards(bytes, label, add) : ReadCsv(bytes, label);
+    std::string().swap(bytes);
     if (!read.refusal.empty()) throw Failure{label + ": " + read.refusal};
     warnings.insert(warnings.end(), read.warnings.begin(), read.warnings.end());
     incoming.reserve(incoming.size() + read.contacts.size());
-    for (const IncomingContact& c : read.contacts)
-      incoming.push_back(IncomingRecord{ToRecord(c, visibility, isoCodes, warnings), c.source});
+    for (IncomingContact& c : read.contacts) add(std::move(c));
+    warnings.insert(warnings.end(), recordWarnings.begin(), recordWarnings.end());
   }
   PrintWarnings(io, warnings);
   if (incoming.empty()) throw Failure{"no contacts in the given files"};

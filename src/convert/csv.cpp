@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "convert/lost_values.h"
 #include "convert/normalise.h"
 #include "convert/text.h"
 
@@ -266,6 +267,8 @@ ReadResult ReadCsv(std::string_view bytes, const std::string& label) {
       const std::string value = TrimBlanks(row[k]);
       if (value.empty()) continue;
       if (k >= columns.size() || !columns[k]) {
+        if (IsPlaceholder(value) || (k < header.size() && DescribesAnotherColumn(header[k])))
+          continue;  // nothing anyone typed is lost
         notHeld.push_back(k < header.size() && !TrimBlanks(header[k]).empty()
                               ? TrimBlanks(header[k])
                               : "column " + std::to_string(k + 1));
@@ -318,6 +321,7 @@ ReadResult ReadCsv(std::string_view bytes, const std::string& label) {
     c.notHeld = notHeld;
     std::string name =
         c.kind == Kind::kOrganization ? c.organization : TrimBlanks(c.firstName + " " + c.lastName);
+    if (name.empty()) name = c.organization.empty() ? c.email : c.organization;
     c.source = prefix + "row " + std::to_string(r + 1) + (name.empty() ? "" : " (" + name + ")");
     result.contacts.push_back(std::move(c));
   }

@@ -1,5 +1,6 @@
 #include "convert/export.h"
 
+#include <string_view>
 #include <unordered_map>
 
 #include "convert/csv.h"
@@ -28,12 +29,13 @@ bool Holds(const data::ContactRecord& r, const std::string& keyword) {
 
 }  // namespace
 
-std::vector<data::ContactRecord> SelectForExport(const std::vector<data::ContactRecord>& records,
+std::vector<data::ContactRecord> SelectForExport(std::vector<data::ContactRecord> records,
                                                  const ExportOptions& options,
                                                  std::vector<Warning>& warnings) {
-  std::vector<data::ContactRecord> selected;
+  // Chosen in place: the file's records are the one copy of the data an export holds.
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < records.size(); ++i) {
-    data::ContactRecord r = records[i];
+    data::ContactRecord& r = records[i];
     const data::Category category = data::CategoryOf(r);
     if (category == data::Category::kNone) {
       warnings.push_back(
@@ -48,26 +50,42 @@ std::vector<data::ContactRecord> SelectForExport(const std::vector<data::Contact
         if (IsPersonalKeyword(data::FieldText(*slot))) data::SetField(*slot, "");
     }
     if (!options.keyword.empty() && !Holds(r, options.keyword)) continue;
-    selected.push_back(r);
+    if (kept != i) records[kept] = r;
+    ++kept;
   }
-  return selected;
+  records.resize(kept);
+  return records;
 }
+
+namespace {
+
+// Each card of the records in turn, with its UID: a second record with the same category
+// and names gets one of its own.
+template <typename Each>
+void ForEachCard(const std::vector<data::ContactRecord>& records, Format format, Each each) {
+  const VcardVersion version = format == Format::kVcard3 ? VcardVersion::k3 : VcardVersion::k4;
+  // Keyed by the bytes of the records themselves, which outlive the map.
+  std::unordered_map<std::string_view, int> seen;
+  seen.reserve(records.size());
+  for (const auto& r : records) {
+    const std::string_view name(reinterpret_cast<const char*>(&r),
+                                offsetof(data::ContactRecord, phone));
+    const int repeat = ++seen[name];
+    std::string uid = RecordUuid(r, repeat);
+    std::string text = WriteVcard(r, version, uid);
+    each(std::move(uid), std::move(text));
+  }
+}
+
+}  // namespace
 
 std::vector<ExportedCard> ExportCards(const std::vector<data::ContactRecord>& records,
                                       Format format) {
-  const VcardVersion version = format == Format::kVcard3 ? VcardVersion::k3 : VcardVersion::k4;
-  std::unordered_map<std::string, int> seen;
-  seen.reserve(records.size());
   std::vector<ExportedCard> cards;
   cards.reserve(records.size());
-  for (const auto& r : records) {
-    const std::string name(reinterpret_cast<const char*>(&r), offsetof(data::ContactRecord, phone));
-    const int repeat = ++seen[name];
-    ExportedCard card;
-    card.uid = RecordUuid(r, repeat);
-    card.text = WriteVcard(r, version, card.uid);
-    cards.push_back(std::move(card));
-  }
+  ForEachCard(records, format, [&](std::string uid, std::string text) {
+    cards.push_back(ExportedCard{std::move(uid), std::move(text)});
+  });
   return cards;
 }
 
@@ -75,17 +93,16 @@ std::string ExportText(const std::vector<data::ContactRecord>& records, Format f
   std::string text;
   switch (format) {
     case Format::kVcard4:
-    case Format::kVcard3: {
-      const std::vector<ExportedCard> cards = ExportCards(records, format);
-      std::size_t size = 0;
-      for (const auto& card : cards) size += card.text.size();
-      text.reserve(size);
-      for (const auto& card : cards) text += card.text;
+    case Format::kVcard3:
+      // Each card straight into the one text, none kept beside it.
+      // Room for cards longer than most; pages reserved and never written cost no memory.
+      text.reserve(records.size() * 640);
+      ForEachCard(records, format,
+                  [&](const std::string&, const std::string& card) { text += card; });
       break;
-    }
     case Format::kCsv:
-      text.reserve(records.size() * 160);
       text = CsvHeader() + "\r\n";
+      text.reserve(records.size() * 320);  // after the header, which would take its place
       for (const auto& r : records) text += CsvRow(r);
       break;
     case Format::kMuttAliases:

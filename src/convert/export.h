@@ -19,7 +19,7 @@ struct ExportOptions {
 
 // The records to export, in file order, changed as the options say. A record without a
 // category (no kind of contact at all) is left out with a warning.
-std::vector<data::ContactRecord> SelectForExport(const std::vector<data::ContactRecord>& records,
+std::vector<data::ContactRecord> SelectForExport(std::vector<data::ContactRecord> records,
                                                  const ExportOptions& options,
                                                  std::vector<Warning>& warnings);
 

@@ -22,6 +22,9 @@ std::string ForeignFiles::Read(const std::string& path) {
   platform::HostResult<int> fd = host_.Open(path, O_RDONLY | O_CLOEXEC, 0);
   if (!fd.Ok()) Fail("read", path, fd.Error());
   std::string bytes;
+  // A regular file's room at once: a large file is never copied as its text grows.
+  if (auto stat = host_.Fstat(*fd); stat.Ok() && stat->isRegular && stat->sizeBytes > 0)
+    bytes.reserve(static_cast<std::size_t>(stat->sizeBytes));
   char buffer[65536];
   for (;;) {
     platform::HostResult<std::size_t> n =

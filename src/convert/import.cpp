@@ -103,9 +103,11 @@ ImportOutcome PlanImport(const std::vector<data::ContactRecord>& contacts,
   names.reserve(contacts.size());
   for (const auto& r : contacts) names.insert(data::DuplicateKey(r));
 
-  std::vector<data::ContactRecord> added;
+  // The records to add stay where they came in; only their places are kept.
+  std::vector<std::size_t> added;
   added.reserve(incoming.size());
-  for (IncomingRecord& in : incoming) {
+  for (std::size_t i = 0; i < incoming.size(); ++i) {
+    IncomingRecord& in = incoming[i];
     const auto& r = in.record;
     if (data::Trim(data::FieldText(r.lastName)).empty() &&
         data::Trim(data::FieldText(r.firstName)).empty() &&
@@ -131,7 +133,7 @@ ImportOutcome PlanImport(const std::vector<data::ContactRecord>& contacts,
       *slot = at->second;
     }
     outcome.added.push_back(in.source);
-    added.push_back(in.record);
+    added.push_back(i);
   }
   if (!outcome.newKeywords.empty()) data::SortKeywords(outcome.keywords);
 
@@ -139,7 +141,7 @@ ImportOutcome PlanImport(const std::vector<data::ContactRecord>& contacts,
   // is a merge of the file with the new records in the stable order of their keys.
   std::vector<std::pair<std::string, std::size_t>> order;
   order.reserve(added.size());
-  for (std::size_t i = 0; i < added.size(); ++i) order.emplace_back(KeyOf(added[i], ""), i);
+  for (std::size_t i : added) order.emplace_back(KeyOf(incoming[i].record, ""), i);
   std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
     return data::CompareKeys(a.first, b.first) < 0;
   });
@@ -149,10 +151,10 @@ ImportOutcome PlanImport(const std::vector<data::ContactRecord>& contacts,
   for (const auto& record : contacts) {
     key = KeyOf(record, key);
     while (next < order.size() && data::CompareKeys(order[next].first, key) < 0)
-      outcome.contacts.push_back(added[order[next++].second]);
+      outcome.contacts.push_back(incoming[order[next++].second].record);
     outcome.contacts.push_back(record);
   }
-  while (next < order.size()) outcome.contacts.push_back(added[order[next++].second]);
+  while (next < order.size()) outcome.contacts.push_back(incoming[order[next++].second].record);
   return outcome;
 }
 

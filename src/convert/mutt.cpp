@@ -1,6 +1,7 @@
 #include "convert/mutt.h"
 
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "convert/text.h"
 #include "platform/code_page.h"
@@ -73,7 +74,8 @@ std::string MuttQuery(const std::vector<data::ContactRecord>& records, std::stri
 }
 
 std::string MuttAliases(const std::vector<data::ContactRecord>& records) {
-  std::set<std::string> used;
+  std::unordered_set<std::string> used;
+  std::unordered_map<std::string, int> nextNumber;
   std::string out;
   for (const auto& r : records) {
     const std::string email = Text(r.email);
@@ -83,8 +85,15 @@ std::string MuttAliases(const std::vector<data::ContactRecord>& records) {
                            : NickPart(Text(r.firstName) + " " + Text(r.lastName));
     if (base.empty()) base = NickPart(DisplayName(r));
     if (base.empty()) base = "contact";
+    // Namesakes are numbered on from the last number their name took, so that each finds its
+    // number at once however many there are.
     std::string nick = base;
-    for (int n = 2; !used.insert(nick).second; ++n) nick = base + "-" + std::to_string(n);
+    if (!used.insert(nick).second) {
+      int& n = nextNumber.try_emplace(base, 2).first->second;
+      do {
+        nick = base + "-" + std::to_string(n++);
+      } while (!used.insert(nick).second);
+    }
     std::string name = ToUtf8(DisplayName(r));
     // A name with the characters of an address list is quoted, as RFC 5322 has it.
     if (name.find_first_of(",.;:()<>@\"\\[]") != std::string::npos) {

@@ -234,7 +234,11 @@ std::string TrimTrailing(std::string_view text) {
 namespace convert {
 
 std::string AsciiFold(std::string_view utf8) {
-  auto t = MakeTransliterator("Any-Latin; Latin-ASCII");
+  // Most names are ASCII already; the transliterator is made once, as making it is slow.
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; }))
+    return std::string(utf8);
+  thread_local const std::unique_ptr<icu::Transliterator> t =
+      MakeTransliterator("Any-Latin; Latin-ASCII");
   icu::UnicodeString s = icu::UnicodeString::fromUTF8(
       icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
   if (t) t->transliterate(s);

@@ -54,23 +54,60 @@ class RecordMaker {
     data::SetField(second, lines.second);
   }
 
-  // A country or region longer than its two characters: its ISO code where the tables know
-  // the name, else cut.
+  // A country or region as its ISO code where the tables know the name (or, for a country,
+  // the code as written); a short value they do not know stays as it is. A longer one is
+  // never cut to two letters, which would read as some other place's code: it is set aside
+  // for a free address line.
   template <typename Lookup>
   void PutCode(data::Field<2>& target, const std::string& field, const std::string& utf8,
-               Lookup lookup) {
+               bool lookUpShort, Lookup lookup, std::vector<std::string>& setAside) {
     const std::string value = TrimBlanks(utf8);
     if (value.empty()) return;
-    if (ToPcText(value).bytes.size() <= 2) {
+    const bool isShort = ToPcText(value).bytes.size() <= 2;
+    if (!isShort || lookUpShort) {
+      if (const std::optional<std::string> code = lookup(value)) {
+        data::SetField(target, *code);
+        return;
+      }
+    }
+    if (isShort) {
       PutText(target, field, value);
       return;
     }
-    const std::optional<std::string> code = lookup(value);
-    if (!code) {
-      PutText(target, field, value);
-      return;
+    setAside.push_back(value);
+  }
+
+  // The places the tables did not know, whole, in the address lines left free (the region
+  // before the country, as an address is written), joined on one line where only one is
+  // free; what still finds no room is reported.
+  void PutInFreeLines(data::Field<40>& first, data::Field<40>& second,
+                      const std::vector<std::string>& places) {
+    data::Field<40>* placedIn = nullptr;
+    for (const std::string& place : places) {
+      std::string pc = Pc("address", place);
+      std::replace(pc.begin(), pc.end(), '\n', ' ');  // one line only
+      pc = data::Trim(pc);
+      if (pc.empty()) continue;
+      data::Field<40>* free = nullptr;
+      if (data::Trim(data::FieldText(first)).empty()) {
+        free = &first;
+      } else if (data::Trim(data::FieldText(second)).empty()) {
+        free = &second;
+      }
+      if (free != nullptr && pc.size() <= 40) {
+        data::SetField(*free, pc);
+        placedIn = free;
+        continue;
+      }
+      if (placedIn != nullptr) {
+        const std::string joined = data::Trim(data::FieldText(*placedIn)) + ", " + pc;
+        if (joined.size() <= 40) {
+          data::SetField(*placedIn, joined);
+          continue;
+        }
+      }
+      Warn("address", "no room for \"" + place + "\": dropped");
     }
-    data::SetField(target, *code);
   }
 
  private:
@@ -135,12 +172,18 @@ data::ContactRecord ToRecord(const IncomingContact& contact, DefaultVisibility v
   m.PutText(r.city, "city", contact.city);
   m.PutText(r.zip, "zip", contact.zip);
 
-  m.PutCode(r.country, "country", contact.country,
-            [&](const std::string& name) { return isoCodes.CountryCode(name); });
+  std::vector<std::string> unknownCountry;
+  std::vector<std::string> unknownRegion;
+  m.PutCode(
+      r.country, "country", contact.country, true,
+      [&](const std::string& name) { return isoCodes.CountryCode(name); }, unknownCountry);
   // A region is looked up within the record's country where it has one.
   const std::string country = platform::UpperCase(data::Trim(data::FieldText(r.country)));
-  m.PutCode(r.state, "state", contact.state,
-            [&](const std::string& name) { return isoCodes.RegionCode(name, country); });
+  m.PutCode(
+      r.state, "state", contact.state, false,
+      [&](const std::string& name) { return isoCodes.RegionCode(name, country); }, unknownRegion);
+  unknownRegion.insert(unknownRegion.end(), unknownCountry.begin(), unknownCountry.end());
+  m.PutInFreeLines(r.address1, r.address2, unknownRegion);
 
   data::Field<14>* slots[] = {&r.keyword1, &r.keyword2, &r.keyword3};
   std::size_t used = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // An incoming contact made into a record: each value in the PC character set, cut to its
 // field with a warning, the street and the note broken into their two lines, a country or
-// region written out in full stored as its code. The keywords are those given; the import
+// region written out in full stored as its code (one the tables do not know kept whole in a
+// free address line). The keywords are those given; the import
 // matches them against the keyword file afterwards.
 #include <vector>
 

@@ -18,11 +18,14 @@ constexpr std::array<std::uint8_t, 16> kNamespace = {
 
 std::array<std::uint8_t, 20> Sha1(std::string_view bytes) {
   std::uint32_t h[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
-  std::string message(bytes);
+  // The message with its padding, made at its full length at once: every card's UID is one.
   const std::uint64_t bitLength = static_cast<std::uint64_t>(bytes.size()) * 8;
-  message.push_back(static_cast<char>(0x80));
-  while (message.size() % 64 != 56) message.push_back('\0');
-  for (int i = 7; i >= 0; --i) message.push_back(static_cast<char>((bitLength >> (i * 8)) & 0xFF));
+  std::string message((bytes.size() + 8) / 64 * 64 + 64, '\0');
+  std::memcpy(message.data(), bytes.data(), bytes.size());
+  message[bytes.size()] = static_cast<char>(0x80);
+  for (int i = 0; i < 8; ++i)
+    message[message.size() - 1 - static_cast<std::size_t>(i)] =
+        static_cast<char>((bitLength >> (i * 8)) & 0xFF);
   for (std::size_t block = 0; block < message.size(); block += 64) {
     std::uint32_t w[80];
     for (int t = 0; t < 16; ++t) {
@@ -33,29 +36,19 @@ std::array<std::uint8_t, 20> Sha1(std::string_view bytes) {
     }
     for (int t = 16; t < 80; ++t) w[t] = Rotate(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
     std::uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4];
-    for (int t = 0; t < 80; ++t) {
-      std::uint32_t f = 0;
-      std::uint32_t k = 0;
-      if (t < 20) {
-        f = (b & c) | (~b & d);
-        k = 0x5A827999;
-      } else if (t < 40) {
-        f = b ^ c ^ d;
-        k = 0x6ED9EBA1;
-      } else if (t < 60) {
-        f = (b & c) | (b & d) | (c & d);
-        k = 0x8F1BBCDC;
-      } else {
-        f = b ^ c ^ d;
-        k = 0xCA62C1D6;
-      }
+    // The four rounds of twenty steps each, apart: no choice of function inside the loop.
+    const auto step = [&](std::uint32_t f, std::uint32_t k, int t) {
       const std::uint32_t next = Rotate(a, 5) + f + e + k + w[t];
       e = d;
       d = c;
       c = Rotate(b, 30);
       b = a;
       a = next;
-    }
+    };
+    for (int t = 0; t < 20; ++t) step((b & c) | (~b & d), 0x5A827999, t);
+    for (int t = 20; t < 40; ++t) step(b ^ c ^ d, 0x6ED9EBA1, t);
+    for (int t = 40; t < 60; ++t) step((b & c) | (b & d) | (c & d), 0x8F1BBCDC, t);
+    for (int t = 60; t < 80; ++t) step(b ^ c ^ d, 0xCA62C1D6, t);
     h[0] += a;
     h[1] += b;
     h[2] += c;

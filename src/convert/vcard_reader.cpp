@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <optional>
 #include <set>
 #include <utility>
@@ -256,54 +257,59 @@ bool ParseLine(std::string_view line, Property& p) {
   return !p.name.empty();
 }
 
-// The physical lines of a vCard text joined into content lines, all of them in one buffer:
-// a line that starts with a blank continues the one before (folding), and so does the line
-// after a quoted-printable value that ends with "=" (a soft line break).
+// The physical lines of a vCard text joined into content lines, one at a time: a line that
+// starts with a blank continues the one before (folding), and so does the line after a
+// quoted-printable value that ends with "=" (a soft line break). The lines given stay where
+// they are until Forget, so that a card's properties can point into them while the lines
+// of the cards before are gone: a large file is never held twice.
 class ContentLines {
  public:
-  explicit ContentLines(std::string_view bytes) {
-    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-    text_.reserve(bytes.size());
-    bool softBreak = false;  // the last line was quoted-printable and ended with "="
-    std::size_t i = 0;
-    while (i <= bytes.size()) {
-      std::size_t end = i;
-      while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
-      const std::string_view physical = bytes.substr(i, end - i);
-      if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n') ++end;
-      i = end + 1;
-      if (softBreak) {
-        text_.pop_back();
-        --spans_.back().second;
-        Append(physical);
-      } else if (!physical.empty() && (physical[0] == ' ' || physical[0] == '\t') &&
-                 !spans_.empty()) {
-        Append(physical.substr(1));
-      } else if (!physical.empty()) {
-        spans_.emplace_back(text_.size(), 0);
-        Append(physical);
-      } else {
-        softBreak = false;
-        continue;
-      }
-      const std::string_view last = Line(spans_.size() - 1);
-      softBreak = !last.empty() && last.back() == '=' && IsQuotedPrintable(last);
-    }
+  explicit ContentLines(std::string_view bytes) : bytes_(bytes) {
+    if (bytes_.starts_with("\xEF\xBB\xBF")) bytes_.remove_prefix(3);
   }
 
-  std::size_t Count() const { return spans_.size(); }
-  std::string_view Line(std::size_t k) const {
-    return std::string_view(text_).substr(spans_[k].first, spans_[k].second);
+  // The next content line; false after the last.
+  bool Next(std::string_view& line) {
+    bool have = false;
+    bool softBreak = false;  // the line so far is quoted-printable and ends with "="
+    while (at_ <= bytes_.size()) {
+      std::size_t end = at_;
+      while (end < bytes_.size() && bytes_[end] != '\r' && bytes_[end] != '\n') ++end;
+      const std::string_view physical = bytes_.substr(at_, end - at_);
+      std::size_t next = end;
+      if (next + 1 < bytes_.size() && bytes_[next] == '\r' && bytes_[next + 1] == '\n') ++next;
+      ++next;
+      if (have && softBreak) {
+        lines_.back().pop_back();
+        lines_.back().append(physical);
+      } else if (physical.empty()) {
+        softBreak = false;
+        at_ = next;
+        continue;
+      } else if (have && (physical[0] == ' ' || physical[0] == '\t')) {
+        lines_.back().append(physical.substr(1));
+      } else if (have) {
+        break;  // the next content line begins here, for the next call
+      } else {
+        lines_.emplace_back(physical);
+        have = true;
+      }
+      at_ = next;
+      const std::string& current = lines_.back();
+      softBreak = !current.empty() && current.back() == '=' && IsQuotedPrintable(current);
+    }
+    if (!have) return false;
+    line = lines_.back();
+    return true;
   }
+
+  // The lines given so far are no longer looked at.
+  void Forget() { lines_.clear(); }
 
  private:
-  void Append(std::string_view piece) {
-    text_.append(piece);
-    spans_.back().second += piece.size();
-  }
-
-  std::string text_;
-  std::vector<std::pair<std::size_t, std::size_t>> spans_;  // offset and length in text_
+  std::string_view bytes_;
+  std::size_t at_ = 0;
+  std::deque<std::string> lines_;  // a deque: a line keeps its place as lines are added
 };
 
 // The one of several that the record keeps: the preferred, else a work one where that
@@ -461,15 +467,25 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
   if (!notes.empty()) c.note = notes.front();
   NoteMore(c, "NOTE", notes.size());
   for (const std::string& name : notHeld) c.notHeld.push_back(name);
-  c.source = source + (fn.empty() ? "" : " (" + fn + ")");
+  // A card without FN is named as its record will be, else by its e-mail.
+  std::string name = fn;
+  if (name.empty() && c.kind != Kind::kOrganization)
+    name = TrimBlanks(c.firstName + " " + c.lastName);
+  if (name.empty()) name = c.organization.empty() ? c.email : c.organization;
+  c.source = source + (name.empty() ? "" : " (" + name + ")");
   return c;
 }
 
 }  // namespace
 
 ReadResult ReadVcards(std::string_view bytes, const std::string& label) {
+  return ReadVcards(bytes, label, nullptr);
+}
+
+ReadResult ReadVcards(std::string_view bytes, const std::string& label,
+                      const std::function<void(IncomingContact&&)>& each) {
   ReadResult result;
-  const ContentLines lines(bytes);
+  ContentLines lines(bytes);
   const std::string prefix = label.empty() ? "" : label + ": ";
   std::vector<Property> card;
   std::size_t cards = 0;
@@ -479,15 +495,18 @@ ReadResult ReadVcards(std::string_view bytes, const std::string& label) {
     if (IsGroup(card))
       result.warnings.push_back(
           Warning{source, "KIND", "a group of contacts, not a contact; left out"});
+    else if (each)
+      each(MakeContact(card, source));
     else
       result.contacts.push_back(MakeContact(card, source));
   };
-  for (std::size_t k = 0; k < lines.Count(); ++k) {
+  for (std::string_view line; lines.Next(line);) {
     Property p;
-    if (!ParseLine(lines.Line(k), p)) continue;
+    if (!ParseLine(line, p)) continue;
     if (p.Is("BEGIN") && EqualsNoCase(Trimmed(p.Value()), "VCARD")) {
       if (depth++ == 0) {
         card.clear();
+        lines.Forget();  // the cards before are done with; p is not looked at again
         ++cards;
       }
       continue;

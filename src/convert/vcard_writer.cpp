@@ -1,5 +1,6 @@
 #include "convert/vcard_writer.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "convert/text.h"
@@ -31,6 +32,9 @@ bool IsContinuationByte(char c) {
 }  // namespace
 
 std::string EscapeText(std::string_view utf8) {
+  if (std::none_of(utf8.begin(), utf8.end(),
+                   [](char c) { return c == '\\' || c == ',' || c == ';' || c == '\n'; }))
+    return std::string(utf8);
   std::string out;
   out.reserve(utf8.size());
   for (char c : utf8) {

@@ -85,7 +85,6 @@ TEST_F(ToRecordTest, CountriesAndRegionsWrittenOutBecomeTheirCodes) {
       {"US", "New York", "US", "NY", false},
       {"", "California", "", "CA", false},
       {"DEU", "", "DE", "", false},
-      {"Atlantis", "", "At", "", true},
   };
   for (const Case& k : cases) {
     IncomingContact c;
@@ -95,6 +94,59 @@ TEST_F(ToRecordTest, CountriesAndRegionsWrittenOutBecomeTheirCodes) {
     EXPECT_EQ(data::Trim(data::FieldText(r.country)), k.countryCode) << k.country;
     EXPECT_EQ(data::Trim(data::FieldText(r.state)), k.stateCode) << k.state;
     EXPECT_EQ(!warnings.empty(), k.warned) << k.country;
+  }
+}
+
+// Names in the languages iso-codes translates to, and the short forms people write; a place
+// no table knows is kept whole in a free address line, never cut to a code-like pair.
+TEST_F(ToRecordTest, PlacesInAnyLanguageBecomeTheirCodesAndUnknownOnesAreKeptWhole) {
+  ASSERT_TRUE(iso.Available()) << "the iso-codes tables are missing";
+  struct Case {
+    std::string street, country, state;
+    std::string countryCode, stateCode, address1, address2;
+    std::string warnedField;  // "" for none
+  };
+  const Case cases[] = {
+      {"", "Deutschland", "", "DE", "", "", "", ""},
+      {"", "Polska", "mazowieckie", "PL", "14", "", "", ""},
+      {"", "Россия", "", "RU", "", "", "", ""},
+      {"", "Ελλάδα", "", "GR", "", "", "", ""},
+      {"", "ΕΛΛΑΔΑ", "", "GR", "", "", "", ""},
+      {"", "USA", "", "US", "", "", "", ""},
+      {"", "UK", "", "GB", "", "", "", ""},
+      {"", "u.s.a.", "", "US", "", "", "", ""},
+      {"", "Österreich", "", "AT", "", "", "", ""},
+      {"", "osterreich", "", "AT", "", "", "", ""},
+      {"", "Royaume-Uni", "", "GB", "", "", "", ""},
+      {"", "uk", "", "GB", "", "", "", ""},
+      {"", "de", "", "de", "", "", "", ""},  // two characters stay as written
+      {"", "", "MAZOWIECKIE", "", "14", "", "", ""},
+      {"", "Poland", "Mazowieckie", "PL", "14", "", "", ""},
+      // France's regions have three-letter codes the two-character field cannot hold.
+      {"", "France", "Île-de-France", "FR", "", "Île-de-France", "", ""},
+      {"", "Atlantis", "", "", "", "Atlantis", "", ""},
+      {"1 Main St", "Atlantis", "", "", "", "1 Main St", "Atlantis", ""},
+      {"1 Main St", "Atlantis", "Elsewhere", "", "", "1 Main St", "Elsewhere, Atlantis", ""},
+      {"1 Main St\nFlat 2", "Atlantis", "", "", "", "1 Main St", "Flat 2", "address"},
+      {"", "XY", "", "XY", "", "", "", ""},
+      {"", "At\nlantis", "", "", "", "At lantis", "", ""},  // a line of its own
+  };
+  for (const Case& k : cases) {
+    IncomingContact c;
+    c.street = k.street;
+    c.country = k.country;
+    c.state = k.state;
+    const auto r = Make(c);
+    const std::string what = k.country + " / " + k.state;
+    EXPECT_EQ(Trim(FieldText(r.country)), k.countryCode) << what;
+    EXPECT_EQ(Trim(FieldText(r.state)), k.stateCode) << what;
+    EXPECT_EQ(ToUtf8(Trim(FieldText(r.address1))), k.address1) << what;
+    EXPECT_EQ(ToUtf8(Trim(FieldText(r.address2))), k.address2) << what;
+    if (k.warnedField.empty()) {
+      EXPECT_TRUE(warnings.empty()) << what << ": " << warnings.front().text;
+    } else {
+      EXPECT_TRUE(Warned(k.warnedField)) << what;
+    }
   }
 }
 

@@ -18,6 +18,7 @@
 #include "convert/to_record.h"
 #include "convert/vcard_reader.h"
 #include "fuzz/fuzz_input.h"
+#include "platform/code_page.h"
 
 namespace fuzz {
 
@@ -114,6 +115,8 @@ void CheckCuts(const convert::IncomingContact& contact, const data::ContactRecor
 
 // The record that a format gives back for r: what its reading rules make of what it holds.
 data::ContactRecord AsReadBack(data::ContactRecord r, convert::Format format) {
+  // UK, which people write for the United Kingdom, comes back as its ISO code.
+  if (platform::UpperCase(Text(r.country)) == "UK") data::SetField(r.country, "GB");
   const std::string phone = Text(r.phone);
   const std::string extension = Text(r.extension);
   if (format == convert::Format::kCsv) {
