@@ -43,6 +43,17 @@ class RecordMaker {
     Put(target, field, pc);
   }
 
+  // A number too long for its field loses its blanks, then its hyphens, dots and
+  // parentheses, each from the left and only as many as it must: every digit and the leading
+  // "+" stay. Only a number whose digits alone are too long is cut.
+  template <std::size_t N>
+  void PutPhone(data::Field<N>& target, const std::string& field, const std::string& utf8) {
+    if (TrimBlanks(utf8).empty()) return;
+    std::string pc = Pc(field, TrimBlanks(utf8));
+    std::replace(pc.begin(), pc.end(), '\n', ' ');
+    Put(target, field, FitPhone(data::Trim(pc), N));
+  }
+
   template <std::size_t N>
   void PutTwo(data::Field<N>& first, data::Field<N>& second, const std::string& field,
               const std::string& utf8) {
@@ -79,6 +90,16 @@ class RecordMaker {
 };
 
 }  // namespace
+
+std::string FitPhone(std::string number, std::size_t width) {
+  for (const char* separators : {" ", "-", ".", "()"}) {
+    for (std::size_t at = number.find_first_of(separators);
+         at != std::string::npos && number.size() > width;
+         at = number.find_first_of(separators, at))
+      number.erase(at, 1);
+  }
+  return number;
+}
 
 TwoLines BreakInTwo(const std::string& pcText, std::size_t width) {
   TwoLines lines;
@@ -127,9 +148,9 @@ data::ContactRecord ToRecord(const IncomingContact& contact, DefaultVisibility v
   m.PutText(r.lastName, "last name", contact.lastName);
   m.PutText(r.firstName, "first name", contact.firstName);
   m.PutText(r.organization, "organization", contact.organization);
-  m.PutText(r.phone, "phone", contact.phone);
+  m.PutPhone(r.phone, "phone", contact.phone);
   m.PutText(r.extension, "extension", contact.extension);
-  m.PutText(r.fax, "fax", contact.fax);
+  m.PutPhone(r.fax, "fax", contact.fax);
   m.PutText(r.email, "e-mail", contact.email);
   m.PutTwo(r.address1, r.address2, "address", contact.street);
   m.PutText(r.city, "city", contact.city);

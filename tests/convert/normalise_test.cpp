@@ -117,8 +117,12 @@ TEST(IncomingContacts, CsvRowAndVcardGiveTheSameRecord) {
       {{"Ann Lee", "", "555-1234 ext. 123456", ""},
        {"1", "Lee", "Ann", "", "555-1234", "1234"},
        {"extension"}},
+      // A long number loses its separators instead, from the left, until it fits.
       {{"Ann Lee", "", "+44 (0)20 7946 0000 x5", ""},
-       {"1", "Lee", "Ann", "", "+44 (0)20 7946", "5"},
+       {"1", "Lee", "Ann", "", "+4402079460000", "5"}},
+      {{"Ann Lee", "", "+49 171 2345678", ""}, {"1", "Lee", "Ann", "", "+49171 2345678", ""}},
+      {{"Ann Lee", "", "0044 20 7946 000012", ""},
+       {"1", "Lee", "Ann", "", "00442079460000", ""},
        {"phone"}},
   };
   IsoCodes iso(ISO_CODES_JSON_DIR);

@@ -48,6 +48,34 @@ TEST_F(ToRecordTest, ValuesCutToTheirFieldsWithAWarning) {
   EXPECT_EQ(warnings[0].Line().substr(0, 19), "card 1: last name: ");
 }
 
+// Numbers as the phones' and mail clients' exports write them, longer than the 14 characters
+// of the phone and fax fields.
+TEST_F(ToRecordTest, LongNumbersLoseTheirSeparatorsBeforeAnyDigit) {
+  struct Case {
+    std::string given, kept;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"555 1234", "555 1234", false},                   // fits: kept as written
+      {"+49 171 2345678", "+49171 2345678", false},      // only the first blank goes
+      {"(0211) 123-45-67", "(0211)12345-67", false},     // blanks, then hyphens from the left
+      {"+1 (555) 123-4567", "+1(555)1234567", false},    // all blanks before any hyphen
+      {"030.1234.5678.90", "03012345678.90", false},     // dots after blanks and hyphens
+      {"+49 (0) 30 12345678", "+4903012345678", false},  // parentheses last, both kinds
+      {"+49 30 1234567890", "+4930123456789", true},     // the digits alone are too long
+  };
+  for (const Case& k : cases) {
+    IncomingContact c;
+    c.phone = k.given;
+    c.fax = k.given;
+    const auto r = Make(c);
+    EXPECT_EQ(Trim(FieldText(r.phone)), k.kept) << k.given;
+    EXPECT_EQ(Trim(FieldText(r.fax)), k.kept) << k.given;
+    EXPECT_EQ(Warned("phone"), k.warned) << k.given;
+    EXPECT_EQ(Warned("fax"), k.warned) << k.given;
+  }
+}
+
 TEST_F(ToRecordTest, CharactersTheCodePageLacksAreTransliterated) {
   struct Case {
     std::string utf8, pc;

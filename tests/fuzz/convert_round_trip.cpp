@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert/csv.h"
@@ -83,9 +84,30 @@ void CheckCuts(const convert::IncomingContact& contact, const data::ContactRecor
   check("last name", contact.lastName, Text(r.lastName));
   check("first name", contact.firstName, Text(r.firstName));
   check("organization", contact.organization, Text(r.organization));
-  check("phone", contact.phone, Text(r.phone));
   check("extension", contact.extension, Text(r.extension));
-  check("fax", contact.fax, Text(r.fax));
+  // A phone or fax may lose blanks, hyphens, dots and parentheses to fit; without a warning
+  // it keeps every other character, in its order.
+  auto checkPhone = [&](const char* field, const std::string& utf8, const std::string& kept) {
+    std::string pc = convert::ToPcText(convert::TrimBlanks(utf8)).bytes;
+    std::replace(pc.begin(), pc.end(), '\n', ' ');
+    pc = data::Trim(pc);
+    std::size_t at = 0;
+    bool whole = true;
+    for (char c : pc) {
+      if (at < kept.size() && kept[at] == c) {
+        ++at;
+      } else if (std::string_view(" -.()").find(c) == std::string_view::npos) {
+        whole = false;
+      }
+    }
+    if (whole && at == kept.size()) return;
+    for (const convert::Warning& w : warnings)
+      if (w.source == contact.source && w.field == field) return;
+    std::fprintf(stderr, "%s: \"%s\" kept as \"%s\"\n", field, pc.c_str(), kept.c_str());
+    Check(false, "a number lost more than its separators without a warning");
+  };
+  checkPhone("phone", contact.phone, Text(r.phone));
+  checkPhone("fax", contact.fax, Text(r.fax));
   check("e-mail", contact.email, Text(r.email));
   check("city", contact.city, Text(r.city));
   check("zip", contact.zip, Text(r.zip));
