@@ -37,21 +37,34 @@ PhoneNumber SplitPhone(std::string_view value) {
     result.number = TrimBlanks(parts[0]);
     return result;
   }
-  // "555-1234 x12", "555-1234 ext. 12", "555-1234 extension 12": digits at the end behind a
-  // marker.
+  // "555-1234 ext. x12": a word behind "ext" or "extension" is the extension, whatever it
+  // holds, as the extension column of a spreadsheet may.
+  const std::string lower = AsciiLower(text);
+  auto isLetter = [](char c) { return c >= 'a' && c <= 'z'; };
+  for (std::size_t at = lower.find("ext"); at != std::string::npos;
+       at = lower.find("ext", at + 1)) {
+    if (at > 0 && isLetter(lower[at - 1])) continue;  // "next", "text"
+    std::size_t end = at + 3;
+    if (lower.compare(end, 6, "ension") == 0) end += 6;
+    const bool dot = end < lower.size() && lower[end] == '.';
+    if (dot) ++end;
+    if (end < lower.size() && !dot && isLetter(lower[end])) continue;  // "extra"
+    const std::string word = TrimBlanks(text.substr(end));
+    if (word.empty() || word.find_first_of(" \t") != std::string::npos) continue;
+    result.number = TrimBlanks(text.substr(0, at));
+    result.extension = word;
+    return result;
+  }
+  // "555-1234 x12", "555-1234x12": digits at the end behind an "x".
   std::size_t digits = text.size();
   while (digits > 0 && text[digits - 1] >= '0' && text[digits - 1] <= '9') --digits;
   if (digits < text.size()) {
     std::size_t mark = digits;
     while (mark > 0 && (text[mark - 1] == ' ' || text[mark - 1] == '.')) --mark;
-    const std::string before = AsciiLower(text.substr(0, mark));
-    for (std::string_view marker : {"extension", "ext", "x"}) {
-      if (before.ends_with(marker)) {
-        const std::size_t start = before.size() - marker.size();
-        result.extension = text.substr(digits);
-        result.number = TrimBlanks(text.substr(0, start));
-        return result;
-      }
+    if (mark > 0 && (text[mark - 1] == 'x' || text[mark - 1] == 'X')) {
+      result.extension = text.substr(digits);
+      result.number = TrimBlanks(text.substr(0, mark - 1));
+      return result;
     }
   }
   result.number = text;

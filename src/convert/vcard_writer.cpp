@@ -77,6 +77,13 @@ void AppendFolded(std::string& out, std::string_view line) {
   out += "\r\n";
 }
 
+std::string TelText(const std::string& phone, const std::string& extension) {
+  if (extension.empty()) return phone;
+  const bool number = extension.find_first_not_of("0123456789") == std::string::npos;
+  const std::string marked = (number ? "x" : "ext. ") + extension;
+  return phone.empty() ? marked : phone + " " + marked;
+}
+
 std::string WriteVcard(const data::ContactRecord& record, VcardVersion version,
                        const std::string& uid) {
   const bool v4 = version == VcardVersion::k4;
@@ -118,14 +125,9 @@ std::string WriteVcard(const data::ContactRecord& record, VcardVersion version,
 
   const std::string phone = Value(record.phone);
   const std::string extension = Value(record.extension);
-  if (!phone.empty()) {
-    std::string number = phone;
-    if (!extension.empty()) number += " x" + extension;
+  if (!phone.empty() || !extension.empty()) {
     line((v4 ? "TEL;VALUE=text;TYPE=\"work,voice\":" : "TEL;TYPE=WORK,VOICE:") +
-         EscapeText(number));
-  } else if (!extension.empty()) {
-    line((v4 ? "TEL;VALUE=text;TYPE=\"work,voice\":x" : "TEL;TYPE=WORK,VOICE:x") +
-         EscapeText(extension));
+         EscapeText(TelText(phone, extension)));
   }
   const std::string fax = Value(record.fax);
   if (!fax.empty()) line((v4 ? "TEL;VALUE=text;TYPE=fax:" : "TEL;TYPE=FAX:") + EscapeText(fax));

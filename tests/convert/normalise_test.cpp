@@ -25,6 +25,16 @@ TEST(SplitPhone, ExtensionsInTheirSpellings) {
       {"tel:+1-555-1234;ext=7", "+1-555-1234", "7"},
       {"TEL:+1-555;phone-context=x", "+1-555", ""},
       {"+44 20 7946 0000", "+44 20 7946 0000", ""},
+      // An extension that is no number, behind the word that marks it.
+      {"555-1234 ext. x12", "555-1234", "x12"},
+      {"ext. A1", "", "A1"},
+      {"555 1234 EXT B", "555 1234", "B"},
+      {"555-1234 ext. 12", "555-1234", "12"},
+      // Words that only hold the letters, and more than one word, mark none.
+      {"Next door 555", "Next door 555", ""},
+      {"555 extra", "555 extra", ""},
+      {"555 ext. see note", "555 ext. see note", ""},
+      {"555 xyz", "555 xyz", ""},
   };
   for (const PhoneCase& c : cases) {
     const PhoneNumber p = SplitPhone(c.value);

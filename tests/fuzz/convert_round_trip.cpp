@@ -13,6 +13,7 @@
 #include "convert/text.h"
 #include "convert/to_record.h"
 #include "convert/vcard_reader.h"
+#include "convert/vcard_writer.h"
 #include "fuzz/fuzz_input.h"
 
 namespace fuzz {
@@ -127,11 +128,11 @@ data::ContactRecord AsReadBack(data::ContactRecord r, convert::Format format) {
     }
     return r;
   }
-  // A card's TEL is the number with " x" and the extension behind it, parted again as any
-  // TEL is: a phone that itself ends in an extension marker or is a tel: URI parts otherwise.
+  // A card's TEL is the number with its extension behind a marker, parted again as any TEL
+  // is: a phone that itself holds an extension marker or is a tel: URI parts otherwise.
   if (!phone.empty() || !extension.empty()) {
     const convert::PhoneNumber read =
-        convert::SplitPhone(convert::ToUtf8(extension.empty() ? phone : phone + " x" + extension));
+        convert::SplitPhone(convert::TelText(convert::ToUtf8(phone), convert::ToUtf8(extension)));
     data::SetField(r.phone, convert::ToPcText(read.number).bytes);
     data::SetField(r.extension, convert::ToPcText(read.extension).bytes);
   }

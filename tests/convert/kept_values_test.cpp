@@ -1,0 +1,155 @@
+// What an import keeps of the files that phones, mail clients and spreadsheets write: every
+// value that a record can hold, in the field that holds it, and the same records again after
+// an export and an import into an empty directory.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cli.h"
+#include "data/contact_record.h"
+#include "support/temp_dir.h"
+
+namespace convert {
+namespace {
+
+using testing_support::RunCli;
+
+// One exporter's file: its name tells the format.
+struct Fixture {
+  std::string name;
+  std::string bytes;
+};
+
+// The fields of a record that are not blank, by their names.
+using Fields = std::map<std::string, std::string>;
+
+template <std::size_t N>
+void Add(Fields& fields, const char* name, const data::Field<N>& field) {
+  const std::string text = data::Trim(data::FieldText(field));
+  if (!text.empty()) fields[name] = text;
+}
+
+Fields FieldsOf(const data::ContactRecord& r) {
+  Fields f;
+  Add(f, "category", r.category);
+  Add(f, "lastName", r.lastName);
+  Add(f, "firstName", r.firstName);
+  Add(f, "organization", r.organization);
+  Add(f, "phone", r.phone);
+  Add(f, "extension", r.extension);
+  Add(f, "fax", r.fax);
+  Add(f, "email", r.email);
+  Add(f, "address1", r.address1);
+  Add(f, "address2", r.address2);
+  Add(f, "city", r.city);
+  Add(f, "state", r.state);
+  Add(f, "zip", r.zip);
+  Add(f, "country", r.country);
+  Add(f, "keyword1", r.keyword1);
+  Add(f, "keyword2", r.keyword2);
+  Add(f, "keyword3", r.keyword3);
+  Add(f, "notes1", r.notes1);
+  Add(f, "notes2", r.notes2);
+  return f;
+}
+
+std::vector<data::ContactRecord> Records(const std::string& bytes) {
+  std::vector<data::ContactRecord> records(bytes.size() / data::kContactRecordLength);
+  if (!records.empty()) std::memcpy(records.data(), bytes.data(), bytes.size());
+  return records;
+}
+
+std::string Describe(const Fields& fields) {
+  std::string text;
+  for (const auto& [name, value] : fields) text += name + "=\"" + value + "\" ";
+  return text;
+}
+
+struct Case {
+  std::string fault;
+  Fixture input;
+  std::vector<Fields> records;  // in the order of the contact file
+  std::string warnings{};       // standard error as it must read
+};
+
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = {
+      {"a phone's long numbers lose separators, not digits",
+       {"phone.vcf",
+        "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Berger;Anna\r\nTEL;CELL;PREF:+49 171 2345678\r\n"
+        "TEL;FAX:+49 (0) 30 12345678\r\nEND:VCARD\r\n"},
+       {{{"category", "3"},
+         {"lastName", "Berger"},
+         {"firstName", "Anna"},
+         {"phone", "+49171 2345678"},
+         {"fax", "+4903012345678"}}}},
+      {"an extension that is no number stays the extension",
+       {"desktop.vcf",
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Carter;Cy;;;\r\nFN:Cy Carter\r\n"
+        "TEL;TYPE=WORK,VOICE:555-0100 ext. x12\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Carter;Di;;;\r\nFN:Di Carter\r\n"
+        "TEL;TYPE=WORK,VOICE:ext. A1\r\nEND:VCARD\r\n"},
+       {{{"category", "3"},
+         {"lastName", "Carter"},
+         {"firstName", "Cy"},
+         {"phone", "555-0100"},
+         {"extension", "x12"}},
+        {{"category", "3"}, {"lastName", "Carter"}, {"firstName", "Di"}, {"extension", "A1"}}}},
+  };
+  return cases;
+}
+
+TEST(KeptValues, EachExportersFileGivesTheRecordsItHolds) {
+  for (const Case& c : Cases()) {
+    testing_support::TempDir dir;
+    dir.MakeDirectory("DATA");
+    dir.Write(c.input.name, c.input.bytes);
+    const auto r = RunCli({"import", dir.HostPath("DATA"), dir.HostPath(c.input.name)});
+    ASSERT_EQ(r.status, 0) << c.fault << ": " << r.err;
+    EXPECT_EQ(r.err, c.warnings) << c.fault;
+    const auto records = Records(dir.Read("DATA/CONTACTS.DAT"));
+    ASSERT_EQ(records.size(), c.records.size()) << c.fault << ": " << r.out;
+    for (std::size_t i = 0; i < records.size(); ++i)
+      EXPECT_EQ(FieldsOf(records[i]), c.records[i])
+          << c.fault << ", record " << i + 1 << ": " << Describe(FieldsOf(records[i]));
+  }
+}
+
+// The records that the fixtures gave, exported in each format and imported into an empty
+// directory, come back byte for byte.
+TEST(KeptValues, TheRecordsMakeTheRoundTripWhole) {
+  testing_support::TempDir dir;
+  dir.MakeDirectory("SOURCE");
+  std::vector<std::string> args = {"import", dir.HostPath("SOURCE")};
+  for (const Case& c : Cases()) {
+    dir.Write(c.input.name, c.input.bytes);
+    args.push_back(dir.HostPath(c.input.name));
+  }
+  const auto first = RunCli(args);
+  ASSERT_EQ(first.status, 0) << first.err;
+  const std::string contacts = dir.Read("SOURCE/CONTACTS.DAT");
+  ASSERT_FALSE(contacts.empty());
+  for (const std::string format : {"vcard4", "vcard3", "csv"}) {
+    const std::string out = dir.HostPath("export." + format);
+    const auto exported = RunCli({"export", "--format", format, "-o", out, dir.HostPath("SOURCE")});
+    ASSERT_EQ(exported.status, 0) << format << ": " << exported.err;
+    dir.MakeDirectory("TARGET-" + format);
+    const auto imported = RunCli({"import", dir.HostPath("TARGET-" + format), out});
+    ASSERT_EQ(imported.status, 0) << format << ": " << imported.err;
+    EXPECT_EQ(imported.err, "") << format;
+    const std::string got = dir.Read("TARGET-" + format + "/CONTACTS.DAT");
+    EXPECT_EQ(got.size(), contacts.size()) << format << ": " << imported.out;
+    const auto want = Records(contacts);
+    const auto have = Records(got);
+    for (std::size_t i = 0; i < std::min(want.size(), have.size()); ++i)
+      EXPECT_EQ(std::memcmp(&want[i], &have[i], sizeof want[i]), 0)
+          << format << ", record " << i + 1 << ": " << Describe(FieldsOf(have[i])) << "\nnot\n"
+          << Describe(FieldsOf(want[i]));
+  }
+}
+
+}  // namespace
+}  // namespace convert
