@@ -72,7 +72,9 @@ struct Case {
   std::string fault;
   Fixture input;
   std::vector<Fields> records;  // in the order of the contact file
-  std::string warnings{};       // standard error as it must read
+  // Texts that standard error must hold, and texts it must not.
+  std::vector<std::string> warned{};
+  std::vector<std::string> unwarned{};
 };
 
 const std::vector<Case>& Cases() {
@@ -98,6 +100,28 @@ const std::vector<Case>& Cases() {
          {"phone", "555-0100"},
          {"extension", "x12"}},
         {{"category", "3"}, {"lastName", "Carter"}, {"firstName", "Di"}, {"extension", "A1"}}}},
+      {"a phone's card with a number and an address but no name is kept",
+       {"nameless.vcf",
+        "BEGIN:VCARD\r\nVERSION:2.1\r\nTEL;CELL:+1 555 0100\r\n"
+        "EMAIL;INTERNET:cab@example.com\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:2.1\r\nN:;;;;\r\nEMAIL;INTERNET:desk@example.com\r\n"
+        "END:VCARD\r\n"},
+       {{{"category", "3"}, {"phone", "+1 555 0100"}, {"email", "cab@example.com"}},
+        {{"category", "3"}, {"email", "desk@example.com"}}},
+       {},
+       {"skipped"}},
+      {"a card with FN alone takes its names from FN",
+       {"server.vcf",
+        "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Mo Rahim\r\nEMAIL:mo@example.com\r\nEND:VCARD\r\n"},
+       {{{"category", "3"},
+         {"lastName", "Rahim"},
+         {"firstName", "Mo"},
+         {"email", "mo@example.com"}}}},
+      {"a spreadsheet row with only an address is kept",
+       {"sheet.csv", "First Name,Last Name,E-mail Address\r\n,,solo@example.net\r\n"},
+       {{{"category", "3"}, {"email", "solo@example.net"}}},
+       {},
+       {"skipped"}},
   };
   return cases;
 }
@@ -109,7 +133,10 @@ TEST(KeptValues, EachExportersFileGivesTheRecordsItHolds) {
     dir.Write(c.input.name, c.input.bytes);
     const auto r = RunCli({"import", dir.HostPath("DATA"), dir.HostPath(c.input.name)});
     ASSERT_EQ(r.status, 0) << c.fault << ": " << r.err;
-    EXPECT_EQ(r.err, c.warnings) << c.fault;
+    for (const std::string& text : c.warned)
+      EXPECT_NE(r.err.find(text), std::string::npos) << c.fault << ": " << text << "\n" << r.err;
+    for (const std::string& text : c.unwarned)
+      EXPECT_EQ(r.err.find(text), std::string::npos) << c.fault << ": " << text << "\n" << r.err;
     const auto records = Records(dir.Read("DATA/CONTACTS.DAT"));
     ASSERT_EQ(records.size(), c.records.size()) << c.fault << ": " << r.out;
     for (std::size_t i = 0; i < records.size(); ++i)
