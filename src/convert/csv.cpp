@@ -315,7 +315,7 @@ ReadResult ReadCsv(std::string_view bytes, const std::string& label) {
     const std::string n2 = get(Column::kNotes2);
     c.note = n2.empty() ? n1 : n1 + "\n" + n2;
     if (c.note.empty()) c.note = get(Column::kNotes);
-    c.notHeld = notHeld;
+    c.notHeld.insert(c.notHeld.begin(), notHeld.begin(), notHeld.end());
     std::string name =
         c.kind == Kind::kOrganization ? c.organization : TrimBlanks(c.firstName + " " + c.lastName);
     c.source = prefix + "row " + std::to_string(r + 1) + (name.empty() ? "" : " (" + name + ")");

@@ -74,10 +74,10 @@ PhoneNumber SplitPhone(std::string_view value) {
 void SettleNames(IncomingContact& c, const NameHints& hints) {
   const std::string fullName = TrimBlanks(hints.fullName);
   const bool named = !c.lastName.empty() || !c.firstName.empty();
-  // A full name that only spells the organization's name another way names no person.
-  const bool fullNameIsOrganization =
-      fullName.empty() || AsciiLower(fullName) == AsciiLower(c.organization);
-  if (hints.organization || (!c.organization.empty() && !named && fullNameIsOrganization)) {
+  // An organization's card names no person in its N; its FN is the name the client shows,
+  // which need not be the organization's own ("Tokyo Gas Co." for an ORG of another
+  // spelling), and is never split into a person's names.
+  if (hints.organization || (!c.organization.empty() && !named)) {
     c.kind = Kind::kOrganization;
     if (!named) {
       c.lastName = hints.personLast;
@@ -85,8 +85,14 @@ void SettleNames(IncomingContact& c, const NameHints& hints) {
     }
     // The full name names the organization only where no person is named: an organization
     // with a contact person and no name of its own keeps that blank.
-    if (c.organization.empty() && c.lastName.empty() && c.firstName.empty())
+    if (c.organization.empty() && c.lastName.empty() && c.firstName.empty()) {
       c.organization = fullName;
+      return;
+    }
+    const std::string said = AsciiLower(fullName);
+    if (!said.empty() && said != AsciiLower(c.organization) &&
+        said != AsciiLower(TrimBlanks(c.firstName + " " + c.lastName)))
+      c.notHeld.push_back("full name (\"" + fullName + "\")");
     return;
   }
   c.kind = Kind::kIndividual;

@@ -29,9 +29,10 @@ struct NameHints {
 };
 
 // Settles the names and kind of a contact whose reader has set its last name, first name and
-// organization from the file's own fields. A contact without a last or first name is an
-// organization's when its full name is that organization's or it has none; else its full
-// name gives the names, the last word the family name.
+// organization from the file's own fields. A contact with an organization and without a last
+// or first name is an organization's, whatever its full name says (a full name that is
+// neither the organization's nor its contact person's is reported as not held); one without
+// an organization takes its names from the full name, the last word the family name.
 void SettleNames(IncomingContact& contact, const NameHints& hints);
 
 // The visibility that a word of a CLASS or a Sensitivity column gives: nullopt for a word

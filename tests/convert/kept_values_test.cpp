@@ -117,6 +117,13 @@ const std::vector<Case>& Cases() {
          {"lastName", "Rahim"},
          {"firstName", "Mo"},
          {"email", "mo@example.com"}}}},
+      {"an organization's card is the organization's whatever its FN says",
+       {"desktop-org.vcf",
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:Tokyo Gas Co.\r\n"
+        "ORG:Tokyo Gas Co.\\, Ltd.\r\nTEL;TYPE=WORK,VOICE:+81 3 1234 5678\r\n"
+        "END:VCARD\r\n"},
+       {{{"category", "4"}, {"organization", "Tokyo Gas Co., Ltd."}, {"phone", "+813 1234 5678"}}},
+       {"not held: full name (\"Tokyo Gas Co.\")"}},
       {"a spreadsheet row with only an address is kept",
        {"sheet.csv", "First Name,Last Name,E-mail Address\r\n,,solo@example.net\r\n"},
        {{{"category", "3"}, {"email", "solo@example.net"}}},

@@ -113,7 +113,10 @@ TEST(IncomingContacts, CsvRowAndVcardGiveTheSameRecord) {
       {{"Ann Lee", "", "", ""}, {"1", "Lee", "Ann", "", "", ""}},
       {{"Mary Ann van Dyke", "", "", ""}, {"1", "Dyke", "Mary Ann van", "", "", ""}},
       {{"Cher", "", "", ""}, {"1", "Cher", "", "", "", ""}},
-      {{"Jo Doe", "Acme", "", ""}, {"1", "Doe", "Jo", "Acme", "", ""}},
+      // With an organization and no names it is the organization's, whatever the full name
+      // says; a full name that is not the organization's is reported.
+      {{"Jo Doe", "Acme", "", ""}, {"2", "", "", "Acme", "", ""}, {"not held"}},
+      {{"Tokyo Gas Co.", "Tokyo Gas", "", ""}, {"2", "", "", "Tokyo Gas", "", ""}, {"not held"}},
       {{"Acme", "Acme", "", ""}, {"2", "", "", "Acme", "", ""}},
       {{"ACME", "Acme", "", ""}, {"2", "", "", "Acme", "", ""}},
       {{"", "Acme", "", ""}, {"2", "", "", "Acme", "", ""}},
