@@ -1,5 +1,6 @@
 #include "convert/csv.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <optional>
@@ -38,6 +39,17 @@ enum class Column {
   kKeywords,  // one column of several keywords
   kNotes,
   kClass,
+  // The home address and numbers, and the other phones: taken where the record's own
+  // (work) columns of the row are empty.
+  kHomeStreet,
+  kHomeStreet2,
+  kHomeCity,
+  kHomeState,
+  kHomeZip,
+  kHomeCountry,
+  kHomePhone,
+  kHomeFax,
+  kOtherPhone,
 };
 
 constexpr std::array<std::string_view, 19> kHeader = {
@@ -88,6 +100,16 @@ const std::map<std::string, Column>& KnownColumns() {
     add(Column::kNotes, {"note", "notes", "comments"});
     add(Column::kFullName, {"name", "display name", "full name", "fn"});
     add(Column::kClass, {"sensitivity", "class", "visibility"});
+    add(Column::kHomeStreet, {"home street", "home address", "home street address"});
+    add(Column::kHomeStreet2, {"home street 2", "home address 2"});
+    add(Column::kHomeCity, {"home city"});
+    add(Column::kHomeState, {"home state", "home region", "home province"});
+    add(Column::kHomeZip, {"home postal code", "home zip code", "home zipcode", "home zip"});
+    add(Column::kHomeCountry, {"home country", "home country/region"});
+    add(Column::kHomePhone, {"home phone"});
+    add(Column::kHomeFax, {"home fax"});
+    add(Column::kOtherPhone,
+        {"mobile phone", "mobile number", "mobile", "cell phone", "other phone", "car phone"});
     return m;
   }();
   return kColumns;
@@ -260,7 +282,8 @@ ReadResult ReadCsv(std::string_view bytes, const std::string& label) {
   for (std::size_t r = 1; r < rows.size(); ++r) {
     const auto& row = rows[r];
     IncomingContact c;
-    std::map<Column, std::string> values;  // the first column with a value wins
+    std::map<Column, std::string> values;   // the first column with a value wins
+    std::map<Column, std::string> headers;  // the name of that column
     std::vector<std::string> notHeld;
     for (std::size_t k = 0; k < row.size(); ++k) {
       const std::string value = TrimBlanks(row[k]);
@@ -271,9 +294,38 @@ ReadResult ReadCsv(std::string_view bytes, const std::string& label) {
                               : "column " + std::to_string(k + 1));
         continue;
       }
-      if (!values.emplace(*columns[k], row[k]).second) notHeld.push_back(TrimBlanks(header[k]));
+      if (values.emplace(*columns[k], row[k]).second)
+        headers[*columns[k]] = TrimBlanks(header[k]);
+      else
+        notHeld.push_back(TrimBlanks(header[k]));
     }
     if (values.empty()) continue;  // a blank row
+    // The work address, else the home one; the phone and fax in the same order, then the
+    // other phones. What is not taken is reported.
+    auto takeFirst = [&](std::initializer_list<std::vector<Column>> groups) {
+      bool taken = false;
+      for (const std::vector<Column>& group : groups) {
+        const bool filled = std::any_of(group.begin(), group.end(),
+                                        [&](Column col) { return values.contains(col); });
+        if (!filled) continue;
+        for (std::size_t i = 0; i < group.size(); ++i) {
+          auto it = values.find(group[i]);
+          if (it == values.end()) continue;
+          if (!taken) {
+            values[groups.begin()->at(i)] = it->second;
+          } else {
+            notHeld.push_back(headers[group[i]]);
+          }
+        }
+        taken = true;
+      }
+    };
+    takeFirst({{Column::kAddress1, Column::kAddress2, Column::kCity, Column::kState, Column::kZip,
+                Column::kCountry},
+               {Column::kHomeStreet, Column::kHomeStreet2, Column::kHomeCity, Column::kHomeState,
+                Column::kHomeZip, Column::kHomeCountry}});
+    takeFirst({{Column::kPhone}, {Column::kHomePhone}, {Column::kOtherPhone}});
+    takeFirst({{Column::kFax}, {Column::kHomeFax}});
     auto get = [&](Column col) {
       auto it = values.find(col);
       return it == values.end() ? std::string() : TrimBlanks(it->second);

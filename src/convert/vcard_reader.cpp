@@ -71,6 +71,7 @@ struct Property {
   // The TYPE values that the choice among several properties looks at.
   bool fax = false;
   bool work = false;
+  bool home = false;
   int preference = kNoPreference;
 
   // Decoded from its transfer encoding and character set, still escaped.
@@ -171,6 +172,7 @@ std::vector<std::string> Components(const Property& p, std::size_t count) {
 void NoteType(std::string_view type, Property& p) {
   if (EqualsNoCase(type, "fax")) p.fax = true;
   if (EqualsNoCase(type, "work")) p.work = true;
+  if (EqualsNoCase(type, "home")) p.home = true;
   if (EqualsNoCase(type, "pref")) p.preference = std::min(p.preference, 1);
 }
 
@@ -306,16 +308,18 @@ class ContentLines {
   std::vector<std::pair<std::size_t, std::size_t>> spans_;  // offset and length in text_
 };
 
-// The one of several that the record keeps: the preferred, else a work one where that
-// counts, else the first.
-const Property* Choose(const std::vector<const Property*>& candidates, bool work) {
+// The one of several that the record keeps: the preferred, else a work one (the record is
+// the business card of a contact), else a home one, else the first.
+const Property* Choose(const std::vector<const Property*>& candidates) {
   const Property* best = nullptr;
   for (const Property* p : candidates)
     if (p->preference < kNoPreference && (best == nullptr || p->preference < best->preference))
       best = p;
   if (best != nullptr) return best;
   for (const Property* p : candidates)
-    if (work && p->work) return p;
+    if (p->work) return p;
+  for (const Property* p : candidates)
+    if (p->home) return p;
   return candidates.empty() ? nullptr : candidates.front();
 }
 
@@ -429,7 +433,7 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
     }
   }
   std::size_t telsKept = 0;
-  if (const Property* phone = Choose(voice, false)) {
+  if (const Property* phone = Choose(voice)) {
     const PhoneNumber number = SplitPhone(Unescape(phone->Value()));
     c.phone = number.number;
     c.extension = number.extension;
@@ -442,9 +446,9 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
   if (tels.size() > telsKept)
     notHeld.insert("TEL (" + std::to_string(tels.size() - telsKept) + " more)");
 
-  if (const Property* email = Choose(emails, true)) c.email = Text(email->Value());
+  if (const Property* email = Choose(emails)) c.email = Text(email->Value());
   NoteMore(c, "EMAIL", emails.size());
-  if (const Property* adr = Choose(addresses, true)) {
+  if (const Property* adr = Choose(addresses)) {
     const std::vector<std::string> parts = Components(*adr, 7);
     std::string street;
     for (const std::string& line : {parts[2], parts[1], parts[0]}) {

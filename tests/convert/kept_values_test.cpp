@@ -124,6 +124,74 @@ const std::vector<Case>& Cases() {
         "END:VCARD\r\n"},
        {{{"category", "4"}, {"organization", "Tokyo Gas Co., Ltd."}, {"phone", "+813 1234 5678"}}},
        {"not held: full name (\"Tokyo Gas Co.\")"}},
+      {"a desktop client's CSV: the home columns fill a record without work ones",
+       {"outlook.csv",
+        "First Name,Last Name,Company,Business Street,Business City,Business Postal Code,"
+        "Business Country/Region,Business Phone,Home Street,Home City,Home Postal Code,"
+        "Home Country/Region,Home Phone,Mobile Phone\r\n"
+        "J\xFCrgen,M\xFCller,,,,,,,Hauptstr. 1,K\xF6ln,50667,Germany,0221 123456,0171 2345678\r\n"
+        "Ann,Lee,Acme,1 Main St,Springfield,12345,United States,555-0100,2 Elm St,Shelbyville,"
+        "54321,United States,555-0199,\r\n"},
+       {{{"category", "3"},
+         {"lastName", "Lee"},
+         {"firstName", "Ann"},
+         {"organization", "Acme"},
+         {"phone", "555-0100"},
+         {"address1", "1 Main St"},
+         {"city", "Springfield"},
+         {"zip", "12345"},
+         {"country", "US"}},
+        {{"category", "3"},
+         {"lastName", "M\x81ller"},
+         {"firstName", "J\x81rgen"},
+         {"phone", "0221 123456"},
+         {"address1", "Hauptstr. 1"},
+         {"city", "K\x94ln"},
+         {"zip", "50667"},
+         {"country", "DE"}}},
+       {"not held: Mobile Phone\n",
+        "not held: Home Street, Home City, Home Postal Code, Home Country/Region, Home Phone\n"}},
+      {"another desktop client's CSV: a mobile number is the phone where there is no other",
+       {"thunderbird.csv",
+        "First Name,Last Name,Display Name,Primary Email,Work Phone,Home Phone,Mobile Number,"
+        "Home Address,Home City,Home ZipCode,Home Country\n"
+        "Pia,Nowak,Pia Nowak,pia@example.pl,,,601 234 567,ul. Dluga 5,Sopot,80-827,Poland\n"},
+       {{{"category", "3"},
+         {"lastName", "Nowak"},
+         {"firstName", "Pia"},
+         {"email", "pia@example.pl"},
+         {"phone", "601 234 567"},
+         {"address1", "ul. Dluga 5"},
+         {"city", "Sopot"},
+         {"zip", "80-827"},
+         {"country", "PL"}}},
+       {},
+       {"not held"}},
+      {"a card's home address and phone before another kind, after a work one",
+       {"home.vcf",
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Okafor;Ngozi;;;\r\nFN:Ngozi Okafor\r\n"
+        "TEL;TYPE=CELL:+234 803 123 4567\r\nTEL;TYPE=HOME:+234 1 234 5678\r\n"
+        "ADR;TYPE=OTHER:;;PO Box 9;Lagos;;;Nigeria\r\n"
+        "ADR;TYPE=HOME:;;12 Marina Rd;Lagos;;100001;Nigeria\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Okafor;Obi;;;\r\nFN:Obi Okafor\r\n"
+        "TEL;TYPE=HOME:555-0101\r\nTEL;TYPE=WORK:555-0102\r\n"
+        "ADR;TYPE=HOME:;;1 Home St;Lagos;;;\r\nADR;TYPE=WORK:;;2 Work St;Lagos;;;\r\n"
+        "END:VCARD\r\n"},
+       {{{"category", "3"},
+         {"lastName", "Okafor"},
+         {"firstName", "Ngozi"},
+         {"phone", "+2341 234 5678"},
+         {"address1", "12 Marina Rd"},
+         {"city", "Lagos"},
+         {"zip", "100001"},
+         {"country", "NG"}},
+        {{"category", "3"},
+         {"lastName", "Okafor"},
+         {"firstName", "Obi"},
+         {"phone", "555-0102"},
+         {"address1", "2 Work St"},
+         {"city", "Lagos"}}},
+       {"not held: ADR (1 more), TEL (1 more)\n"}},
       {"a spreadsheet row with only an address is kept",
        {"sheet.csv", "First Name,Last Name,E-mail Address\r\n,,solo@example.net\r\n"},
        {{{"category", "3"}, {"email", "solo@example.net"}}},
