@@ -169,6 +169,29 @@ std::vector<std::string> SplitKeywords(const std::string& text) {
   return keywords;
 }
 
+// The values of one cell: parted at " ::: ", and at ";" where semicolons part it too; the
+// empty ones dropped.
+std::vector<std::string> SplitValues(const std::string& cell, bool semicolons) {
+  std::vector<std::string> values;
+  std::size_t from = 0;
+  while (from <= cell.size()) {
+    std::size_t end = cell.find(":::", from);
+    std::size_t next = end == std::string::npos ? end : end + 3;
+    if (semicolons) {
+      const std::size_t semicolon = cell.find(';', from);
+      if (semicolon < end) {
+        end = semicolon;
+        next = semicolon + 1;
+      }
+    }
+    std::string value = TrimBlanks(cell.substr(from, end == std::string::npos ? end : end - from));
+    if (!value.empty()) values.push_back(std::move(value));
+    if (end == std::string::npos) break;
+    from = next;
+  }
+  return values;
+}
+
 }  // namespace
 
 std::string CsvHeader() {
@@ -300,6 +323,22 @@ ReadResult ReadCsv(std::string_view bytes, const std::string& label) {
         notHeld.push_back(TrimBlanks(header[k]));
     }
     if (values.empty()) continue;  // a blank row
+    // A cell of several values (the web mail's " ::: ", a ";" between addresses or numbers)
+    // gives the field its first; the others are reported.
+    for (auto& [column, value] : values) {
+      if (column == Column::kKeywords || column == Column::kNotes || column == Column::kNotes1 ||
+          column == Column::kNotes2)
+        continue;
+      const bool listed = column == Column::kEmail || column == Column::kPhone ||
+                          column == Column::kFax || column == Column::kHomePhone ||
+                          column == Column::kHomeFax || column == Column::kOtherPhone;
+      const std::vector<std::string> parts =
+          SplitValues(value, listed && !AsciiLower(TrimBlanks(value)).starts_with("tel:"));
+      if (parts.empty()) continue;
+      value = parts.front();
+      if (parts.size() == 1) continue;
+      notHeld.push_back(headers[column] + " (" + std::to_string(parts.size() - 1) + " more)");
+    }
     // The work address, else the home one; the phone and fax in the same order, then the
     // other phones. What is not taken is reported.
     auto takeFirst = [&](std::initializer_list<std::vector<Column>> groups) {

@@ -192,6 +192,28 @@ const std::vector<Case>& Cases() {
          {"address1", "2 Work St"},
          {"city", "Lagos"}}},
        {"not held: ADR (1 more), TEL (1 more)\n"}},
+      {"the web mail's CSV: a cell of several values gives the field its first",
+       {"google.csv",
+        "Name,Given Name,Family Name,Group Membership,E-mail 1 - Type,E-mail 1 - Value,"
+        "Phone 1 - Type,Phone 1 - Value\r\n"
+        "L\xC3\xA9"
+        "a Martin,L\xC3\xA9"
+        "a,Martin,* myContacts ::: Friends,* Home ::: Work,"
+        "lea@example.fr ::: lea.martin@very-long-company-name.example.com,Mobile ::: Work,"
+        "+33 6 12 34 56 78 ::: +33 1 23 45 67 89 ::: 0800 123 456\r\n"},
+       {{{"category", "3"},
+         {"lastName", "Martin"},
+         {"firstName",
+          "L\x82"
+          "a"},
+         {"email", "lea@example.fr"},
+         {"phone", "+3361234 56 78"},
+         {"keyword1", "Friends"}}},
+       {"Phone 1 - Value (2 more)", "E-mail 1 - Value (1 more)"}},
+      {"a spreadsheet's address column with two addresses",
+       {"sheet2.csv", "Last Name,Email\r\nSato,a@example.jp; b@example.jp\r\n"},
+       {{{"category", "3"}, {"lastName", "Sato"}, {"email", "a@example.jp"}}},
+       {"not held: Email (1 more)\n"}},
       {"a spreadsheet row with only an address is kept",
        {"sheet.csv", "First Name,Last Name,E-mail Address\r\n,,solo@example.net\r\n"},
        {{{"category", "3"}, {"email", "solo@example.net"}}},
