@@ -50,6 +50,8 @@ enum class Column {
   kHomePhone,
   kHomeFax,
   kOtherPhone,
+  kPhoneticLast,
+  kPhoneticFirst,
 };
 
 constexpr std::array<std::string_view, 19> kHeader = {
@@ -100,6 +102,10 @@ const std::map<std::string, Column>& KnownColumns() {
     add(Column::kNotes, {"note", "notes", "comments"});
     add(Column::kFullName, {"name", "display name", "full name", "fn"});
     add(Column::kClass, {"sensitivity", "class", "visibility"});
+    add(Column::kPhoneticLast,
+        {"phonetic last name", "family name yomi", "surname yomi", "last name yomi"});
+    add(Column::kPhoneticFirst,
+        {"phonetic first name", "given name yomi", "given yomi", "first name yomi"});
     add(Column::kHomeStreet, {"home street", "home address", "home street address"});
     add(Column::kHomeStreet2, {"home street 2", "home address 2"});
     add(Column::kHomeCity, {"home city"});
@@ -372,6 +378,8 @@ ReadResult ReadCsv(std::string_view bytes, const std::string& label) {
     c.lastName = get(Column::kLastName);
     c.firstName = get(Column::kFirstName);
     c.organization = get(Column::kOrganization);
+    c.phoneticLast = get(Column::kPhoneticLast);
+    c.phoneticFirst = get(Column::kPhoneticFirst);
     SettleNames(c, {.fullName = get(Column::kFullName)});
     const std::string category = get(Column::kCategory);
     if (category.size() == 1 && category[0] >= '1' && category[0] <= '4') {

@@ -54,6 +54,32 @@ class RecordMaker {
     Put(target, field, FitPhone(data::Trim(pc), N));
   }
 
+  // A name whose script code page 850 lacks: the file's phonetic form of it where there is
+  // one, else the transliteration; capitalised either way, as a name is written, for the
+  // transliterations come in lower case ("wáng").
+  template <std::size_t N>
+  void PutName(data::Field<N>& target, const std::string& field, const std::string& utf8,
+               const std::string& phonetic) {
+    const std::string value = TrimBlanks(utf8);
+    if (value.empty()) return;
+    PcText text = ToPcText(value);
+    if (!text.transliterated) {
+      PutText(target, field, value);
+      return;
+    }
+    std::string pc;
+    if (!TrimBlanks(phonetic).empty()) {
+      pc = Capitalised(ToPcText(TrimBlanks(phonetic)).bytes);
+      Warn(field, "the phonetic name \"" + ToUtf8(pc) + "\" for \"" + value + "\"");
+    } else {
+      pc = Capitalised(text.bytes);
+      Warn(field, "characters replaced: \"" + ToUtf8(pc) + "\" for \"" + value + "\"");
+      if (text.dropped) Warn(field, "control characters dropped");
+    }
+    std::replace(pc.begin(), pc.end(), '\n', ' ');
+    Put(target, field, pc);
+  }
+
   template <std::size_t N>
   void PutTwo(data::Field<N>& first, data::Field<N>& second, const std::string& field,
               const std::string& utf8) {
@@ -90,6 +116,15 @@ class RecordMaker {
 };
 
 }  // namespace
+
+std::string Capitalised(std::string pcName) {
+  bool wordStart = true;
+  for (char& c : pcName) {
+    if (wordStart) c = static_cast<char>(platform::UpperCase(static_cast<std::uint8_t>(c)));
+    wordStart = c == ' ' || c == '-';
+  }
+  return pcName;
+}
 
 std::string FitPhone(std::string number, std::size_t width) {
   for (const char* separators : {" ", "-", ".", "()"}) {
@@ -145,8 +180,8 @@ data::ContactRecord ToRecord(const IncomingContact& contact, DefaultVisibility v
   const char category = isPublic ? (organization ? '2' : '1') : (organization ? '4' : '3');
   data::ContactRecord r = data::BlankRecord(category);
   RecordMaker m(contact, warnings);
-  m.PutText(r.lastName, "last name", contact.lastName);
-  m.PutText(r.firstName, "first name", contact.firstName);
+  m.PutName(r.lastName, "last name", contact.lastName, contact.phoneticLast);
+  m.PutName(r.firstName, "first name", contact.firstName, contact.phoneticFirst);
   m.PutText(r.organization, "organization", contact.organization);
   m.PutPhone(r.phone, "phone", contact.phone);
   m.PutText(r.extension, "extension", contact.extension);

@@ -22,6 +22,10 @@ data::ContactRecord ToRecord(const IncomingContact& contact, DefaultVisibility v
 // still does not fit comes back as it is, for the caller to cut.
 std::string FitPhone(std::string number, std::size_t width);
 
+// A name in the PC character set with the first letter of each word (after a blank or a
+// hyphen) upper-cased; the others are left as they are.
+std::string Capitalised(std::string pcName);
+
 // The two lines of a text that may hold a line break, each at most width bytes: at the
 // break, else at the last blank that lets the first line fit, else cut. cut tells whether
 // anything was lost.

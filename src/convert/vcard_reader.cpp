@@ -391,6 +391,10 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
       if (org.size() > 1 &&
           std::any_of(org.begin() + 1, org.end(), [](const std::string& s) { return !s.empty(); }))
         notHeld.insert("ORG (unit)");
+    } else if (p.Is("X-PHONETIC-LAST-NAME")) {
+      c.phoneticLast = Text(value);
+    } else if (p.Is("X-PHONETIC-FIRST-NAME")) {
+      c.phoneticFirst = Text(value);
     } else if (p.Is(kContactLast)) {
       personLast = Text(value);
     } else if (p.Is(kContactFirst)) {

@@ -214,6 +214,29 @@ const std::vector<Case>& Cases() {
        {"sheet2.csv", "Last Name,Email\r\nSato,a@example.jp; b@example.jp\r\n"},
        {{{"category", "3"}, {"lastName", "Sato"}, {"email", "a@example.jp"}}},
        {"not held: Email (1 more)\n"}},
+      {"a desktop client's card in Chinese with its phonetic names",
+       {"chinese.vcf",
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:\xE7\x8E\x8B;\xE5\xB0\x8F\xE6\x98\x8E;;;\r\n"
+        "FN:\xE7\x8E\x8B\xE5\xB0\x8F\xE6\x98\x8E\r\nX-PHONETIC-FIRST-NAME:xiaoming\r\n"
+        "X-PHONETIC-LAST-NAME:wang\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:\xE7\x8E\x8B;\xE5\xB0\x8F\xE6\x98\x8E;;;\r\n"
+        "FN:\xE7\x8E\x8B\xE5\xB0\x8F\xE6\x98\x8E\r\nEND:VCARD\r\n"},
+       {{{"category", "3"}, {"lastName", "Wang"}, {"firstName", "Xiaoming"}},
+        {{"category", "3"}, {"lastName", "W\xA0ng"}, {"firstName", "Xiao M\xA1ng"}}},
+       {"last name: the phonetic name \"Wang\"", "first name: the phonetic name \"Xiaoming\"",
+        "first name: characters replaced: \"Xiao M\xC3\xADng\""},
+       {"not held"}},
+      {"the web mail's CSV with phonetic columns",
+       {"google-new.csv",
+        "First Name,Last Name,Phonetic First Name,Phonetic Last Name,E-mail 1 - Value\r\n"
+        "\xE3\x81\x97\xE3\x82\x93\xE3\x81\x98,\xE5\xB1\xB1\xE7\x94\xB0,Shinji,Yamada,"
+        "shinji@example.jp\r\n"},
+       {{{"category", "3"},
+         {"lastName", "Yamada"},
+         {"firstName", "Shinji"},
+         {"email", "shinji@example.jp"}}},
+       {},
+       {"not held"}},
       {"a spreadsheet row with only an address is kept",
        {"sheet.csv", "First Name,Last Name,E-mail Address\r\n,,solo@example.net\r\n"},
        {{{"category", "3"}, {"email", "solo@example.net"}}},

@@ -101,6 +101,39 @@ TEST_F(ToRecordTest, CharactersTheCodePageLacksAreTransliterated) {
   }
 }
 
+// A name in a script that code page 850 lacks: its phonetic form where the file gives one,
+// else the transliteration, capitalised as a name is; a name the code page can write keeps
+// its own letters and capitals.
+TEST_F(ToRecordTest, NamesWithoutAPcFormTakeTheirPhoneticFormCapitalised) {
+  struct Case {
+    std::string last, phonetic, kept, warning;
+  };
+  const Case cases[] = {
+      {"\xE7\x8E\x8B", "", "W\xA0ng", "characters replaced"},  // 王: wáng
+      {"\xE7\x8E\x8B", "Wang", "Wang", "the phonetic name"},   // X-PHONETIC-LAST-NAME
+      {"\xE7\x8E\x8B", "wang", "Wang", "the phonetic name"},   // capitalised too
+      {"\xE5\xB0\x8F\xE6\x98\x8E \xE7\x8E\x8B", "", "Xiao M\xA1ng W\xA0ng",
+       "characters replaced"},  // 小明 王: each word
+      {"\xCF\x83\xCF\x89\xCE\xBA\xCF\x81\xCE\xAC\xCF\x84\xCE\xB7\xCF\x82", "", "Sokr\xA0tes",
+       "characters replaced"},                        // σωκράτης
+      {"M\xC3\xBCller", "Myuller", "M\x81ller", ""},  // ü is in 850
+      {"van der berg", "", "van der berg", ""},       // its own capitals
+  };
+  for (const Case& k : cases) {
+    IncomingContact c;
+    c.lastName = k.last;
+    c.phoneticLast = k.phonetic;
+    const auto r = Make(c);
+    EXPECT_EQ(Trim(FieldText(r.lastName)), k.kept) << k.last;
+    if (k.warning.empty()) {
+      EXPECT_TRUE(warnings.empty()) << k.last;
+    } else {
+      ASSERT_EQ(warnings.size(), 1u) << k.last;
+      EXPECT_EQ(warnings[0].text.substr(0, k.warning.size()), k.warning) << k.last;
+    }
+  }
+}
+
 TEST_F(ToRecordTest, CountriesAndRegionsWrittenOutBecomeTheirCodes) {
   ASSERT_TRUE(iso.Available()) << "the iso-codes tables are missing";
   struct Case {

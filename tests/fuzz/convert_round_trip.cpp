@@ -82,8 +82,13 @@ void CheckCuts(const convert::IncomingContact& contact, const data::ContactRecor
     std::fprintf(stderr, "%s: \"%s\" kept as \"%s\"\n", field, pc.c_str(), kept.c_str());
     Check(false, "a value cut to its field without a warning");
   };
-  check("last name", contact.lastName, Text(r.lastName));
-  check("first name", contact.firstName, Text(r.firstName));
+  // A name that code page 850 cannot write takes its phonetic form where the file has one.
+  auto name = [](const std::string& utf8, const std::string& phonetic) {
+    const bool lacking = convert::ToPcText(convert::TrimBlanks(utf8)).transliterated;
+    return lacking && !convert::TrimBlanks(phonetic).empty() ? phonetic : utf8;
+  };
+  check("last name", name(contact.lastName, contact.phoneticLast), Text(r.lastName));
+  check("first name", name(contact.firstName, contact.phoneticFirst), Text(r.firstName));
   check("organization", contact.organization, Text(r.organization));
   check("extension", contact.extension, Text(r.extension));
   // A phone or fax may lose blanks, hyphens, dots and parentheses to fit; without a warning
