@@ -77,7 +77,7 @@ void SettleNames(IncomingContact& c, const NameHints& hints) {
   // An organization's card names no person in its N; its FN is the name the client shows,
   // which need not be the organization's own ("Tokyo Gas Co." for an ORG of another
   // spelling), and is never split into a person's names.
-  if (hints.organization || (!c.organization.empty() && !named)) {
+  if (hints.organization || (!hints.individual && !c.organization.empty() && !named)) {
     c.kind = Kind::kOrganization;
     if (!named) {
       c.lastName = hints.personLast;
@@ -96,7 +96,9 @@ void SettleNames(IncomingContact& c, const NameHints& hints) {
     return;
   }
   c.kind = Kind::kIndividual;
-  if (named || fullName.empty()) return;
+  // A person's card without names whose FN is the organization's (as a client shows such a
+  // card, and as Brindlow writes a person record without names) names nobody.
+  if (named || fullName.empty() || AsciiLower(fullName) == AsciiLower(c.organization)) return;
   const auto blank = fullName.find_last_of(' ');
   if (blank == std::string::npos) {
     c.lastName = fullName;

@@ -373,6 +373,7 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
   std::string personLast;  // an organization's contact person, as we write it
   std::string personFirst;
   bool kindOrg = false;
+  bool kindIndividual = false;
   std::vector<const Property*> tels;
   std::vector<const Property*> emails;
   std::vector<const Property*> addresses;
@@ -401,6 +402,7 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
       personFirst = Text(value);
     } else if (IsKind(p)) {
       kindOrg = EqualsNoCase(Trimmed(value), "org");
+      kindIndividual = EqualsNoCase(Trimmed(value), "individual");
     } else if (p.Is("X-ABSHOWAS")) {
       if (EqualsNoCase(Trimmed(value), "COMPANY")) kindOrg = true;
     } else if (p.Is("CLASS") || p.Is("X-CLASS")) {
@@ -425,7 +427,7 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
   c.lastName = n[0];
   c.firstName = n[1];
   if (!org.empty()) c.organization = org[0];
-  SettleNames(c, {fn, kindOrg, personLast, personFirst});
+  SettleNames(c, {fn, kindOrg, kindIndividual && !kindOrg, personLast, personFirst});
 
   std::vector<const Property*> voice;
   const Property* fax = nullptr;

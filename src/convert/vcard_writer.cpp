@@ -101,7 +101,10 @@ std::string WriteVcard(const data::ContactRecord& record, VcardVersion version,
   line(v4 ? "VERSION:4.0" : "VERSION:3.0");
   line(std::string("PRODID:") + std::string(kProductId));
   line("UID:urn:uuid:" + uid);
-  if (v4) line(organization ? "KIND:org" : "KIND:individual");
+  // A person without names but with an organization would be read as the organization's
+  // card; 3.0 has no KIND, but a reader that knows the property takes it there too.
+  if (v4 || (!organization && last.empty() && first.empty() && !org.empty()))
+    line(organization ? "KIND:org" : "KIND:individual");
 
   std::string fn;
   if (organization && !org.empty()) {

@@ -237,6 +237,18 @@ const std::vector<Case>& Cases() {
          {"email", "shinji@example.jp"}}},
        {},
        {"not held"}},
+      {"Brindlow's own records without names",
+       {"brindlow.csv",
+        "category,lastName,firstName,organization,phone,extension,fax,email,address1,address2,"
+        "city,state,zip,country,keyword1,keyword2,keyword3,notes1,notes2\r\n"
+        "3,,,Acme,,,,desk@acme.example,,,,,,,,,,,\r\n"
+        "4,,,,555-0142,x7,,,,,,,,,,,,a note,\r\n"
+        "1,,,,,,,,,,,,,,,,,,only a second note line\r\n"},
+       {{{"category", "3"}, {"organization", "Acme"}, {"email", "desk@acme.example"}},
+        {{"category", "4"}, {"phone", "555-0142"}, {"extension", "x7"}, {"notes1", "a note"}},
+        {{"category", "1"}, {"notes2", "only a second note line"}}},
+       {},
+       {"brindlow-convert"}},
       {"a spreadsheet row with only an address is kept",
        {"sheet.csv", "First Name,Last Name,E-mail Address\r\n,,solo@example.net\r\n"},
        {{{"category", "3"}, {"email", "solo@example.net"}}},

@@ -164,6 +164,14 @@ TEST(ReadVcards, CardsAsPhonesAndMailClientsWriteThem) {
         .isPublic = true,
         .organization = "Acme",
         .notHeld = {"full name (\"Ann Smith\")"}}},
+      {"a person's card without N but marked so names the person by FN",
+       "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:individual\r\nFN:Ann Smith\r\nORG:Acme\r\n"
+       "END:VCARD\r\n",
+       {.lastName = "Smith", .firstName = "Ann", .organization = "Acme"}},
+      {"a person's card marked so whose FN is its ORG names nobody",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nKIND:individual\r\nFN:Acme\r\nN:;;;;\r\nORG:Acme\r\n"
+       "END:VCARD\r\n",
+       {.organization = "Acme"}},
       {"a person who works somewhere, with an N, stays a person",
        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;Ann;;;\r\nFN:Ann Smith\r\nORG:Acme\r\n"
        "END:VCARD\r\n",

@@ -153,11 +153,6 @@ data::ContactRecord AsReadBack(data::ContactRecord r, convert::Format format) {
   data::SetField(r.keyword1, kept[0]);
   data::SetField(r.keyword2, kept[1]);
   data::SetField(r.keyword3, kept[2]);
-  const bool named = !Text(r.lastName).empty() || !Text(r.firstName).empty();
-  const bool organization = r.category[0] == '2' || r.category[0] == '4';
-  // A card with an organization and no names is an organization's.
-  if (!organization && !named && !Text(r.organization).empty())
-    r.category[0] = static_cast<char>(r.category[0] + 1);
   return r;
 }
 
