@@ -308,6 +308,7 @@ ReadResult ReadCsv(std::string_view bytes, const std::string& label) {
     return result;
   }
   const std::string prefix = label.empty() ? "" : label + ": ";
+  const bool ownFile = std::equal(header.begin(), header.end(), kHeader.begin(), kHeader.end());
   for (std::size_t r = 1; r < rows.size(); ++r) {
     const auto& row = rows[r];
     IncomingContact c;
@@ -330,10 +331,11 @@ ReadResult ReadCsv(std::string_view bytes, const std::string& label) {
     }
     if (values.empty()) continue;  // a blank row
     // A cell of several values (the web mail's " ::: ", a ";" between addresses or numbers)
-    // gives the field its first; the others are reported.
+    // gives the field its first; the others are reported. Our own file holds one value a
+    // cell, whatever characters it has.
     for (auto& [column, value] : values) {
-      if (column == Column::kKeywords || column == Column::kNotes || column == Column::kNotes1 ||
-          column == Column::kNotes2)
+      if (ownFile || column == Column::kKeywords || column == Column::kNotes ||
+          column == Column::kNotes1 || column == Column::kNotes2)
         continue;
       const bool listed = column == Column::kEmail || column == Column::kPhone ||
                           column == Column::kFax || column == Column::kHomePhone ||

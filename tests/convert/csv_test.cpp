@@ -174,6 +174,18 @@ TEST(ReadCsv, ACellOfSeveralValuesGivesItsFirst) {
   }
 }
 
+// A value of our own export is one value, whatever it holds: it comes back as it left.
+TEST(ReadCsv, OurOwnCellsAreNeverParted) {
+  auto r = testing_support::Person('3', "Lee", "Ann");
+  data::SetField(r.email, "a@x.fr;b@y.fr");
+  data::SetField(r.city, "Lyon ::: Paris");
+  const ReadResult read = ReadCsv(CsvHeader() + "\r\n" + CsvRow(r));
+  ASSERT_EQ(read.contacts.size(), 1u);
+  EXPECT_EQ(read.contacts[0].email, "a@x.fr;b@y.fr");
+  EXPECT_EQ(read.contacts[0].city, "Lyon ::: Paris");
+  EXPECT_TRUE(read.contacts[0].notHeld.empty());
+}
+
 TEST(ReadCsv, RefusesAFileWithoutAHeaderRow) {
   EXPECT_FALSE(ReadCsv("Smith,Ann,555-1234\r\nDoe,Jo,555-9999\r\n").refusal.empty());
   EXPECT_FALSE(ReadCsv("phone,email\r\n555,a@b.c\r\n").refusal.empty()) << "no name column";
