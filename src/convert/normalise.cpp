@@ -37,6 +37,14 @@ PhoneNumber SplitPhone(std::string_view value) {
     result.number = TrimBlanks(parts[0]);
     return result;
   }
+  // "555-1234;ext=x 12", as a card of ours writes an extension that is no number: all behind
+  // the first ";ext=" is the extension.
+  const std::size_t parameter = AsciiLower(text).find(";ext=");
+  if (parameter != std::string::npos) {
+    result.number = TrimBlanks(text.substr(0, parameter));
+    result.extension = TrimBlanks(text.substr(parameter + 5));
+    return result;
+  }
   // "555-1234 ext. x12": a word behind "ext" or "extension" is the extension, whatever it
   // holds, as the extension column of a spreadsheet may.
   const std::string lower = AsciiLower(text);

@@ -80,8 +80,8 @@ void AppendFolded(std::string& out, std::string_view line) {
 std::string TelText(const std::string& phone, const std::string& extension) {
   if (extension.empty()) return phone;
   const bool number = extension.find_first_not_of("0123456789") == std::string::npos;
-  const std::string marked = (number ? "x" : "ext. ") + extension;
-  return phone.empty() ? marked : phone + " " + marked;
+  if (!number) return phone + ";ext=" + extension;
+  return phone.empty() ? "x" + extension : phone + " x" + extension;
 }
 
 std::string WriteVcard(const data::ContactRecord& record, VcardVersion version,

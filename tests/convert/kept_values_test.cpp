@@ -243,10 +243,16 @@ const std::vector<Case>& Cases() {
         "city,state,zip,country,keyword1,keyword2,keyword3,notes1,notes2\r\n"
         "3,,,Acme,,,,desk@acme.example,,,,,,,,,,,\r\n"
         "4,,,,555-0142,x7,,,,,,,,,,,,a note,\r\n"
-        "1,,,,,,,,,,,,,,,,,,only a second note line\r\n"},
+        "1,,,,,,,,,,,,,,,,,,only a second note line\r\n"
+        "3,Ng,Bo,,555-0150,ex 1,,,,,,,,,,,,,\r\n"},
        {{{"category", "3"}, {"organization", "Acme"}, {"email", "desk@acme.example"}},
         {{"category", "4"}, {"phone", "555-0142"}, {"extension", "x7"}, {"notes1", "a note"}},
-        {{"category", "1"}, {"notes2", "only a second note line"}}},
+        {{"category", "1"}, {"notes2", "only a second note line"}},
+        {{"category", "3"},
+         {"lastName", "Ng"},
+         {"firstName", "Bo"},
+         {"phone", "555-0150"},
+         {"extension", "ex 1"}}},
        {},
        {"brindlow-convert"}},
       {"a spreadsheet row with only an address is kept",

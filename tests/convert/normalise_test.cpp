@@ -30,6 +30,9 @@ TEST(SplitPhone, ExtensionsInTheirSpellings) {
       {"ext. A1", "", "A1"},
       {"555 1234 EXT B", "555 1234", "B"},
       {"555-1234 ext. 12", "555-1234", "12"},
+      // As our cards write an extension that is no number: all behind ";ext=".
+      {"555-1234;ext=x 1", "555-1234", "x 1"},
+      {";EXT=A1", "", "A1"},
       // Words that only hold the letters, and more than one word, mark none.
       {"Next door 555", "Next door 555", ""},
       {"555 extra", "555 extra", ""},

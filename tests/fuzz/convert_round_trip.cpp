@@ -119,6 +119,12 @@ void CheckCuts(const convert::IncomingContact& contact, const data::ContactRecor
   check("zip", contact.zip, Text(r.zip));
 }
 
+// A value read back in the PC character set without its blanks at both ends, as a field
+// takes it.
+std::string Trimmed(const std::string& utf8) {
+  return data::Trim(convert::ToPcText(convert::TrimBlanks(utf8)).bytes);
+}
+
 // The record that a format gives back for r: what its reading rules make of what it holds.
 data::ContactRecord AsReadBack(data::ContactRecord r, convert::Format format) {
   const std::string phone = Text(r.phone);
@@ -138,13 +144,15 @@ data::ContactRecord AsReadBack(data::ContactRecord r, convert::Format format) {
   if (!phone.empty() || !extension.empty()) {
     const convert::PhoneNumber read =
         convert::SplitPhone(convert::TelText(convert::ToUtf8(phone), convert::ToUtf8(extension)));
-    data::SetField(r.phone, convert::ToPcText(read.number).bytes);
+    // A number that comes back longer than its field is fitted as any incoming one.
+    data::SetField(r.phone, convert::FitPhone(Trimmed(read.number), r.phone.size()));
     data::SetField(r.extension, convert::ToPcText(read.extension).bytes);
   }
   const std::string fax = Text(r.fax);
   if (!fax.empty())
-    data::SetField(r.fax,
-                   convert::ToPcText(convert::SplitPhone(convert::ToUtf8(fax)).number).bytes);
+    data::SetField(
+        r.fax,
+        convert::FitPhone(Trimmed(convert::SplitPhone(convert::ToUtf8(fax)).number), r.fax.size()));
   // CATEGORIES is a list, not three places: the keywords close up.
   std::vector<std::string> kept;
   for (const auto* slot : {&r.keyword1, &r.keyword2, &r.keyword3})
