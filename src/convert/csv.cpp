@@ -340,8 +340,10 @@ ReadResult ReadCsv(std::string_view bytes, const std::string& label) {
       const bool listed = column == Column::kEmail || column == Column::kPhone ||
                           column == Column::kFax || column == Column::kHomePhone ||
                           column == Column::kHomeFax || column == Column::kOtherPhone;
-      const std::vector<std::string> parts =
-          SplitValues(value, listed && !AsciiLower(TrimBlanks(value)).starts_with("tel:"));
+      // A number's own parameters (a tel: URI, ";ext=") are no list.
+      const std::string lower = AsciiLower(TrimBlanks(value));
+      const std::vector<std::string> parts = SplitValues(
+          value, listed && !lower.starts_with("tel:") && lower.find(";ext=") == std::string::npos);
       if (parts.empty()) continue;
       value = parts.front();
       if (parts.size() == 1) continue;

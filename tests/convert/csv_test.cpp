@@ -157,6 +157,7 @@ TEST(ReadCsv, ACellOfSeveralValuesGivesItsFirst) {
       {"Email", "a@x.fr;b@y.fr; c@z.fr", "a@x.fr", "Email (2 more)"},
       {"Phone", "555-0100; 555-0101", "555-0100", "Phone (1 more)"},
       {"Phone", "tel:+1-555-0100;ext=7", "+1-555-0100", ""},  // a URI's own semicolons
+      {"Phone", "555-0100;ext=x7", "555-0100", ""},
       {"City", "Lyon ::: Paris", "Lyon", "City (1 more)"},
       {"City", "Saint-Denis; R\xC3\xA9union", "Saint-Denis; R\xC3\xA9union", ""},  // one value
   };
