@@ -255,7 +255,7 @@ const std::vector<Case>& Cases() {
          {"extension", "ex 1"}}},
        {},
        {"brindlow-convert"}},
-      {"a spreadsheet row with only an address is kept",
+      {"a spreadsheet row with only an e-mail address is kept",
        {"sheet.csv", "First Name,Last Name,E-mail Address\r\n,,solo@example.net\r\n"},
        {{{"category", "3"}, {"email", "solo@example.net"}}},
        {},
@@ -295,8 +295,10 @@ TEST(KeptValues, TheRecordsMakeTheRoundTripWhole) {
   }
   const auto first = RunCli(args);
   ASSERT_EQ(first.status, 0) << first.err;
+  std::size_t count = 0;
+  for (const Case& c : Cases()) count += c.records.size();
+  ASSERT_EQ(first.out.substr(0, first.out.find(',')), std::to_string(count) + " added");
   const std::string contacts = dir.Read("SOURCE/CONTACTS.DAT");
-  ASSERT_FALSE(contacts.empty());
   for (const std::string format : {"vcard4", "vcard3", "csv"}) {
     const std::string out = dir.HostPath("export." + format);
     const auto exported = RunCli({"export", "--format", format, "-o", out, dir.HostPath("SOURCE")});
@@ -305,6 +307,8 @@ TEST(KeptValues, TheRecordsMakeTheRoundTripWhole) {
     const auto imported = RunCli({"import", dir.HostPath("TARGET-" + format), out});
     ASSERT_EQ(imported.status, 0) << format << ": " << imported.err;
     EXPECT_EQ(imported.err, "") << format;
+    EXPECT_EQ(imported.out.substr(0, imported.out.find(',')), std::to_string(count) + " added")
+        << format;
     const std::string got = dir.Read("TARGET-" + format + "/CONTACTS.DAT");
     EXPECT_EQ(got.size(), contacts.size()) << format << ": " << imported.out;
     const auto want = Records(contacts);
@@ -313,6 +317,13 @@ TEST(KeptValues, TheRecordsMakeTheRoundTripWhole) {
       EXPECT_EQ(std::memcmp(&want[i], &have[i], sizeof want[i]), 0)
           << format << ", record " << i + 1 << ": " << Describe(FieldsOf(have[i])) << "\nnot\n"
           << Describe(FieldsOf(want[i]));
+    // Into the directory they came from, none is new: those with names by their names, those
+    // without by all they hold.
+    const auto again = RunCli({"import", dir.HostPath("SOURCE"), out});
+    ASSERT_EQ(again.status, 0) << format << ": " << again.err;
+    EXPECT_EQ(again.out, "0 added, " + std::to_string(count) + " skipped, 0 new keywords\n")
+        << format;
+    EXPECT_TRUE(dir.Read("SOURCE/CONTACTS.DAT") == contacts) << format;
   }
 }
 
