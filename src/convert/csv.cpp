@@ -1,5 +1,6 @@
 #include "convert/csv.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <optional>
@@ -39,6 +40,19 @@ enum class Column {
   kKeywords,  // one column of several keywords
   kNotes,
   kClass,
+  // The home address and numbers, and the other phones: taken where the record's own
+  // (work) columns of the row are empty.
+  kHomeStreet,
+  kHomeStreet2,
+  kHomeCity,
+  kHomeState,
+  kHomeZip,
+  kHomeCountry,
+  kHomePhone,
+  kHomeFax,
+  kOtherPhone,
+  kPhoneticLast,
+  kPhoneticFirst,
 };
 
 constexpr std::array<std::string_view, 19> kHeader = {
@@ -89,6 +103,20 @@ const std::map<std::string, Column>& KnownColumns() {
     add(Column::kNotes, {"note", "notes", "comments"});
     add(Column::kFullName, {"name", "display name", "full name", "fn"});
     add(Column::kClass, {"sensitivity", "class", "visibility"});
+    add(Column::kPhoneticLast,
+        {"phonetic last name", "family name yomi", "surname yomi", "last name yomi"});
+    add(Column::kPhoneticFirst,
+        {"phonetic first name", "given name yomi", "given yomi", "first name yomi"});
+    add(Column::kHomeStreet, {"home street", "home address", "home street address"});
+    add(Column::kHomeStreet2, {"home street 2", "home address 2"});
+    add(Column::kHomeCity, {"home city"});
+    add(Column::kHomeState, {"home state", "home region", "home province"});
+    add(Column::kHomeZip, {"home postal code", "home zip code", "home zipcode", "home zip"});
+    add(Column::kHomeCountry, {"home country", "home country/region"});
+    add(Column::kHomePhone, {"home phone"});
+    add(Column::kHomeFax, {"home fax"});
+    add(Column::kOtherPhone,
+        {"mobile phone", "mobile number", "mobile", "cell phone", "other phone", "car phone"});
     return m;
   }();
   return kColumns;
@@ -146,6 +174,29 @@ std::vector<std::string> SplitKeywords(const std::string& text) {
     }
   }
   return keywords;
+}
+
+// The values of one cell: parted at " ::: ", and at ";" where semicolons part it too; the
+// empty ones dropped.
+std::vector<std::string> SplitValues(const std::string& cell, bool semicolons) {
+  std::vector<std::string> values;
+  std::size_t from = 0;
+  while (from <= cell.size()) {
+    std::size_t end = cell.find(":::", from);
+    std::size_t next = end == std::string::npos ? end : end + 3;
+    if (semicolons) {
+      const std::size_t semicolon = cell.find(';', from);
+      if (semicolon < end) {
+        end = semicolon;
+        next = semicolon + 1;
+      }
+    }
+    std::string value = TrimBlanks(cell.substr(from, end == std::string::npos ? end : end - from));
+    if (!value.empty()) values.push_back(std::move(value));
+    if (end == std::string::npos) break;
+    from = next;
+  }
+  return values;
 }
 
 }  // namespace
@@ -258,10 +309,12 @@ ReadResult ReadCsv(std::string_view bytes, const std::string& label) {
     return result;
   }
   const std::string prefix = label.empty() ? "" : label + ": ";
+  const bool ownFile = std::equal(header.begin(), header.end(), kHeader.begin(), kHeader.end());
   for (std::size_t r = 1; r < rows.size(); ++r) {
     const auto& row = rows[r];
     IncomingContact c;
-    std::map<Column, std::string> values;  // the first column with a value wins
+    std::map<Column, std::string> values;   // the first column with a value wins
+    std::map<Column, std::string> headers;  // the name of that column
     std::vector<std::string> notHeld;
     for (std::size_t k = 0; k < row.size(); ++k) {
       const std::string value = TrimBlanks(row[k]);
@@ -274,9 +327,57 @@ ReadResult ReadCsv(std::string_view bytes, const std::string& label) {
                               : "column " + std::to_string(k + 1));
         continue;
       }
-      if (!values.emplace(*columns[k], row[k]).second) notHeld.push_back(TrimBlanks(header[k]));
+      if (values.emplace(*columns[k], row[k]).second)
+        headers[*columns[k]] = TrimBlanks(header[k]);
+      else
+        notHeld.push_back(TrimBlanks(header[k]));
     }
     if (values.empty()) continue;  // a blank row
+    // A cell of several values (the web mail's " ::: ", a ";" between addresses or numbers)
+    // gives the field its first; the others are reported. Our own file holds one value a
+    // cell, whatever characters it has.
+    for (auto& [column, value] : values) {
+      if (ownFile || column == Column::kKeywords || column == Column::kNotes ||
+          column == Column::kNotes1 || column == Column::kNotes2)
+        continue;
+      const bool listed = column == Column::kEmail || column == Column::kPhone ||
+                          column == Column::kFax || column == Column::kHomePhone ||
+                          column == Column::kHomeFax || column == Column::kOtherPhone;
+      // A number's own parameters (a tel: URI, ";ext=") are no list.
+      const std::string lower = AsciiLower(TrimBlanks(value));
+      const std::vector<std::string> parts = SplitValues(
+          value, listed && !lower.starts_with("tel:") && lower.find(";ext=") == std::string::npos);
+      if (parts.empty()) continue;
+      value = parts.front();
+      if (parts.size() == 1) continue;
+      notHeld.push_back(headers[column] + " (" + std::to_string(parts.size() - 1) + " more)");
+    }
+    // The work address, else the home one; the phone and fax in the same order, then the
+    // other phones. What is not taken is reported.
+    auto takeFirst = [&](std::initializer_list<std::vector<Column>> groups) {
+      bool taken = false;
+      for (const std::vector<Column>& group : groups) {
+        const bool filled = std::any_of(group.begin(), group.end(),
+                                        [&](Column col) { return values.contains(col); });
+        if (!filled) continue;
+        for (std::size_t i = 0; i < group.size(); ++i) {
+          auto it = values.find(group[i]);
+          if (it == values.end()) continue;
+          if (!taken) {
+            values[groups.begin()->at(i)] = it->second;
+          } else {
+            notHeld.push_back(headers[group[i]]);
+          }
+        }
+        taken = true;
+      }
+    };
+    takeFirst({{Column::kAddress1, Column::kAddress2, Column::kCity, Column::kState, Column::kZip,
+                Column::kCountry},
+               {Column::kHomeStreet, Column::kHomeStreet2, Column::kHomeCity, Column::kHomeState,
+                Column::kHomeZip, Column::kHomeCountry}});
+    takeFirst({{Column::kPhone}, {Column::kHomePhone}, {Column::kOtherPhone}});
+    takeFirst({{Column::kFax}, {Column::kHomeFax}});
     auto get = [&](Column col) {
       auto it = values.find(col);
       return it == values.end() ? std::string() : TrimBlanks(it->second);
@@ -284,6 +385,8 @@ ReadResult ReadCsv(std::string_view bytes, const std::string& label) {
     c.lastName = get(Column::kLastName);
     c.firstName = get(Column::kFirstName);
     c.organization = get(Column::kOrganization);
+    c.phoneticLast = get(Column::kPhoneticLast);
+    c.phoneticFirst = get(Column::kPhoneticFirst);
     SettleNames(c, {.fullName = get(Column::kFullName)});
     const std::string category = get(Column::kCategory);
     if (category.size() == 1 && category[0] >= '1' && category[0] <= '4') {
@@ -318,7 +421,7 @@ ReadResult ReadCsv(std::string_view bytes, const std::string& label) {
     const std::string n2 = get(Column::kNotes2);
     c.note = n2.empty() ? n1 : n1 + "\n" + n2;
     if (c.note.empty()) c.note = get(Column::kNotes);
-    c.notHeld = notHeld;
+    c.notHeld.insert(c.notHeld.begin(), notHeld.begin(), notHeld.end());
     std::string name =
         c.kind == Kind::kOrganization ? c.organization : TrimBlanks(c.firstName + " " + c.lastName);
     if (name.empty()) name = c.organization.empty() ? c.email : c.organization;

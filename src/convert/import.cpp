@@ -87,6 +87,24 @@ void RemoveQuietly(data::DataDir& dir, const char* name) {
   }
 }
 
+bool Nameless(const data::ContactRecord& r) {
+  return data::Trim(data::FieldText(r.lastName)).empty() &&
+         data::Trim(data::FieldText(r.firstName)).empty() &&
+         data::Trim(data::FieldText(r.organization)).empty();
+}
+
+bool Blank(const data::ContactRecord& r) {
+  const std::string_view bytes(reinterpret_cast<const char*>(&r), sizeof r);
+  return bytes.substr(sizeof r.category).find_first_not_of(' ') == std::string_view::npos;
+}
+
+// What tells a record from those already in the file: its names, as the merge compares them;
+// a record without names by all that it holds, for its blank names say nothing.
+std::string ImportKey(const data::ContactRecord& r) {
+  if (!Nameless(r)) return data::DuplicateKey(r);
+  return "\x01" + std::string(reinterpret_cast<const char*>(&r), sizeof r);
+}
+
 }  // namespace
 
 ImportOutcome PlanImport(const std::vector<data::ContactRecord>& contacts,
@@ -101,24 +119,24 @@ ImportOutcome PlanImport(const std::vector<data::ContactRecord>& contacts,
   }
   std::unordered_set<std::string> names;
   names.reserve(contacts.size());
-  for (const auto& r : contacts) names.insert(data::DuplicateKey(r));
+  for (const auto& r : contacts) names.insert(ImportKey(r));
 
   // The records to add stay where they came in; only their places are kept.
   std::vector<std::size_t> added;
   added.reserve(incoming.size());
   for (std::size_t i = 0; i < incoming.size(); ++i) {
     IncomingRecord& in = incoming[i];
-    const auto& r = in.record;
-    if (data::Trim(data::FieldText(r.lastName)).empty() &&
-        data::Trim(data::FieldText(r.firstName)).empty() &&
-        data::Trim(data::FieldText(r.organization)).empty()) {
-      outcome.skipped.push_back(in.source + ": no name and no organization");
+    if (Blank(in.record)) {
+      outcome.skipped.push_back(in.source + ": nothing to keep, every field is blank");
       continue;
     }
     // As in the merge, an incoming contact is compared with the file as it was, never with
     // the other incoming ones: namesakes exported together come back together.
-    if (names.contains(data::DuplicateKey(in.record))) {
-      outcome.skipped.push_back(in.source + ": the file already holds a contact of these names");
+    if (names.contains(ImportKey(in.record))) {
+      outcome.skipped.push_back(in.source + (Nameless(in.record)
+                                                 ? ": the file already holds this contact"
+                                                 : ": the file already holds a contact of these "
+                                                   "names"));
       continue;
     }
     for (Slot* slot : {&in.record.keyword1, &in.record.keyword2, &in.record.keyword3}) {

@@ -26,8 +26,10 @@ struct ImportOutcome {
   std::vector<data::KeywordRecord> keywords;  // the keyword file as it is to be
 };
 
-// The files after the import, worked out in memory. A record without a name or an
-// organization is skipped: the contact list would show it as a blank line. The keywords of
+// The files after the import, worked out in memory. A record whose names are those of a
+// record in the file is skipped; one without names is skipped only when the file holds the
+// same record, field for field, and one with every field blank has nothing to keep. The
+// keywords of
 // the incoming records take the spelling the keyword file has for them; one it lacks is
 // added, and the keyword file sorted as the keyword commands sort it. A new record goes in front of
 // the first record whose key is greater, behind those with an equal key, so that records with equal

@@ -17,6 +17,10 @@ struct IncomingContact {
   std::optional<bool> isPublic;  // from CLASS or the category column; nullopt when none
   std::string lastName;
   std::string firstName;
+  // How the names are said, in Latin letters, where the file tells it (a card's
+  // X-PHONETIC-LAST-NAME): the names' form where theirs has no code page 850 form.
+  std::string phoneticLast;
+  std::string phoneticFirst;
   std::string organization;
   std::string phone;
   std::string extension;

@@ -23,15 +23,18 @@ PhoneNumber SplitPhone(std::string_view value);
 struct NameHints {
   std::string fullName{};     // FN, or a "Name" column
   bool organization = false;  // the file marks the contact an organization's (KIND:org)
+  bool individual = false;    // the file marks it a person's (KIND:individual)
   // An organization's contact person, where the file keeps it apart from the names.
   std::string personLast{};
   std::string personFirst{};
 };
 
 // Settles the names and kind of a contact whose reader has set its last name, first name and
-// organization from the file's own fields. A contact without a last or first name is an
-// organization's when its full name is that organization's or it has none; else its full
-// name gives the names, the last word the family name.
+// organization from the file's own fields. A contact with an organization and without a last
+// or first name is an organization's, whatever its full name says (a full name that is
+// neither the organization's nor its contact person's is reported as not held), unless the
+// file marks it a person's; a person without names takes them from the full name, the last
+// word the family name, unless that is the organization's name.
 void SettleNames(IncomingContact& contact, const NameHints& hints);
 
 // The visibility that a word of a CLASS or a Sensitivity column gives: nullopt for a word

@@ -43,6 +43,43 @@ class RecordMaker {
     Put(target, field, pc);
   }
 
+  // A number too long for its field loses its blanks, then its hyphens, dots and
+  // parentheses, each from the left and only as many as it must: every digit and the leading
+  // "+" stay. Only a number whose digits alone are too long is cut.
+  template <std::size_t N>
+  void PutPhone(data::Field<N>& target, const std::string& field, const std::string& utf8) {
+    if (TrimBlanks(utf8).empty()) return;
+    std::string pc = Pc(field, TrimBlanks(utf8));
+    std::replace(pc.begin(), pc.end(), '\n', ' ');
+    Put(target, field, FitPhone(data::Trim(pc), N));
+  }
+
+  // A name whose script code page 850 lacks: the file's phonetic form of it where there is
+  // one, else the transliteration; capitalised either way, as a name is written, for the
+  // transliterations come in lower case ("wáng").
+  template <std::size_t N>
+  void PutName(data::Field<N>& target, const std::string& field, const std::string& utf8,
+               const std::string& phonetic) {
+    const std::string value = TrimBlanks(utf8);
+    if (value.empty()) return;
+    PcText text = ToPcText(value);
+    if (!text.transliterated) {
+      PutText(target, field, value);
+      return;
+    }
+    std::string pc;
+    if (!TrimBlanks(phonetic).empty()) {
+      pc = Capitalised(ToPcText(TrimBlanks(phonetic)).bytes);
+      Warn(field, "the phonetic name \"" + ToUtf8(pc) + "\" for \"" + value + "\"");
+    } else {
+      pc = Capitalised(text.bytes);
+      Warn(field, "characters replaced: \"" + ToUtf8(pc) + "\" for \"" + value + "\"");
+      if (text.dropped) Warn(field, "control characters dropped");
+    }
+    std::replace(pc.begin(), pc.end(), '\n', ' ');
+    Put(target, field, pc);
+  }
+
   template <std::size_t N>
   void PutTwo(data::Field<N>& first, data::Field<N>& second, const std::string& field,
               const std::string& utf8) {
@@ -117,6 +154,25 @@ class RecordMaker {
 
 }  // namespace
 
+std::string Capitalised(std::string pcName) {
+  bool wordStart = true;
+  for (char& c : pcName) {
+    if (wordStart) c = static_cast<char>(platform::UpperCase(static_cast<std::uint8_t>(c)));
+    wordStart = c == ' ' || c == '-';
+  }
+  return pcName;
+}
+
+std::string FitPhone(std::string number, std::size_t width) {
+  for (const char* separators : {" ", "-", ".", "()"}) {
+    for (std::size_t at = number.find_first_of(separators);
+         at != std::string::npos && number.size() > width;
+         at = number.find_first_of(separators, at))
+      number.erase(at, 1);
+  }
+  return number;
+}
+
 TwoLines BreakInTwo(const std::string& pcText, std::size_t width) {
   TwoLines lines;
   std::string first = pcText;
@@ -161,12 +217,12 @@ data::ContactRecord ToRecord(const IncomingContact& contact, DefaultVisibility v
   const char category = isPublic ? (organization ? '2' : '1') : (organization ? '4' : '3');
   data::ContactRecord r = data::BlankRecord(category);
   RecordMaker m(contact, warnings);
-  m.PutText(r.lastName, "last name", contact.lastName);
-  m.PutText(r.firstName, "first name", contact.firstName);
+  m.PutName(r.lastName, "last name", contact.lastName, contact.phoneticLast);
+  m.PutName(r.firstName, "first name", contact.firstName, contact.phoneticFirst);
   m.PutText(r.organization, "organization", contact.organization);
-  m.PutText(r.phone, "phone", contact.phone);
+  m.PutPhone(r.phone, "phone", contact.phone);
   m.PutText(r.extension, "extension", contact.extension);
-  m.PutText(r.fax, "fax", contact.fax);
+  m.PutPhone(r.fax, "fax", contact.fax);
   m.PutText(r.email, "e-mail", contact.email);
   m.PutTwo(r.address1, r.address2, "address", contact.street);
   m.PutText(r.city, "city", contact.city);

@@ -72,6 +72,7 @@ struct Property {
   // The TYPE values that the choice among several properties looks at.
   bool fax = false;
   bool work = false;
+  bool home = false;
   int preference = kNoPreference;
 
   // Decoded from its transfer encoding and character set, still escaped.
@@ -172,6 +173,7 @@ std::vector<std::string> Components(const Property& p, std::size_t count) {
 void NoteType(std::string_view type, Property& p) {
   if (EqualsNoCase(type, "fax")) p.fax = true;
   if (EqualsNoCase(type, "work")) p.work = true;
+  if (EqualsNoCase(type, "home")) p.home = true;
   if (EqualsNoCase(type, "pref")) p.preference = std::min(p.preference, 1);
 }
 
@@ -312,16 +314,18 @@ class ContentLines {
   std::deque<std::string> lines_;  // a deque: a line keeps its place as lines are added
 };
 
-// The one of several that the record keeps: the preferred, else a work one where that
-// counts, else the first.
-const Property* Choose(const std::vector<const Property*>& candidates, bool work) {
+// The one of several that the record keeps: the preferred, else a work one (the record is
+// the business card of a contact), else a home one, else the first.
+const Property* Choose(const std::vector<const Property*>& candidates) {
   const Property* best = nullptr;
   for (const Property* p : candidates)
     if (p->preference < kNoPreference && (best == nullptr || p->preference < best->preference))
       best = p;
   if (best != nullptr) return best;
   for (const Property* p : candidates)
-    if (work && p->work) return p;
+    if (p->work) return p;
+  for (const Property* p : candidates)
+    if (p->home) return p;
   return candidates.empty() ? nullptr : candidates.front();
 }
 
@@ -375,6 +379,7 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
   std::string personLast;  // an organization's contact person, as we write it
   std::string personFirst;
   bool kindOrg = false;
+  bool kindIndividual = false;
   std::vector<const Property*> tels;
   std::vector<const Property*> emails;
   std::vector<const Property*> addresses;
@@ -393,12 +398,17 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
       if (org.size() > 1 &&
           std::any_of(org.begin() + 1, org.end(), [](const std::string& s) { return !s.empty(); }))
         notHeld.insert("ORG (unit)");
+    } else if (p.Is("X-PHONETIC-LAST-NAME")) {
+      c.phoneticLast = Text(value);
+    } else if (p.Is("X-PHONETIC-FIRST-NAME")) {
+      c.phoneticFirst = Text(value);
     } else if (p.Is(kContactLast)) {
       personLast = Text(value);
     } else if (p.Is(kContactFirst)) {
       personFirst = Text(value);
     } else if (IsKind(p)) {
       kindOrg = EqualsNoCase(Trimmed(value), "org");
+      kindIndividual = EqualsNoCase(Trimmed(value), "individual");
     } else if (p.Is("X-ABSHOWAS")) {
       if (EqualsNoCase(Trimmed(value), "COMPANY")) kindOrg = true;
     } else if (p.Is("CLASS") || p.Is("X-CLASS")) {
@@ -423,7 +433,7 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
   c.lastName = n[0];
   c.firstName = n[1];
   if (!org.empty()) c.organization = org[0];
-  SettleNames(c, {fn, kindOrg, personLast, personFirst});
+  SettleNames(c, {fn, kindOrg, kindIndividual && !kindOrg, personLast, personFirst});
 
   std::vector<const Property*> voice;
   const Property* fax = nullptr;
@@ -435,7 +445,7 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
     }
   }
   std::size_t telsKept = 0;
-  if (const Property* phone = Choose(voice, false)) {
+  if (const Property* phone = Choose(voice)) {
     const PhoneNumber number = SplitPhone(Unescape(phone->Value()));
     c.phone = number.number;
     c.extension = number.extension;
@@ -448,9 +458,9 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
   if (tels.size() > telsKept)
     notHeld.insert("TEL (" + std::to_string(tels.size() - telsKept) + " more)");
 
-  if (const Property* email = Choose(emails, true)) c.email = Text(email->Value());
+  if (const Property* email = Choose(emails)) c.email = Text(email->Value());
   NoteMore(c, "EMAIL", emails.size());
-  if (const Property* adr = Choose(addresses, true)) {
+  if (const Property* adr = Choose(addresses)) {
     const std::vector<std::string> parts = Components(*adr, 7);
     std::string street;
     for (const std::string& line : {parts[2], parts[1], parts[0]}) {

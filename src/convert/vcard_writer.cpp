@@ -81,6 +81,13 @@ void AppendFolded(std::string& out, std::string_view line) {
   out += "\r\n";
 }
 
+std::string TelText(const std::string& phone, const std::string& extension) {
+  if (extension.empty()) return phone;
+  const bool number = extension.find_first_not_of("0123456789") == std::string::npos;
+  if (!number) return phone + ";ext=" + extension;
+  return phone.empty() ? "x" + extension : phone + " x" + extension;
+}
+
 std::string WriteVcard(const data::ContactRecord& record, VcardVersion version,
                        const std::string& uid) {
   const bool v4 = version == VcardVersion::k4;
@@ -98,7 +105,10 @@ std::string WriteVcard(const data::ContactRecord& record, VcardVersion version,
   line(v4 ? "VERSION:4.0" : "VERSION:3.0");
   line(std::string("PRODID:") + std::string(kProductId));
   line("UID:urn:uuid:" + uid);
-  if (v4) line(organization ? "KIND:org" : "KIND:individual");
+  // A person without names but with an organization would be read as the organization's
+  // card; 3.0 has no KIND, but a reader that knows the property takes it there too.
+  if (v4 || (!organization && last.empty() && first.empty() && !org.empty()))
+    line(organization ? "KIND:org" : "KIND:individual");
 
   std::string fn;
   if (organization && !org.empty()) {
@@ -122,14 +132,9 @@ std::string WriteVcard(const data::ContactRecord& record, VcardVersion version,
 
   const std::string phone = Value(record.phone);
   const std::string extension = Value(record.extension);
-  if (!phone.empty()) {
-    std::string number = phone;
-    if (!extension.empty()) number += " x" + extension;
+  if (!phone.empty() || !extension.empty()) {
     line((v4 ? "TEL;VALUE=text;TYPE=\"work,voice\":" : "TEL;TYPE=WORK,VOICE:") +
-         EscapeText(number));
-  } else if (!extension.empty()) {
-    line((v4 ? "TEL;VALUE=text;TYPE=\"work,voice\":x" : "TEL;TYPE=WORK,VOICE:x") +
-         EscapeText(extension));
+         EscapeText(TelText(phone, extension)));
   }
   const std::string fax = Value(record.fax);
   if (!fax.empty()) line((v4 ? "TEL;VALUE=text;TYPE=fax:" : "TEL;TYPE=FAX:") + EscapeText(fax));

@@ -16,6 +16,11 @@ enum class VcardVersion { k3, k4 };
 inline constexpr std::string_view kContactLast = "X-BRINDLOW-CONTACT-LAST";
 inline constexpr std::string_view kContactFirst = "X-BRINDLOW-CONTACT-FIRST";
 
+// The text of the TEL that holds a phone and its extension: " x" and the extension where it
+// is a number, as every client reads it, else ";ext=" and the extension as a tel: URI has
+// it, which the import reads back whole, blanks and all.
+std::string TelText(const std::string& phone, const std::string& extension);
+
 // One card. uid is the UUID without its "urn:uuid:" prefix.
 std::string WriteVcard(const data::ContactRecord& record, VcardVersion version,
                        const std::string& uid);

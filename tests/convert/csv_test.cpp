@@ -146,6 +146,47 @@ TEST(ReadCsv, AColumnNoFieldHoldsIsReported) {
   EXPECT_EQ(read.contacts[0].notHeld, std::vector<std::string>{"Birthday"});
 }
 
+// The first of a cell's values goes to the field, the count of the others to "not held".
+TEST(ReadCsv, ACellOfSeveralValuesGivesItsFirst) {
+  struct Case {
+    std::string column, cell, kept, reported;
+  };
+  const Case cases[] = {
+      {"E-mail 1 - Value", "a@x.fr ::: b@y.fr", "a@x.fr", "E-mail 1 - Value (1 more)"},
+      {"E-mail 1 - Value", " ::: a@x.fr", "a@x.fr", ""},  // an empty value is none
+      {"Email", "a@x.fr;b@y.fr; c@z.fr", "a@x.fr", "Email (2 more)"},
+      {"Phone", "555-0100; 555-0101", "555-0100", "Phone (1 more)"},
+      {"Phone", "tel:+1-555-0100;ext=7", "+1-555-0100", ""},  // a URI's own semicolons
+      {"Phone", "555-0100;ext=x7", "555-0100", ""},
+      {"City", "Lyon ::: Paris", "Lyon", "City (1 more)"},
+      {"City", "Saint-Denis; R\xC3\xA9union", "Saint-Denis; R\xC3\xA9union", ""},  // one value
+  };
+  for (const Case& c : cases) {
+    const ReadResult read = ReadCsv("Last Name," + c.column + "\r\nLee,\"" + c.cell + "\"\r\n");
+    ASSERT_EQ(read.contacts.size(), 1u) << c.cell;
+    const IncomingContact& got = read.contacts[0];
+    const std::string kept = c.column == "City"    ? got.city
+                             : c.column == "Phone" ? got.phone
+                                                   : got.email;
+    EXPECT_EQ(kept, c.kept) << c.cell;
+    EXPECT_EQ(got.notHeld,
+              c.reported.empty() ? std::vector<std::string>{} : std::vector{c.reported})
+        << c.cell;
+  }
+}
+
+// A value of our own export is one value, whatever it holds: it comes back as it left.
+TEST(ReadCsv, OurOwnCellsAreNeverParted) {
+  auto r = testing_support::Person('3', "Lee", "Ann");
+  data::SetField(r.email, "a@x.fr;b@y.fr");
+  data::SetField(r.city, "Lyon ::: Paris");
+  const ReadResult read = ReadCsv(CsvHeader() + "\r\n" + CsvRow(r));
+  ASSERT_EQ(read.contacts.size(), 1u);
+  EXPECT_EQ(read.contacts[0].email, "a@x.fr;b@y.fr");
+  EXPECT_EQ(read.contacts[0].city, "Lyon ::: Paris");
+  EXPECT_TRUE(read.contacts[0].notHeld.empty());
+}
+
 TEST(ReadCsv, RefusesAFileWithoutAHeaderRow) {
   EXPECT_FALSE(ReadCsv("Smith,Ann,555-1234\r\nDoe,Jo,555-9999\r\n").refusal.empty());
   EXPECT_FALSE(ReadCsv("phone,email\r\n555,a@b.c\r\n").refusal.empty()) << "no name column";

@@ -59,10 +59,36 @@ TEST(PlanImport, NewRecordsTakeTheirPlacesAndDuplicatesAreSkipped) {
   ASSERT_EQ(out.skipped.size(), 3u);
   EXPECT_EQ(out.skipped[0].substr(0, 8), "card 2: ");
   EXPECT_EQ(out.skipped[1].substr(0, 8), "card 6: ");
-  EXPECT_EQ(out.skipped[2], "card 9: no name and no organization");
+  EXPECT_EQ(out.skipped[2], "card 9: nothing to keep, every field is blank");
   EXPECT_EQ(Names(out.contacts), (std::vector<std::string>{
                                      "Aaron/Bo", "Acme/", "Adams/Al", "Baker Ltd/", "Carter/Cy",
                                      "Carter/Di", "Carter/Ed", "Carter/Fi", "Zed/Zoe", "zed/ZOE"}));
+}
+
+// Blank names say nothing of who a contact is: records without names are the same only when
+// all that they hold is.
+TEST(PlanImport, RecordsWithoutNamesAreComparedWhole) {
+  auto withEmail = [](char category, const char* email, const char* phone) {
+    auto r = Person(category, "", "");
+    data::SetField(r.email, email);
+    data::SetField(r.phone, phone);
+    return r;
+  };
+  const std::vector<data::ContactRecord> file = {withEmail('3', "ann@example.com", ""),
+                                                 withEmail('3', "bo@example.com", "555-0100")};
+  const std::vector<IncomingRecord> incoming = {
+      {withEmail('3', "ann@example.com", ""), "card 1"},         // the same record
+      {withEmail('3', "cy@example.com", ""), "card 2"},          // another address
+      {withEmail('3', "bo@example.com", "555-0199"), "card 3"},  // another phone
+      {withEmail('1', "ann@example.com", ""), "card 4"},         // public, not personal
+      {withEmail('3', "bo@example.com", "555-0100"), "card 5"},  // the same record
+      {Person('3', "Lee", "Ann"), "card 6"},                     // names: by the names
+  };
+  const ImportOutcome out = PlanImport(file, {}, incoming);
+  EXPECT_EQ(out.added, (std::vector<std::string>{"card 2", "card 3", "card 4", "card 6"}));
+  EXPECT_EQ(out.skipped, (std::vector<std::string>{"card 1: the file already holds this contact",
+                                                   "card 5: the file already holds this contact"}));
+  EXPECT_EQ(out.contacts.size(), 6u);
 }
 
 TEST(PlanImport, KeywordsTakeTheStoredSpellingAndNewOnesAreSorted) {

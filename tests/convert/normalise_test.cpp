@@ -25,6 +25,19 @@ TEST(SplitPhone, ExtensionsInTheirSpellings) {
       {"tel:+1-555-1234;ext=7", "+1-555-1234", "7"},
       {"TEL:+1-555;phone-context=x", "+1-555", ""},
       {"+44 20 7946 0000", "+44 20 7946 0000", ""},
+      // An extension that is no number, behind the word that marks it.
+      {"555-1234 ext. x12", "555-1234", "x12"},
+      {"ext. A1", "", "A1"},
+      {"555 1234 EXT B", "555 1234", "B"},
+      {"555-1234 ext. 12", "555-1234", "12"},
+      // As our cards write an extension that is no number: all behind ";ext=".
+      {"555-1234;ext=x 1", "555-1234", "x 1"},
+      {";EXT=A1", "", "A1"},
+      // Words that only hold the letters, and more than one word, mark none.
+      {"Next door 555", "Next door 555", ""},
+      {"555 extra", "555 extra", ""},
+      {"555 ext. see note", "555 ext. see note", ""},
+      {"555 xyz", "555 xyz", ""},
   };
   for (const PhoneCase& c : cases) {
     const PhoneNumber p = SplitPhone(c.value);
@@ -103,7 +116,10 @@ TEST(IncomingContacts, CsvRowAndVcardGiveTheSameRecord) {
       {{"Ann Lee", "", "", ""}, {"1", "Lee", "Ann", "", "", ""}},
       {{"Mary Ann van Dyke", "", "", ""}, {"1", "Dyke", "Mary Ann van", "", "", ""}},
       {{"Cher", "", "", ""}, {"1", "Cher", "", "", "", ""}},
-      {{"Jo Doe", "Acme", "", ""}, {"1", "Doe", "Jo", "Acme", "", ""}},
+      // With an organization and no names it is the organization's, whatever the full name
+      // says; a full name that is not the organization's is reported.
+      {{"Jo Doe", "Acme", "", ""}, {"2", "", "", "Acme", "", ""}, {"not held"}},
+      {{"Tokyo Gas Co.", "Tokyo Gas", "", ""}, {"2", "", "", "Tokyo Gas", "", ""}, {"not held"}},
       {{"Acme", "Acme", "", ""}, {"2", "", "", "Acme", "", ""}},
       {{"ACME", "Acme", "", ""}, {"2", "", "", "Acme", "", ""}},
       {{"", "Acme", "", ""}, {"2", "", "", "Acme", "", ""}},
@@ -117,8 +133,12 @@ TEST(IncomingContacts, CsvRowAndVcardGiveTheSameRecord) {
       {{"Ann Lee", "", "555-1234 ext. 123456", ""},
        {"1", "Lee", "Ann", "", "555-1234", "1234"},
        {"extension"}},
+      // A long number loses its separators instead, from the left, until it fits.
       {{"Ann Lee", "", "+44 (0)20 7946 0000 x5", ""},
-       {"1", "Lee", "Ann", "", "+44 (0)20 7946", "5"},
+       {"1", "Lee", "Ann", "", "+4402079460000", "5"}},
+      {{"Ann Lee", "", "+49 171 2345678", ""}, {"1", "Lee", "Ann", "", "+49171 2345678", ""}},
+      {{"Ann Lee", "", "0044 20 7946 000012", ""},
+       {"1", "Lee", "Ann", "", "00442079460000", ""},
        {"phone"}},
   };
   IsoCodes iso(ISO_CODES_JSON_DIR);

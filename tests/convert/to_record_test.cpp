@@ -48,6 +48,34 @@ TEST_F(ToRecordTest, ValuesCutToTheirFieldsWithAWarning) {
   EXPECT_EQ(warnings[0].Line().substr(0, 19), "card 1: last name: ");
 }
 
+// Numbers as the phones' and mail clients' exports write them, longer than the 14 characters
+// of the phone and fax fields.
+TEST_F(ToRecordTest, LongNumbersLoseTheirSeparatorsBeforeAnyDigit) {
+  struct Case {
+    std::string given, kept;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"555 1234", "555 1234", false},                   // fits: kept as written
+      {"+49 171 2345678", "+49171 2345678", false},      // only the first blank goes
+      {"(0211) 123-45-67", "(0211)12345-67", false},     // blanks, then hyphens from the left
+      {"+1 (555) 123-4567", "+1(555)1234567", false},    // all blanks before any hyphen
+      {"030.1234.5678.90", "03012345678.90", false},     // dots after blanks and hyphens
+      {"+49 (0) 30 12345678", "+4903012345678", false},  // parentheses last, both kinds
+      {"+49 30 1234567890", "+4930123456789", true},     // the digits alone are too long
+  };
+  for (const Case& k : cases) {
+    IncomingContact c;
+    c.phone = k.given;
+    c.fax = k.given;
+    const auto r = Make(c);
+    EXPECT_EQ(Trim(FieldText(r.phone)), k.kept) << k.given;
+    EXPECT_EQ(Trim(FieldText(r.fax)), k.kept) << k.given;
+    EXPECT_EQ(Warned("phone"), k.warned) << k.given;
+    EXPECT_EQ(Warned("fax"), k.warned) << k.given;
+  }
+}
+
 TEST_F(ToRecordTest, CharactersTheCodePageLacksAreTransliterated) {
   struct Case {
     std::string utf8, pc;
@@ -70,6 +98,39 @@ TEST_F(ToRecordTest, CharactersTheCodePageLacksAreTransliterated) {
     const auto r = Make(c);
     EXPECT_EQ(data::Trim(data::FieldText(r.lastName)), k.pc) << k.utf8;
     EXPECT_EQ(Warned("last name"), k.warned) << k.utf8;
+  }
+}
+
+// A name in a script that code page 850 lacks: its phonetic form where the file gives one,
+// else the transliteration, capitalised as a name is; a name the code page can write keeps
+// its own letters and capitals.
+TEST_F(ToRecordTest, NamesWithoutAPcFormTakeTheirPhoneticFormCapitalised) {
+  struct Case {
+    std::string last, phonetic, kept, warning;
+  };
+  const Case cases[] = {
+      {"\xE7\x8E\x8B", "", "W\xA0ng", "characters replaced"},  // 王: wáng
+      {"\xE7\x8E\x8B", "Wang", "Wang", "the phonetic name"},   // X-PHONETIC-LAST-NAME
+      {"\xE7\x8E\x8B", "wang", "Wang", "the phonetic name"},   // capitalised too
+      {"\xE5\xB0\x8F\xE6\x98\x8E \xE7\x8E\x8B", "", "Xiao M\xA1ng W\xA0ng",
+       "characters replaced"},  // 小明 王: each word
+      {"\xCF\x83\xCF\x89\xCE\xBA\xCF\x81\xCE\xAC\xCF\x84\xCE\xB7\xCF\x82", "", "Sokr\xA0tes",
+       "characters replaced"},                        // σωκράτης
+      {"M\xC3\xBCller", "Myuller", "M\x81ller", ""},  // ü is in 850
+      {"van der berg", "", "van der berg", ""},       // its own capitals
+  };
+  for (const Case& k : cases) {
+    IncomingContact c;
+    c.lastName = k.last;
+    c.phoneticLast = k.phonetic;
+    const auto r = Make(c);
+    EXPECT_EQ(Trim(FieldText(r.lastName)), k.kept) << k.last;
+    if (k.warning.empty()) {
+      EXPECT_TRUE(warnings.empty()) << k.last;
+    } else {
+      ASSERT_EQ(warnings.size(), 1u) << k.last;
+      EXPECT_EQ(warnings[0].text.substr(0, k.warning.size()), k.warning) << k.last;
+    }
   }
 }
 

@@ -156,9 +156,26 @@ TEST(ReadVcards, CardsAsPhonesAndMailClientsWriteThem) {
       {"an organization whose FN spells its ORG in other capitals",
        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:ACME INC\r\nORG:Acme Inc\r\nEND:VCARD\r\n",
        {.kind = Kind::kOrganization, .organization = "Acme Inc"}},
-      {"a person who works somewhere stays a person",
+      // Without N, FN says nothing of who the card is: "Ann Smith" may be the organization's
+      // name in a client's own spelling as well as a person's. It is reported.
+      {"a card with an ORG and no names is an organization's whatever its FN says",
        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Smith\r\nORG:Acme\r\nCLASS:PUBLIC\r\nEND:VCARD\r\n",
-       {.isPublic = true, .lastName = "Smith", .firstName = "Ann", .organization = "Acme"}},
+       {.kind = Kind::kOrganization,
+        .isPublic = true,
+        .organization = "Acme",
+        .notHeld = {"full name (\"Ann Smith\")"}}},
+      {"a person's card without N but marked so names the person by FN",
+       "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:individual\r\nFN:Ann Smith\r\nORG:Acme\r\n"
+       "END:VCARD\r\n",
+       {.lastName = "Smith", .firstName = "Ann", .organization = "Acme"}},
+      {"a person's card marked so whose FN is its ORG names nobody",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nKIND:individual\r\nFN:Acme\r\nN:;;;;\r\nORG:Acme\r\n"
+       "END:VCARD\r\n",
+       {.organization = "Acme"}},
+      {"a person who works somewhere, with an N, stays a person",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;Ann;;;\r\nFN:Ann Smith\r\nORG:Acme\r\n"
+       "END:VCARD\r\n",
+       {.lastName = "Smith", .firstName = "Ann", .organization = "Acme"}},
   };
   for (const Case& c : cases) Check(c);
 }

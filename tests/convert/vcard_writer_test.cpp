@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "convert/normalise.h"
 #include "convert/uid.h"
+#include "convert/vcard_reader.h"
 #include "support/generator.h"
 
 namespace convert {
@@ -185,6 +187,44 @@ TEST(WriteVcard, AnOrganizationsContactPersonStaysOutOfN) {
             "UID:urn:uuid:u\r\nFN:Acme\r\nN:;;;;\r\nORG:Acme\r\nX-ABShowAs:COMPANY\r\n"
             "X-BRINDLOW-CONTACT-LAST:Baker\\, "
             "Jr.\r\nX-BRINDLOW-CONTACT-FIRST:Bob\r\nCLASS:PUBLIC\r\nEND:VCARD\r\n");
+}
+
+// The TEL of a phone and its extension: a numeric extension as every client reads it, any
+// other behind ";ext=", which the import reads back whole.
+TEST(TelText, TheExtensionBehindItsMarker) {
+  struct Case {
+    std::string phone, extension, tel;
+  };
+  const Case cases[] = {
+      {"555-1234", "", "555-1234"},
+      {"555-1234", "12", "555-1234 x12"},
+      {"", "12", "x12"},
+      {"555-1234", "x12", "555-1234;ext=x12"},
+      {"555-1234", "a b", "555-1234;ext=a b"},
+      {"", "A1", ";ext=A1"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TelText(c.phone, c.extension), c.tel) << c.phone << " / " << c.extension;
+    const PhoneNumber back = SplitPhone(TelText(c.phone, c.extension));
+    EXPECT_EQ(back.number, c.phone) << c.tel;
+    EXPECT_EQ(back.extension, c.extension) << c.tel;
+  }
+}
+
+// A person record without names but with an organization says in 3.0 too that it is a
+// person's, or a reader would take the card for the organization's.
+TEST(WriteVcard, APersonWithoutNamesSaysItIsAPerson) {
+  auto r = Person('3', "", "");
+  data::SetField(r.organization, "Acme");
+  EXPECT_EQ(WriteVcard(r, VcardVersion::k3, "u"),
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Brindlow//brindlow-convert//EN\r\n"
+            "UID:urn:uuid:u\r\nKIND:individual\r\nFN:Acme\r\nN:;;;;\r\nORG:Acme\r\n"
+            "CLASS:PRIVATE\r\nEND:VCARD\r\n");
+  const ReadResult read = ReadVcards(WriteVcard(r, VcardVersion::k3, "u"));
+  ASSERT_EQ(read.contacts.size(), 1u);
+  EXPECT_EQ(read.contacts[0].kind, Kind::kIndividual);
+  EXPECT_EQ(read.contacts[0].lastName, "");
+  EXPECT_EQ(read.contacts[0].organization, "Acme");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert/csv.h"
@@ -17,6 +18,7 @@
 #include "convert/text.h"
 #include "convert/to_record.h"
 #include "convert/vcard_reader.h"
+#include "convert/vcard_writer.h"
 #include "fuzz/fuzz_input.h"
 #include "platform/code_page.h"
 
@@ -102,15 +104,47 @@ void CheckCuts(const convert::IncomingContact& contact, const data::ContactRecor
     std::fprintf(stderr, "%s: \"%s\" kept as \"%s\"\n", field, pc.c_str(), kept.c_str());
     Check(false, "a value cut to its field without a warning");
   };
-  check("last name", contact.lastName, Text(r.lastName));
-  check("first name", contact.firstName, Text(r.firstName));
+  // A name that code page 850 cannot write takes its phonetic form where the file has one.
+  auto name = [](const std::string& utf8, const std::string& phonetic) {
+    const bool lacking = convert::ToPcText(convert::TrimBlanks(utf8)).transliterated;
+    return lacking && !convert::TrimBlanks(phonetic).empty() ? phonetic : utf8;
+  };
+  check("last name", name(contact.lastName, contact.phoneticLast), Text(r.lastName));
+  check("first name", name(contact.firstName, contact.phoneticFirst), Text(r.firstName));
   check("organization", contact.organization, Text(r.organization));
-  check("phone", contact.phone, Text(r.phone));
   check("extension", contact.extension, Text(r.extension));
-  check("fax", contact.fax, Text(r.fax));
+  // A phone or fax may lose blanks, hyphens, dots and parentheses to fit; without a warning
+  // it keeps every other character, in its order.
+  auto checkPhone = [&](const char* field, const std::string& utf8, const std::string& kept) {
+    std::string pc = convert::ToPcText(convert::TrimBlanks(utf8)).bytes;
+    std::replace(pc.begin(), pc.end(), '\n', ' ');
+    pc = data::Trim(pc);
+    std::size_t at = 0;
+    bool whole = true;
+    for (char c : pc) {
+      if (at < kept.size() && kept[at] == c) {
+        ++at;
+      } else if (std::string_view(" -.()").find(c) == std::string_view::npos) {
+        whole = false;
+      }
+    }
+    if (whole && at == kept.size()) return;
+    for (const convert::Warning& w : warnings)
+      if (w.source == contact.source && w.field == field) return;
+    std::fprintf(stderr, "%s: \"%s\" kept as \"%s\"\n", field, pc.c_str(), kept.c_str());
+    Check(false, "a number lost more than its separators without a warning");
+  };
+  checkPhone("phone", contact.phone, Text(r.phone));
+  checkPhone("fax", contact.fax, Text(r.fax));
   check("e-mail", contact.email, Text(r.email));
   check("city", contact.city, Text(r.city));
   check("zip", contact.zip, Text(r.zip));
+}
+
+// A value read back in the PC character set without its blanks at both ends, as a field
+// takes it.
+std::string Trimmed(const std::string& utf8) {
+  return data::Trim(convert::ToPcText(convert::TrimBlanks(utf8)).bytes);
 }
 
 // The record that a format gives back for r: what its reading rules make of what it holds.
@@ -129,18 +163,20 @@ data::ContactRecord AsReadBack(data::ContactRecord r, convert::Format format) {
     }
     return r;
   }
-  // A card's TEL is the number with " x" and the extension behind it, parted again as any
-  // TEL is: a phone that itself ends in an extension marker or is a tel: URI parts otherwise.
+  // A card's TEL is the number with its extension behind a marker, parted again as any TEL
+  // is: a phone that itself holds an extension marker or is a tel: URI parts otherwise.
   if (!phone.empty() || !extension.empty()) {
     const convert::PhoneNumber read =
-        convert::SplitPhone(convert::ToUtf8(extension.empty() ? phone : phone + " x" + extension));
-    data::SetField(r.phone, convert::ToPcText(read.number).bytes);
+        convert::SplitPhone(convert::TelText(convert::ToUtf8(phone), convert::ToUtf8(extension)));
+    // A number that comes back longer than its field is fitted as any incoming one.
+    data::SetField(r.phone, convert::FitPhone(Trimmed(read.number), r.phone.size()));
     data::SetField(r.extension, convert::ToPcText(read.extension).bytes);
   }
   const std::string fax = Text(r.fax);
   if (!fax.empty())
-    data::SetField(r.fax,
-                   convert::ToPcText(convert::SplitPhone(convert::ToUtf8(fax)).number).bytes);
+    data::SetField(
+        r.fax,
+        convert::FitPhone(Trimmed(convert::SplitPhone(convert::ToUtf8(fax)).number), r.fax.size()));
   // CATEGORIES is a list, not three places: the keywords close up.
   std::vector<std::string> kept;
   for (const auto* slot : {&r.keyword1, &r.keyword2, &r.keyword3})
@@ -149,11 +185,6 @@ data::ContactRecord AsReadBack(data::ContactRecord r, convert::Format format) {
   data::SetField(r.keyword1, kept[0]);
   data::SetField(r.keyword2, kept[1]);
   data::SetField(r.keyword3, kept[2]);
-  const bool named = !Text(r.lastName).empty() || !Text(r.firstName).empty();
-  const bool organization = r.category[0] == '2' || r.category[0] == '4';
-  // A card with an organization and no names is an organization's.
-  if (!organization && !named && !Text(r.organization).empty())
-    r.category[0] = static_cast<char>(r.category[0] + 1);
   return r;
 }
 

@@ -212,8 +212,9 @@ TEST_F(ClientsTest, CardsWrittenByAbookImportWithTheirFields) {
   EXPECT_EQ(data::Trim(data::FieldText(ann.lastName)), "Smith");
   EXPECT_EQ(data::Trim(data::FieldText(ann.firstName)), "Ann");
   EXPECT_EQ(data::Trim(data::FieldText(ann.email)), "ann@example.com");
-  // No TEL is preferred, so the first (abook writes the home phone first) is the phone.
-  EXPECT_EQ(data::Trim(data::FieldText(ann.phone)), "555-0100");
+  // No TEL is preferred, so the work one is the phone, though abook writes the home one
+  // first.
+  EXPECT_EQ(data::Trim(data::FieldText(ann.phone)), "555-0199");
   EXPECT_EQ(data::Trim(data::FieldText(ann.fax)), "555-0111");
   EXPECT_EQ(data::Trim(data::FieldText(ann.address1)), "1 Main St");
   EXPECT_EQ(data::Trim(data::FieldText(ann.address2)), "Flat 2");
