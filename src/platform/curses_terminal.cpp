@@ -27,6 +27,7 @@
 #include "platform/code_page.h"
 #include "platform/curses_cells.h"
 #include "platform/curses_keys.h"
+#include "platform/ending_signals.h"
 #include "platform/terminal_size.h"
 
 // term.h defines macros named after terminfo capabilities (lines, columns, ...).
@@ -75,8 +76,6 @@ constexpr int kEscDelayMs = 25;
 // Everything a signal handler needs is captured before: the terminal modes found at start and
 // the terminfo strings that undo what ncurses switched on. The handler only calls write(2),
 // tcsetattr(3), signal(2) and raise(3), which are async-signal-safe.
-
-constexpr std::array<int, 3> kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
 
 struct termios gSavedModes {};
 volatile sig_atomic_t gHaveModes = 0;

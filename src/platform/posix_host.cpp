@@ -22,6 +22,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/ending_signals.h"
 #include "platform/host.h"
 
 namespace platform {
@@ -80,8 +81,6 @@ short LockType(LockKind kind) {
 // is kept where a handler can read it, and the handler only calls open(2), getdents64(2),
 // unlinkat(2), close(2), rmdir(2), sigaction(2) and raise(3), which are async-signal-safe.
 
-constexpr std::array<int, 3> kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
-
 std::array<char, PATH_MAX> gPrivatePath{};
 volatile sig_atomic_t gPrivateArmed = 0;
 pid_t gPrivateOwner = 0;  // a forked child (a printer command) must not remove it
@@ -125,19 +124,9 @@ void RemovePrivateNow() noexcept {
 
 extern "C" void OnEndingSignalRemovePrivate(int signalNumber) {
   const int savedErrno = errno;
-  std::size_t index = 0;
-  while (index < kEndingSignals.size() && kEndingSignals[index] != signalNumber) ++index;
-  if (index < kEndingSignals.size()) {
+  if (const std::size_t index = EndingSignalIndex(signalNumber); index < kEndingSignals.size()) {
     // The handler that was there before (the terminal's restore) runs first.
-    const struct sigaction& before = gChainedActions[index];
-    if ((before.sa_flags & SA_SIGINFO) != 0 && before.sa_sigaction != nullptr) {
-      before.sa_sigaction(signalNumber, nullptr, nullptr);
-    } else if (before.sa_handler == SIG_DFL) {
-      signal(signalNumber, SIG_DFL);
-      raise(signalNumber);  // blocked while this handler runs: it ends the process after it
-    } else if (before.sa_handler != SIG_IGN) {
-      before.sa_handler(signalNumber);
-    }
+    PassOnSignal(gChainedActions[index], signalNumber);
   }
   // Only when the signal is now going to end the process: a handler that lets the program
   // go on leaves the directory to the program's own end.

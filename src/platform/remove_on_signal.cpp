@@ -8,13 +8,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/ending_signals.h"
+
 namespace platform {
 
 namespace {
 
 // The handler only reads what is here and calls unlink(2), sigaction(2), signal(2) and
 // raise(3), which are async-signal-safe. A slot's path is written before it is armed.
-constexpr std::array<int, 3> kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
 constexpr std::size_t kSlots = 4;  // a command writes two temporary files at most at once
 
 std::array<std::array<char, PATH_MAX>, kSlots> gPaths{};
@@ -31,18 +32,8 @@ extern "C" void OnEndingSignalRemoveTemporary(int signalNumber) {
       unlink(gPaths[i].data());
     }
   }
-  std::size_t index = 0;
-  while (index < kEndingSignals.size() && kEndingSignals[index] != signalNumber) ++index;
-  if (index < kEndingSignals.size()) {
-    const struct sigaction& before = gPrevious[index];
-    if ((before.sa_flags & SA_SIGINFO) != 0 && before.sa_sigaction != nullptr) {
-      before.sa_sigaction(signalNumber, nullptr, nullptr);
-    } else if (before.sa_handler == SIG_DFL) {
-      signal(signalNumber, SIG_DFL);
-      raise(signalNumber);  // blocked while this handler runs: it ends the process after it
-    } else if (before.sa_handler != SIG_IGN) {
-      before.sa_handler(signalNumber);
-    }
+  if (const std::size_t index = EndingSignalIndex(signalNumber); index < kEndingSignals.size()) {
+    PassOnSignal(gPrevious[index], signalNumber);
   }
   errno = savedErrno;
 }
