@@ -187,11 +187,27 @@ int Export(const std::vector<std::string>& args, platform::Host& host,
 
   ForeignFiles files(host);
   if (!vdir) {
-    const std::string text = ExportText(records, options.format);
-    if (output && *output != "-")
-      files.WriteWhole(*output, text);
-    else
-      io.writeOutput(text);
+    // The text goes out as it is made, a card or a row at a time, never held whole.
+    const Format chosen = options.format;
+    const ByteMaker make = [&](const std::function<void(std::string_view)>& put) {
+      MakeExport(records, chosen, put);
+    };
+    if (output && *output != "-") {
+      files.WriteWhole(*output, make);
+    } else {
+      // Standard output in pieces of a useful size, not one write a card.
+      std::string pending;
+      bool wrote = false;
+      make([&](std::string_view piece) {
+        pending += piece;
+        if (pending.size() >= (1u << 20)) {
+          io.writeOutput(pending);
+          pending.clear();
+          wrote = true;
+        }
+      });
+      if (!pending.empty() || !wrote) io.writeOutput(pending);
+    }
     return kOk;
   }
   if (!files.IsDirectory(*vdir)) throw Failure{*vdir + " is not a directory"};

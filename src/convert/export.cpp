@@ -89,26 +89,31 @@ std::vector<ExportedCard> ExportCards(const std::vector<data::ContactRecord>& re
   return cards;
 }
 
-std::string ExportText(const std::vector<data::ContactRecord>& records, Format format) {
-  std::string text;
+void MakeExport(const std::vector<data::ContactRecord>& records, Format format,
+                const std::function<void(std::string_view)>& put) {
   switch (format) {
     case Format::kVcard4:
     case Format::kVcard3:
-      // Each card straight into the one text, none kept beside it.
-      // Room for cards longer than most; pages reserved and never written cost no memory.
-      text.reserve(records.size() * 640);
-      ForEachCard(records, format,
-                  [&](const std::string&, const std::string& card) { text += card; });
+      ForEachCard(records, format, [&](const std::string&, const std::string& card) { put(card); });
       break;
     case Format::kCsv:
-      text = CsvHeader() + "\r\n";
-      text.reserve(records.size() * 320);  // after the header, which would take its place
-      for (const auto& r : records) text += CsvRow(r);
+      put(CsvHeader() + "\r\n");
+      for (const auto& r : records) put(CsvRow(r));
       break;
     case Format::kMuttAliases:
-      text = MuttAliases(records);
+      put(MuttAliases(records));
       break;
   }
+}
+
+std::string ExportText(const std::vector<data::ContactRecord>& records, Format format) {
+  std::string text;
+  // Room for cards or rows longer than most; pages reserved and never written cost nothing.
+  if (format == Format::kVcard4 || format == Format::kVcard3)
+    text.reserve(records.size() * 640);
+  else if (format == Format::kCsv)
+    text.reserve(records.size() * 320 + 1024);
+  MakeExport(records, format, [&](std::string_view piece) { text += piece; });
   return text;
 }
 

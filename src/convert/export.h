@@ -1,6 +1,8 @@
 #pragma once
 // Export: which records leave, and the text of each format.
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert/incoming.h"
@@ -31,7 +33,11 @@ struct ExportedCard {
 std::vector<ExportedCard> ExportCards(const std::vector<data::ContactRecord>& records,
                                       Format format);
 
-// The whole text of an export to one file or standard output.
+// The text of an export to one file or standard output, handed to put a piece at a time (a
+// card, a row) as it is made, so that it need never be held whole.
+void MakeExport(const std::vector<data::ContactRecord>& records, Format format,
+                const std::function<void(std::string_view)>& put);
+// The whole text of the same export at once.
 std::string ExportText(const std::vector<data::ContactRecord>& records, Format format);
 
 }  // namespace convert

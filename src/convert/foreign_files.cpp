@@ -40,32 +40,82 @@ std::string ForeignFiles::Read(const std::string& path) {
   return bytes;
 }
 
+namespace {
+
+// Pieces gathered into writes of a useful size; a piece larger than that goes as it is. The
+// first failure stops the writing and is kept for the caller.
+class BufferedWrites {
+ public:
+  using Writer = std::function<int(std::string_view)>;  // all of the bytes, or an error
+  explicit BufferedWrites(Writer write) : write_(std::move(write)) { buffer_.reserve(kSize); }
+  void Put(std::string_view bytes) {
+    if (error_ != 0) return;
+    if (buffer_.size() + bytes.size() > kSize) Flush();
+    if (bytes.size() >= kSize) {
+      if (error_ == 0) error_ = write_(bytes);
+      return;
+    }
+    buffer_.append(bytes);
+  }
+  int Finish() {
+    Flush();
+    return error_;
+  }
+
+ private:
+  static constexpr std::size_t kSize = 1 << 20;
+  void Flush() {
+    if (error_ == 0 && !buffer_.empty()) error_ = write_(buffer_);
+    buffer_.clear();
+  }
+  Writer write_;
+  std::string buffer_;
+  int error_ = 0;
+};
+
+// The bytes of make through writes, and the first error of either.
+int WriteMade(const ByteMaker& make, BufferedWrites::Writer write) {
+  BufferedWrites writes(std::move(write));
+  make([&](std::string_view piece) { writes.Put(piece); });
+  return writes.Finish();
+}
+
+ByteMaker Once(std::string_view bytes) {
+  return [bytes](const std::function<void(std::string_view)>& put) { put(bytes); };
+}
+
+}  // namespace
+
 void ForeignFiles::WriteWhole(const std::string& path, std::string_view bytes) {
+  WriteWhole(path, Once(bytes));
+}
+
+void ForeignFiles::WriteWhole(const std::string& path, const ByteMaker& make) {
   platform::HostResult<platform::HostStat> link = host_.Lstat(path);
   if (!link.Ok()) {
     if (link.Error() != ENOENT) Fail("write", path, link.Error());
-    ReplaceWhole(path, bytes, 0644);
+    ReplaceWhole(path, make, 0644);
     return;
   }
   platform::HostResult<platform::HostStat> st = host_.Stat(path);
   if (st.Ok() && st->isDirectory) Fail("write", path, EISDIR);
   if (st.Ok() && st->isRegular) {
     if (!link->isSymlink) {
-      ReplaceWhole(path, bytes, st->permissions);
+      ReplaceWhole(path, make, st->permissions);
       return;
     }
     // The link stays a link: the file it names is the one replaced, beside itself.
     platform::HostResult<std::string> target = host_.CanonicalPath(path);
     if (!target.Ok()) Fail("write", path, target.Error());
-    ReplaceWhole(*target, bytes, st->permissions, path);
+    ReplaceWhole(*target, make, st->permissions, path);
     return;
   }
   // A FIFO, a terminal, a device (or a link to one, or a link to nothing yet): the user named
   // it to be written to, not replaced, so it is written as it is and stays what it was.
-  WriteInto(path, bytes);
+  WriteInto(path, make);
 }
 
-void ForeignFiles::ReplaceWhole(const std::string& path, std::string_view bytes,
+void ForeignFiles::ReplaceWhole(const std::string& path, const ByteMaker& make,
                                 unsigned permissions, const std::string& named) {
   const std::string& shown = named.empty() ? path : named;
   const std::string temp = path + ".brindlow-tmp";
@@ -76,13 +126,22 @@ void ForeignFiles::ReplaceWhole(const std::string& path, std::string_view bytes,
   platform::RemoveOnSignal pending(temp);
   std::size_t done = 0;
   int error = 0;
-  while (done < bytes.size() && error == 0) {
-    platform::HostResult<std::size_t> n =
-        host_.Pwrite(*fd, bytes.substr(done), static_cast<long long>(done));
-    if (!n.Ok())
-      error = n.Error();
-    else
-      done += *n;
+  try {
+    error = WriteMade(make, [&](std::string_view bytes) {
+      for (std::size_t at = 0; at < bytes.size();) {
+        platform::HostResult<std::size_t> n =
+            host_.Pwrite(*fd, bytes.substr(at), static_cast<long long>(done));
+        if (!n.Ok()) return n.Error();
+        at += *n;
+        done += *n;
+      }
+      return 0;
+    });
+  } catch (...) {
+    // Bytes that could not all be made leave the file as it was.
+    host_.Close(*fd);
+    host_.Unlink(temp);
+    throw;
   }
   if (error == 0) error = host_.Fsync(*fd);
   const int closeError = host_.Close(*fd);
@@ -94,20 +153,24 @@ void ForeignFiles::ReplaceWhole(const std::string& path, std::string_view bytes,
   }
 }
 
-void ForeignFiles::WriteInto(const std::string& path, std::string_view bytes) {
+void ForeignFiles::WriteInto(const std::string& path, const ByteMaker& make) {
   // No O_TRUNC and no O_CREAT on what exists: a device or FIFO is never emptied or replaced.
   platform::HostResult<int> fd = host_.Open(path, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0644);
   if (!fd.Ok()) Fail("write", path, fd.Error());
-  std::size_t done = 0;
   int error = 0;
-  while (done < bytes.size() && error == 0) {
-    platform::HostResult<std::size_t> n = host_.Write(*fd, bytes.substr(done));
-    if (!n.Ok())
-      error = n.Error();
-    else if (*n == 0)
-      error = EIO;
-    else
-      done += *n;
+  try {
+    error = WriteMade(make, [&](std::string_view bytes) {
+      for (std::size_t at = 0; at < bytes.size();) {
+        platform::HostResult<std::size_t> n = host_.Write(*fd, bytes.substr(at));
+        if (!n.Ok()) return n.Error();
+        if (*n == 0) return EIO;
+        at += *n;
+      }
+      return 0;
+    });
+  } catch (...) {
+    host_.Close(*fd);
+    throw;
   }
   const int closeError = host_.Close(*fd);
   if (error == 0) error = closeError;

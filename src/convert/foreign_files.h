@@ -5,6 +5,7 @@
 // file (or through a link to one) is whole or not at all: a temporary file beside the file,
 // flushed, then renamed over it. Anything else (a FIFO, a terminal, a device) is opened and
 // written as it is, never removed, renamed over or emptied first.
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,12 +22,18 @@ class ForeignFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// What makes a file's bytes, handing them on in pieces as they are made.
+using ByteMaker = std::function<void(const std::function<void(std::string_view)>& put)>;
+
 class ForeignFiles {
  public:
   explicit ForeignFiles(platform::Host& host) : host_(host) {}
 
   std::string Read(const std::string& path);
   void WriteWhole(const std::string& path, std::string_view bytes);
+  // The same rules, with the bytes written as they are made: a large export is never held
+  // whole. A regular file is still replaced only once every piece is in.
+  void WriteWhole(const std::string& path, const ByteMaker& make);
   void Remove(const std::string& path);
   bool IsDirectory(const std::string& path);
   bool Exists(const std::string& path);
@@ -37,9 +44,9 @@ class ForeignFiles {
  private:
   // permissions: those of the file replaced, so that a private file stays private (the
   // umask applies on top); named: the path as the user gave it, when path is a link's target.
-  void ReplaceWhole(const std::string& path, std::string_view bytes, unsigned permissions,
+  void ReplaceWhole(const std::string& path, const ByteMaker& make, unsigned permissions,
                     const std::string& named = {});
-  void WriteInto(const std::string& path, std::string_view bytes);
+  void WriteInto(const std::string& path, const ByteMaker& make);
   [[noreturn]] void Fail(const std::string& what, const std::string& path, int error);
   platform::Host& host_;
 };

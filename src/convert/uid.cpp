@@ -16,45 +16,57 @@ constexpr std::array<std::uint8_t, 16> kNamespace = {
 
 }  // namespace
 
+namespace {
+
+// One 64-byte block into the state; the words are read from the bytes as they stand.
+void Sha1Block(std::uint32_t (&h)[5], const unsigned char* block) {
+  std::uint32_t w[80];
+  for (int t = 0; t < 16; ++t)
+    w[t] = static_cast<std::uint32_t>(block[t * 4]) << 24 |
+           static_cast<std::uint32_t>(block[t * 4 + 1]) << 16 |
+           static_cast<std::uint32_t>(block[t * 4 + 2]) << 8 |
+           static_cast<std::uint32_t>(block[t * 4 + 3]);
+  for (int t = 16; t < 80; ++t) w[t] = Rotate(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
+  std::uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4];
+  // The four rounds of twenty steps each, apart: no choice of function inside the loop.
+  const auto step = [&](std::uint32_t f, std::uint32_t k, int t) {
+    const std::uint32_t next = Rotate(a, 5) + f + e + k + w[t];
+    e = d;
+    d = c;
+    c = Rotate(b, 30);
+    b = a;
+    a = next;
+  };
+  for (int t = 0; t < 20; ++t) step((b & c) | (~b & d), 0x5A827999, t);
+  for (int t = 20; t < 40; ++t) step(b ^ c ^ d, 0x6ED9EBA1, t);
+  for (int t = 40; t < 60; ++t) step((b & c) | (b & d) | (c & d), 0x8F1BBCDC, t);
+  for (int t = 60; t < 80; ++t) step(b ^ c ^ d, 0xCA62C1D6, t);
+  h[0] += a;
+  h[1] += b;
+  h[2] += c;
+  h[3] += d;
+  h[4] += e;
+}
+
+}  // namespace
+
 std::array<std::uint8_t, 20> Sha1(std::string_view bytes) {
   std::uint32_t h[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
-  // The message with its padding, made at its full length at once: every card's UID is one.
+  // Whole blocks straight from the bytes; only the last one or two, with the padding, are
+  // copied, into a buffer on the stack: every card's UID is one of these.
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t whole = bytes.size() / 64 * 64;
+  for (std::size_t at = 0; at < whole; at += 64) Sha1Block(h, data + at);
+  const std::size_t rest = bytes.size() - whole;
+  unsigned char tail[128] = {};
+  if (rest > 0) std::memcpy(tail, data + whole, rest);
+  tail[rest] = 0x80;
+  const std::size_t tailSize = rest + 9 <= 64 ? 64 : 128;
   const std::uint64_t bitLength = static_cast<std::uint64_t>(bytes.size()) * 8;
-  std::string message((bytes.size() + 8) / 64 * 64 + 64, '\0');
-  std::memcpy(message.data(), bytes.data(), bytes.size());
-  message[bytes.size()] = static_cast<char>(0x80);
   for (int i = 0; i < 8; ++i)
-    message[message.size() - 1 - static_cast<std::size_t>(i)] =
-        static_cast<char>((bitLength >> (i * 8)) & 0xFF);
-  for (std::size_t block = 0; block < message.size(); block += 64) {
-    std::uint32_t w[80];
-    for (int t = 0; t < 16; ++t) {
-      w[t] = 0;
-      for (int k = 0; k < 4; ++k)
-        w[t] = (w[t] << 8) |
-               static_cast<std::uint8_t>(message[block + static_cast<std::size_t>(t * 4 + k)]);
-    }
-    for (int t = 16; t < 80; ++t) w[t] = Rotate(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
-    std::uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4];
-    // The four rounds of twenty steps each, apart: no choice of function inside the loop.
-    const auto step = [&](std::uint32_t f, std::uint32_t k, int t) {
-      const std::uint32_t next = Rotate(a, 5) + f + e + k + w[t];
-      e = d;
-      d = c;
-      c = Rotate(b, 30);
-      b = a;
-      a = next;
-    };
-    for (int t = 0; t < 20; ++t) step((b & c) | (~b & d), 0x5A827999, t);
-    for (int t = 20; t < 40; ++t) step(b ^ c ^ d, 0x6ED9EBA1, t);
-    for (int t = 40; t < 60; ++t) step((b & c) | (b & d) | (c & d), 0x8F1BBCDC, t);
-    for (int t = 60; t < 80; ++t) step(b ^ c ^ d, 0xCA62C1D6, t);
-    h[0] += a;
-    h[1] += b;
-    h[2] += c;
-    h[3] += d;
-    h[4] += e;
-  }
+    tail[tailSize - 1 - static_cast<std::size_t>(i)] =
+        static_cast<unsigned char>((bitLength >> (i * 8)) & 0xFF);
+  for (std::size_t at = 0; at < tailSize; at += 64) Sha1Block(h, tail + at);
   std::array<std::uint8_t, 20> digest{};
   for (int i = 0; i < 20; ++i)
     digest[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(h[i / 4] >> (24 - 8 * (i % 4)));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <set>
@@ -270,13 +271,28 @@ class ContentLines {
     if (bytes_.starts_with("\xEF\xBB\xBF")) bytes_.remove_prefix(3);
   }
 
+  // Where the physical line from at ends: its CR or LF, else the end of the bytes. A search
+  // for each of the two, as a byte-by-byte loop was most of the reading's time.
+  // The LF found is kept, so that lines that end in CR alone never search the rest of the
+  // bytes once each.
+  std::size_t LineEnd(std::size_t at) {
+    if (at >= bytes_.size()) return bytes_.size();
+    if (at < lfFrom_ || at > lf_) {
+      const void* found = std::memchr(bytes_.data() + at, '\n', bytes_.size() - at);
+      lf_ = found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes_.data())
+                  : bytes_.size();
+      lfFrom_ = at;
+    }
+    const void* cr = std::memchr(bytes_.data() + at, '\r', lf_ - at);
+    return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - bytes_.data()) : lf_;
+  }
+
   // The next content line; false after the last.
   bool Next(std::string_view& line) {
     bool have = false;
     bool softBreak = false;  // the line so far is quoted-printable and ends with "="
     while (at_ <= bytes_.size()) {
-      std::size_t end = at_;
-      while (end < bytes_.size() && bytes_[end] != '\r' && bytes_[end] != '\n') ++end;
+      const std::size_t end = LineEnd(at_);
       const std::string_view physical = bytes_.substr(at_, end - at_);
       std::size_t next = end;
       if (next + 1 < bytes_.size() && bytes_[next] == '\r' && bytes_[next + 1] == '\n') ++next;
@@ -311,6 +327,8 @@ class ContentLines {
  private:
   std::string_view bytes_;
   std::size_t at_ = 0;
+  std::size_t lfFrom_ = static_cast<std::size_t>(-1);  // where the search for lf_ began
+  std::size_t lf_ = 0;             // the first LF from lfFrom_, or the end of the bytes
   std::deque<std::string> lines_;  // a deque: a line keeps its place as lines are added
 };
 

@@ -1,5 +1,6 @@
 #include "platform/code_page.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <utility>
@@ -271,6 +272,9 @@ std::string UpperCase(std::string_view text) {
 }
 
 std::string CodePageToUtf8(std::string_view bytes) {
+  // Printable ASCII stands for itself, and most fields are nothing else: copied at once.
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
+    return std::string(bytes);
   std::string out;
   out.reserve(bytes.size());
   for (char c : bytes) AppendUtf8(out, CodePageToUnicode(static_cast<std::uint8_t>(c)));
