@@ -1,8 +1,8 @@
 // brindlow-convert's command line over files of any bytes: the arguments are any words, the
-// files are imported first (so that export and query have contacts to read), and then the
-// command line runs. Whatever it does, every line it prints is safe for a terminal, its
-// status is 0, 1 or 2, and a usage error changes no file. The confined host keeps every
-// write inside the scratch directory.
+// files are imported first unless the command is an import itself (so that export and query
+// have contacts to read), and then the command line runs. Whatever it does, every line it
+// prints is safe for a terminal, its status is 0, 1 or 2, and a usage error changes no file.
+// The confined host keeps every write inside the scratch directory.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -119,9 +119,13 @@ int FuzzConvertCli(const std::uint8_t* data, std::size_t size) {
     const std::string top = name.substr(0, name.find('/'));
     if (std::find(names.begin(), names.end(), top) == names.end()) names.push_back(top);
   }
-  // Each file (or directory) imported on its own, so that one file refused keeps the others.
-  for (const std::string& name : names) Run(scratch, {"import", "C:\\DATA", name}, input);
-  Run(scratch, Words(parts[0].value_or("")), input);
+  // For a command that reads the address book, each file (or directory) is imported on its
+  // own first, so that one file refused keeps the others. An import reads the files itself,
+  // and an import more would only slow the fuzzer down.
+  const std::vector<std::string> args = Words(parts[0].value_or(""));
+  if (args.empty() || args[0] != "import")
+    for (const std::string& name : names) Run(scratch, {"import", "C:\\DATA", name}, input);
+  Run(scratch, args, input);
   return 0;
 }
 
