@@ -1,8 +1,9 @@
 // brindlow-convert's command line over files of any bytes: the arguments are any words, the
 // files are imported first unless the command is an import itself (so that export and query
 // have contacts to read), and then the command line runs. Whatever it does, every line it
-// prints is safe for a terminal, its status is 0, 1 or 2, and a usage error changes no file.
-// The confined host keeps every write inside the scratch directory.
+// prints is safe for a terminal, its status is 0, 1 or 2, a usage error and a dry run change
+// no file, and a failure (1) no data file. The confined host keeps every write inside the
+// scratch directory.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -75,6 +76,29 @@ std::vector<std::string> Words(std::string_view text) {
   return words;
 }
 
+// The data files in a snapshot, wherever the arguments put the data directory.
+std::map<std::string, std::string> DataFiles(const std::map<std::string, std::string>& files) {
+  std::map<std::string, std::string> data;
+  for (const auto& [path, bytes] : files) {
+    const std::string name = fs::path(path).filename().string();
+    if (name == "CONTACTS.DAT" || name == "KEYWORDS.DAT") data.emplace(path, bytes);
+  }
+  return data;
+}
+
+// An import whose options hold --dry-run (not as the value of --format, not after "--").
+bool DryRun(const std::vector<std::string>& args) {
+  if (args.empty() || args[0] != "import") return false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--") return false;
+    if (args[i] == "--format")
+      ++i;
+    else if (args[i] == "--dry-run")
+      return true;
+  }
+  return false;
+}
+
 void CheckLines(std::string_view text, bool c1, const char* what) {
   const std::optional<std::string> line = testing_support::FirstUnsafeLine(text, c1);
   if (line) std::fprintf(stderr, "unsafe line: %s\n", line->c_str());
@@ -96,7 +120,10 @@ void Run(const Scratch& scratch, const std::vector<std::string>& args, const std
   Check(status == 0 || status == 1 || status == 2, "an exit status other than 0, 1 and 2");
   CheckLines(out, false, "a control byte on standard output");
   CheckLines(err, true, "a control byte on standard error");
-  if (status == 2) Check(Snapshot(scratch) == before, "a usage error changed a file");
+  const std::map<std::string, std::string> after = Snapshot(scratch);
+  if (status == 2) Check(after == before, "a usage error changed a file");
+  if (status == 1) Check(DataFiles(after) == DataFiles(before), "a failure changed a data file");
+  if (DryRun(args)) Check(after == before, "an import with --dry-run changed a file");
 }
 
 }  // namespace
