@@ -142,8 +142,11 @@ int FuzzConvertCli(const std::uint8_t* data, std::size_t size) {
     const std::string name =
         FileName(part.substr(0, eol == std::string_view::npos ? part.size() : eol), k);
     input = eol == std::string_view::npos ? std::string() : std::string(part.substr(eol + 1));
-    scratch.Write("WORK/" + name, input);
+    // A name that an earlier file made a directory, or one below an earlier file, stays out.
     const std::string top = name.substr(0, name.find('/'));
+    const fs::path work = fs::path(scratch.Root()) / "WORK";
+    if (fs::is_directory(work / name) || (top != name && fs::is_regular_file(work / top))) continue;
+    scratch.Write("WORK/" + name, input);
     if (std::find(names.begin(), names.end(), top) == names.end()) names.push_back(top);
   }
   // For a command that reads the address book, each file (or directory) is imported on its
