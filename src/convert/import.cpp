@@ -87,6 +87,17 @@ void RemoveQuietly(data::DataDir& dir, const char* name) {
   }
 }
 
+// Every record of a data file, none when it is missing: looking must not create it.
+template <class Record>
+std::vector<Record> ReadIfThere(data::DataDir& dir, int fileNo) {
+  using File = data::RecordFile<Record>;
+  if (!dir.fs.Exists(dir.DataFile(data::RecordFileName<Record>::kName))) return {};
+  File::Open(dir, fileNo);
+  std::vector<Record> records = File::ReadAll(dir, fileNo);
+  dir.fs.Close(fileNo);
+  return records;
+}
+
 bool Nameless(const data::ContactRecord& r) {
   return data::Trim(data::FieldText(r.lastName)).empty() &&
          data::Trim(data::FieldText(r.firstName)).empty() &&
@@ -177,19 +188,11 @@ ImportOutcome PlanImport(const std::vector<data::ContactRecord>& contacts,
 }
 
 std::vector<data::ContactRecord> ReadContacts(data::DataDir& dir) {
-  if (!dir.fs.Exists(dir.DataFile(data::kContactsFile))) return {};
-  data::ContactFile::Open(dir, kContactFile);
-  auto records = data::ContactFile::ReadAll(dir, kContactFile);
-  dir.fs.Close(kContactFile);
-  return records;
+  return ReadIfThere<data::ContactRecord>(dir, kContactFile);
 }
 
 std::vector<data::KeywordRecord> ReadKeywords(data::DataDir& dir) {
-  if (!dir.fs.Exists(dir.DataFile(data::kKeywordsFile))) return {};
-  data::KeywordFile::Open(dir, kKeywordFile);
-  auto records = data::KeywordFile::ReadAll(dir, kKeywordFile);
-  dir.fs.Close(kKeywordFile);
-  return records;
+  return ReadIfThere<data::KeywordRecord>(dir, kKeywordFile);
 }
 
 ImportOutcome ImportRecords(data::DataDir& dir, std::vector<IncomingRecord> incoming, bool dryRun) {

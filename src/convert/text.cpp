@@ -24,28 +24,17 @@ std::vector<char32_t> Decode(std::string_view bytes) {
       0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
   std::vector<char32_t> out;
   out.reserve(bytes.size());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    int length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    char32_t cp = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 7);
-    bool ok = length > 0 && i + static_cast<std::size_t>(length) <= bytes.size();
-    for (int k = 1; ok && k < length; ++k) {
-      const auto c = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
-      if ((c >> 6) != 2) ok = false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    // Overlong forms and surrogates are not UTF-8 either.
-    if (ok && ((length == 2 && cp < 0x80) || (length == 3 && cp < 0x800) ||
-               (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp < 0xE000)))
-      ok = false;
-    if (!ok) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    char32_t cp = 0;
+    const std::size_t length = Utf8SequenceLength(bytes, i, cp);
+    if (length == 0) {
+      const auto b = static_cast<unsigned char>(bytes[i]);
       out.push_back(b >= 0x80 && b < 0xA0 ? kCp1252[b - 0x80] : char32_t{b});
       ++i;
       continue;
     }
     out.push_back(cp);
-    i += static_cast<std::size_t>(length);
+    i += length;
   }
   return out;
 }
