@@ -33,6 +33,8 @@ class DosFsLinksTest : public DosFsFixture {
 };
 
 TEST_F(DosFsLinksTest, EveryOpenRefusesAnotherUsersLinkAndGoesThroughTheUsersOwn) {
+  // Another user's link can be planted only by root (lchown to a user not ours).
+  if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
   drive.Write("WORK/SOURCE.DAT", "copied");
   const struct {
     const char* name;
@@ -104,6 +106,8 @@ TEST_F(DosFsLinksTest, TheUsersOwnLinkToAFileNotYetMadeCreatesIt) {
 // nothing: a plain file's open refuses any link, and a followed link must still be the one
 // looked at.
 TEST_F(DosFsLinksTest, ALinkPutInPlaceBetweenTheLookAndTheOpenIsRefused) {
+  // Another user's link can be planted only by root (lchown to a user not ours).
+  if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
   const struct {
     const char* name;
     bool ownLinkFirst;  // else a plain file

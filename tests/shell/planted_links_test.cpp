@@ -126,6 +126,8 @@ const Case kCases[] = {
 
 // As root the rule still holds: the link's owner is compared, not the right to follow it.
 TEST_F(PlantedLinksTest, ALinkOfAnotherUserIsAnAccessErrorAndTheVictimStaysWhole) {
+  // Another user's link can be planted only by root (lchown to a user not ours).
+  if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
   for (const Case& c : kCases) {
     Reset();
     WriteHostFile(kVictim, kProfile);
@@ -149,6 +151,8 @@ TEST_F(PlantedLinksTest, ALinkOfAnotherUserIsAnAccessErrorAndTheVictimStaysWhole
 // A data directory or file kept elsewhere and linked in by its user, or by the owner of the
 // directory the link is in, works as the file itself.
 TEST_F(PlantedLinksTest, TheUsersOwnLinksAndTheDirectoryOwnersAreFollowed) {
+  // Another user's link can be planted only by root (lchown to a user not ours).
+  if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
   for (uid_t owner : {::geteuid(), kOtherUser}) {
     for (const Case& c : kCases) {
       Reset();
