@@ -8,19 +8,9 @@
 #include "screen/shown_path.h"
 #include "shell/error_handling.h"
 #include "shell/main_screen.h"
+#include "shell/probe_directory.h"
 
 namespace shell {
-
-namespace {
-
-// Creates and removes a scratch file: the directory exists and can be written.
-void ProbeDirectory(app::App& app, const std::string& path) {
-  app.fs.OpenRandom(1, path + "deleteme.$$$", 128);
-  app.fs.CloseAll();
-  app.fs.Kill(path + "deleteme.$$$");
-}
-
-}  // namespace
 
 void CheckDataPath(app::App& app, const std::string& path) {
   platform::OwnErrorHandler ownHandler(app.fs);
