@@ -4,6 +4,8 @@
 
 #include "data/contact_record.h"
 #include "data/keyword_record.h"
+#include "data/record_file.h"
+#include "data/whole_file.h"
 #include "diskutil/backup.h"
 #include "diskutil/merge.h"
 #include "diskutil/merge_files.h"
@@ -86,6 +88,10 @@ void PublicMergeDialogue(app::App& app, std::string& menuKeyword) {
     RefusePersonalKeyword(app);
     return;
   }
+  // The contact file stays held from before the extract is made until it has been read and
+  // deleted (WriteMergeFiles then closes every file, before it asks for the drive): another
+  // user's extract waits behind it instead of taking the same name meanwhile.
+  data::ContactFile::Open(app, data::FreeFileNumber(app.fs));
   ExtractKeywordRecords(app, menuKeyword);
   WriteMergeFiles(app, "tempmerg.$$$");
 }

@@ -33,6 +33,10 @@ std::string UseKey(std::string_view text) {
   return platform::UpperCase(data::Trim(text));
 }
 
+bool IsExtract(const std::string& source) {
+  return platform::UpperCase(source) == platform::UpperCase(kExtractFile);
+}
+
 void WritePublicRecords(app::App& app, const std::string& source,
                         const platform::FileName& mergeFile) {
   // The source may be the extract just made: opened as it stands, never afresh.
@@ -49,6 +53,9 @@ void WritePublicRecords(app::App& app, const std::string& source,
     }
     data::ContactFile::Write(app, kMergeFile, ++written, record);
   }
+  // The extract goes while it is still held: once it is free, another user's extract may
+  // take its name.
+  if (IsExtract(source)) app.fs.Kill(app.DataFile(source));
   app.fs.CloseAll();
 }
 
@@ -105,7 +112,9 @@ void ExtractKeywordRecords(app::App& app, const std::string& keyword) {
     // Personal records too: WriteMergeFiles leaves them out.
     if (carries) data::ContactFile::Write(app, kMergeFile, ++written, record);
   }
-  app.fs.CloseAll();
+  // Its own files only: the caller may hold the contact file until the extract is used.
+  app.fs.Close(kMergeFile);
+  app.fs.Close(kSourceFile);
 }
 
 void WriteMergeFiles(app::App& app, const std::string& source) {
@@ -136,8 +145,6 @@ void WriteMergeFiles(app::App& app, const std::string& source) {
 
   app.fs.Kill(mergeFile);
   app.fs.Kill(keywordMergeFile);
-  if (platform::UpperCase(source) == platform::UpperCase(kExtractFile))
-    app.fs.Kill(app.DataFile(std::string(kExtractFile)));
 
   s.Locate(22, 15);
   s.Print("Done!");
