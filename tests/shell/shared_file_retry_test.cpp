@@ -55,8 +55,10 @@ class WaitingTerminal final : public platform::Terminal {
   void Pause(int /*delayMs*/) override {
     if (onPause) onPause(++pauses);
   }
+  void KeepForLater(platform::Key key) override { kept.push_back(key); }
   void Beep() override {}
   void Present() override {}
+  std::vector<platform::Key> kept;
   int polls = 0;
   int pauses = 0;
 };
