@@ -57,7 +57,10 @@ long long CrashCheck::Allowed(const CrashCase& c,
   for (std::size_t e = 0; e < endings.size(); ++e) {
     c.arrange();
     EXPECT_FALSE(Run(c, endings[e], 0, false, ignored)) << c.name;
-    if (e == 0) calls = host_.ChangingCalls();
+    if (e == 0) {
+      calls = host_.ChangingCalls();
+      finished_ = Read(c);
+    }
     allow(Read(c));
   }
   EXPECT_GT(calls, 0) << c.name << ": the command changed nothing";
@@ -102,6 +105,16 @@ void CrashCheck::ExpectOldOrNewAfterPowerLoss(const CrashCase& c) {
   std::map<std::string, std::set<Contents>> allowed;
   const long long calls = Allowed(c, allowed);
   PowerLossHost power(host_, root_, root_.parent_path() / (root_.filename().string() + ".stash"));
+  // Finished, the command has flushed all it wrote: a power cut then takes nothing of it.
+  c.arrange();
+  power.Reset();
+  std::string ignored;
+  ASSERT_FALSE(Run(c, c.keys, 0, false, ignored, &power)) << c.name;
+  power.Lose(PowerLoss::kEverything);
+  for (const auto& [file, contents] : Read(c)) {
+    EXPECT_EQ(contents, finished_.at(file))
+        << c.name << ": " << file << " is not as the finished command left it after a power cut";
+  }
   for (long long n = 1; n <= calls; ++n) {
     // Each way of losing needs a run of its own; the number of renames is known after the
     // first.

@@ -69,6 +69,7 @@ class CrashCheck {
   platform::FsSettings settings_;
   std::string dataPath_;
   CrashHost host_;
+  std::map<std::string, Contents> finished_;  // the files as the command's own keys leave them
 };
 
 }  // namespace testing_support

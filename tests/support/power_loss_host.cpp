@@ -21,7 +21,10 @@ std::string Parent(const std::string& path) {
 }  // namespace
 
 PowerLossHost::PowerLossHost(CrashHost& crash, fs::path root, fs::path stash)
-    : ForwardingHost(crash), root_(std::move(root)), stash_(std::move(stash)) {
+    // Through the Host base: ForwardingHost(crash) would copy the crash host's own host.
+    : ForwardingHost(static_cast<platform::Host&>(crash)),
+      root_(std::move(root)),
+      stash_(std::move(stash)) {
   fs::create_directories(stash_);
 }
 
