@@ -240,6 +240,44 @@ TEST_F(MergeTest, AFailureWhileTheNewFileIsPutInPlaceLeavesTheOldDataFile) {
   EXPECT_FALSE(HostFileExists("DATA/TEMP.$$$")) << "the merge's own file is removed";
 }
 
+// Each merged file is flushed once before it is put in place, and the directory once after
+// the keywords (so that no power cut keeps the new contacts without their keywords) and once
+// at the end; the merged contacts are sorted before they are written, not written twice.
+TEST_F(MergeTest, TheMergeFlushesEachFileOnceAndTheDirectoryTwice) {
+  class FlushCounter final : public testing_support::ForwardingHost {
+   public:
+    using ForwardingHost::ForwardingHost;
+    int flushes = 0;
+
+   protected:
+    int Admit(const testing_support::HostCallInfo& call) override {
+      if (call.kind == HostCall::kFsync) ++flushes;
+      return 0;
+    }
+  };
+  for (const bool links : {true, false}) {
+    WriteHostFile("DATA/CONTACTS.DAT", RecordBytes({Person('1', "Cole", "Cy")}));
+    WriteHostFile("DATA/KEYWORDS.DAT", KeywordBytes({"golf"}));
+    WriteHostFile("FLOPPY/CONTACTS.BAK", RecordBytes({Person('1', "Bell", "Bo")}));
+    WriteHostFile("FLOPPY/KEYWORDS.BAK", KeywordBytes({"bridge"}));
+    testing_support::FaultHost noLinks;
+    if (!links) noLinks.Fail(HostCall::kLink, EPERM);
+    FlushCounter counter{static_cast<platform::Host&>(noLinks)};
+    platform::FsSettings settings;
+    settings.drives['C'] = Root().string();
+    settings.drives['A'] = HostFile("FLOPPY").string();
+    platform::DosFs counted(counter, settings);
+    app::App merging(screen, terminal, counted, clock);
+    merging.dataPath = app->dataPath;
+    terminal.Type("yaB");
+    diskutil::MergeFloppyFiles(merging);
+    EXPECT_EQ(counter.flushes, 4) << "links " << links;
+    EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"),
+              RecordBytes({Person('1', "Bell", "Bo"), Person('1', "Cole", "Cy")}))
+        << "links " << links;
+  }
+}
+
 TEST_F(MergeTest, WithoutHardLinksTheTwoRenamesGiveTheSameFiles) {
   host.Fail(HostCall::kLink, EPERM);
   WriteHostFile("DATA/CONTACTS.DAT", RecordBytes({Person('1', "Cole", "Cy")}));
