@@ -60,6 +60,7 @@ void EditRecord(app::App& app, long long recordNo) {
     return;
   }
   data::ContactFile::Write(app, 1, target, record);
+  app.fs.Flush(1);  // saved means on the disk, a power cut included
   app.fs.CloseAll();
 
   // Byte for byte: a change of case alone may move the record too.

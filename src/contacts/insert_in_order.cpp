@@ -57,6 +57,7 @@ void InsertRecordInOrder(app::App& app) {
   }
   // Above every key: one record at the end, in one write.
   data::ContactFile::Write(app, 1, n + 1, newRecord);
+  app.fs.Flush(1);  // saved means on the disk, a power cut included
   app.fs.CloseAll();
 }
 

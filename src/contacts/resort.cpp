@@ -19,10 +19,8 @@ constexpr int kSortFile = 1;
 // The re-sort's new contact file, before it takes the place of the old one.
 constexpr const char* kTempName = "tempsort.$$$";
 
-// The boxes, the progress and the passes over the records read: they end as the completed
-// passes leave them (every pass, or those before an Esc), and currentRecord holds the record
-// that the passes read last. False when Esc stopped it; moved tells whether any record left
-// its place.
+}  // namespace
+
 bool ResortRecords(app::App& app, std::vector<data::ContactRecord>& records, bool& moved) {
   auto& s = app.screen;
   const long long count = static_cast<long long>(records.size());
@@ -76,8 +74,6 @@ void ShowResortDone(app::App& app) {
   app.terminal.Beep();
   app.terminal.Pause(2000);
 }
-
-}  // namespace
 
 void ResortContacts(app::App& app) {
   data::ContactFile::Open(app, kSortFile);

@@ -1,9 +1,20 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "app/app.h"
+#include "data/contact_record.h"
 
 namespace contacts {
+
+// The re-sort's boxes, progress and passes, on records in memory: they end as the completed
+// passes leave them (every pass, or those before an Esc), and currentRecord holds the record
+// that the passes read last. False when Esc stopped it; moved tells whether any record left
+// its place.
+bool ResortRecords(app::App& app, std::vector<data::ContactRecord>& records, bool& moved);
+
+// " DONE! ", the bell and the pause that end a completed re-sort.
+void ShowResortDone(app::App& app);
 
 // F5: sorts the contact file pass by pass; Esc between passes stops it.
 void ResortContacts(app::App& app);

@@ -74,22 +74,41 @@ int PutInPlace(DataDir& dir, const std::string& temp, const std::string& target,
 }
 
 // Renaming the data file away and the finished file in would leave a moment without a data
-// file: a crash or an error there starts the next run on a new, empty file, with the user's
-// data hidden in the old and the temporary file, and the next merge deletes "*.old". The old
-// file gets its second name first, and the finished file then takes the data file's place in
-// one step. Only where the file system has no hard links do the two renames run.
+// file: a stop there starts the next run on a new, empty file, with the user's data hidden in
+// the old and the temporary file. The old file gets its second name where links exist, and
+// the finished file always takes the data file's place in one step.
 bool KeepOld(DataDir& dir, const std::string& dataName, const std::string& oldName) {
+  if (dir.fs.Exists(dir.DataFile(oldName))) return false;
   return dir.fs.Link(dir.DataFile(dataName), dir.DataFile(oldName));
 }
 
 void ReplaceKeepingOld(DataDir& dir, const std::string& finished, const std::string& dataName,
-                       const std::string& oldName, bool linked) {
-  if (linked) {
-    dir.fs.Replace(dir.DataFile(finished), dir.DataFile(dataName));
-    return;
+                       platform::DirectoryFlush flush) {
+  dir.fs.Replace(dir.DataFile(finished), dir.DataFile(dataName), flush);
+}
+
+void ResolveLeftoverOld(DataDir& dir, const std::string& dataName, const std::string& oldName) {
+  if (!dir.fs.Exists(dir.DataFile(oldName))) return;
+  if (dir.fs.Exists(dir.DataFile(dataName))) {
+    // Held, it belongs to another user's merge that is still running, which removes it
+    // itself; one that may not be removed is harmless. Neither stops this command.
+    const platform::OwnErrorHandler own(dir.fs);
+    try {
+      dir.fs.Kill(dir.DataFile(oldName));
+    } catch (const platform::DosError&) {
+      return;
+    }
+  } else {
+    try {
+      dir.fs.Rename(dir.DataFile(oldName), dir.DataFile(dataName));
+    } catch (const platform::DosError& error) {
+      // Another copy put it back first.
+      if (error.Number() != platform::dos::kFileNotFound &&
+          error.Number() != platform::dos::kFileAlreadyExists)
+        throw;
+    }
   }
-  dir.fs.Rename(dir.DataFile(dataName), dir.DataFile(oldName));
-  dir.fs.Rename(dir.DataFile(finished), dir.DataFile(dataName));
+  dir.fs.FlushDirectory(dir.DataFile(dataName));
 }
 
 }  // namespace data

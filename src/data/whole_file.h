@@ -39,14 +39,20 @@ void WriteWholeFile(DataDir& dir, int fileNo, const std::string& tempName, std::
 int PutInPlace(DataDir& dir, const std::string& temp, const std::string& target,
                std::string_view bytes);
 
-// Gives a data file its second name oldName (error 58 when a file of that name exists), so
-// that its old content stays there once it is replaced. False where the file system has no
-// links: the data file is then renamed only when the finished file is put in its place.
+// Gives a data file its second name oldName, so that its old content stays there once it is
+// replaced, until the command removes it. False where the file system has no links, or where
+// a file of that name is left from a command that was stopped: the data file is then only
+// replaced, which keeps it in place at every moment just the same.
 bool KeepOld(DataDir& dir, const std::string& dataName, const std::string& oldName);
 
-// Puts the finished file in the place of the data file whose old content KeepOld kept under
-// oldName. All names are data-directory files.
+// Puts the finished file in the place of the data file, in one step; with kByCaller the
+// caller flushes the data directory afterwards. All names are data-directory files.
 void ReplaceKeepingOld(DataDir& dir, const std::string& finished, const std::string& dataName,
-                       const std::string& oldName, bool linked);
+                       platform::DirectoryFlush flush = platform::DirectoryFlush::kNow);
+
+// A second name left by a command stopped between KeepOld and its end: with the data file
+// there, the old content is of no use and goes; with the data file missing, it is the data
+// file and gets its name back. The directory is flushed after either.
+void ResolveLeftoverOld(DataDir& dir, const std::string& dataName, const std::string& oldName);
 
 }  // namespace data

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "contacts/resort.h"
@@ -25,7 +26,9 @@ constexpr int kCurrentFile = 1;
 constexpr int kMergedFile = 2;
 constexpr int kIncomingFile = 3;
 constexpr int kCurrentKeywordFile = 4;
+constexpr int kMergedKeywordFile = 5;
 constexpr const char* kTempName = "temp.$$$";
+constexpr const char* kKeywordTemp = "tempkey.$$$";
 constexpr int kAddedPauseMs = 1000;
 // The incoming records are shown one by one; the screen is brought up to date now and then
 // rather than for every record.
@@ -105,22 +108,42 @@ void ShowIncoming(app::App& app, const data::ContactRecord& record) {
   s.Print(data::FieldText(record.lastName) + " " + data::FieldText(record.firstName));
 }
 
-// Steps 7 to 17. The contact file stays held from here until its replacement is in
-// place, the pause of the note included, so that no other user's change goes into the file
-// that is about to be replaced; they wait behind the note of a file in use and then work on
-// the new file.
-void MergeContacts(app::App& app, const Source& source) {
+// Both data files are taken before either is changed, and held until both are in place, so
+// that no other user's change goes into a file that is about to be replaced; they wait behind
+// the note of a file in use and then work on the new files. A file that another user holds is
+// waited for while this copy holds nothing: holding one while waiting for the other could wait
+// forever on a user who holds the other and waits for the first.
+void TakeBothFiles(app::App& app) {
+  auto openContacts = [&] { data::ContactFile::Open(app, kCurrentFile, "contacts.dat"); };
+  auto openKeywords = [&] { data::KeywordFile::Open(app, kCurrentKeywordFile, "keywords.dat"); };
+  auto thenTry = [&](auto open) {
+    const platform::OwnErrorHandler once(app.fs);
+    try {
+      open();
+      return true;
+    } catch (const platform::DosError& error) {
+      if (error.Number() != platform::dos::kPermissionDenied) throw;
+      return false;
+    }
+  };
+  for (;;) {
+    openContacts();
+    if (thenTry(openKeywords)) return;
+    app.fs.Close(kCurrentFile);
+    openKeywords();
+    if (thenTry(openContacts)) return;
+    app.fs.Close(kCurrentKeywordFile);
+  }
+}
+
+// Steps 7 to 17: the current contacts and those of the incoming file that are not duplicates.
+std::vector<data::ContactRecord> MergeContacts(app::App& app, const Source& source) {
   auto& s = app.screen;
   data::ContactRecord& record = app.currentRecord;
-  data::ContactFile::Open(app, kCurrentFile, "contacts.dat");
   std::vector<data::ContactRecord> all = data::ContactFile::ReadAll(app, kCurrentFile);
   const auto current = static_cast<long long>(all.size());
   const data::DuplicateKeys<data::ContactRecord> currentKeys(all);
   if (current > 0) record = all.back();
-  // The copy of the current contacts is in temp.$$$ before the incoming file is looked for,
-  // and the added records follow it there.
-  app.fs.OpenOutput(kMergedFile, app.DataFile(kTempName));
-  app.fs.Write(kMergedFile, data::RecordBytes(all));
 
   const platform::FileName incomingName = IncomingFile(source, "contacts");
   app.fs.OpenInput(kIncomingFile, incomingName);  // a missing file is error 53 here
@@ -145,29 +168,20 @@ void MergeContacts(app::App& app, const Source& source) {
   }
   app.fs.Close(kIncomingFile);
   const long long added = static_cast<long long>(all.size()) - current;
-  // temp.$$$ holds the merged contacts, whole on the disk, before the data file gets its
-  // second name; it stays held, like the data file, until it has taken the data file's place.
-  const std::vector<data::ContactRecord> addedRecords(all.begin() + current, all.end());
-  app.fs.Write(kMergedFile, data::RecordBytes(addedRecords));
-  app.fs.Flush(kMergedFile);
 
   screen::DrawBox(app.screen, screen::Rect{8, 18, 10, 62}, screen::Frame::kDouble,
                   screen::Colors{4, 15}, screen::Shadow::kNone);
   s.Locate(9, 22);
   s.Print("Added " + platform::FormatNumber(added) + " entries...");
   app.terminal.Pause(kAddedPauseMs);
-
-  const bool linked = data::KeepOld(app, "contacts.dat", "contacts.old");
-  data::ReplaceKeepingOld(app, kTempName, "contacts.dat", "contacts.old", linked);
-  app.fs.CloseAll();
+  return all;
 }
 
-// Steps 18 to 26, nothing shown. A missing incoming keyword file counts as one without
-// keywords: opening it for random access would leave an empty file on the source drive. The
-// keyword file stays held, like the contact file, until its replacement is in place.
-void MergeKeywords(app::App& app, const Source& source) {
+// Steps 18 to 26, nothing shown: the current keywords and the incoming ones that are not
+// duplicates, sorted. A missing incoming keyword file counts as one without keywords: opening
+// it for random access would leave an empty file on the source drive.
+std::vector<data::KeywordRecord> MergeKeywords(app::App& app, const Source& source) {
   data::KeywordRecord& keyword = app.currentKeyword;
-  data::KeywordFile::Open(app, kCurrentKeywordFile, "keywords.dat");
   std::vector<data::KeywordRecord> all = data::KeywordFile::ReadAll(app, kCurrentKeywordFile);
   const data::DuplicateKeys<data::KeywordRecord> currentKeys(all);
 
@@ -182,23 +196,52 @@ void MergeKeywords(app::App& app, const Source& source) {
     if (!currentKeys.Duplicates(keyword)) all.push_back(keyword);
   }
   if (app.fs.IsOpen(kIncomingFile)) app.fs.Close(kIncomingFile);
-  // The keyword sort, made on the new list before it takes the old one's place, so that the
-  // keyword file is at every moment either the old list or the merged and sorted one.
   data::SortKeywords(all);
-  data::WriteWholeFile(app, kMergedFile, kTempName, data::RecordBytes(all));
-  const bool linked = data::KeepOld(app, "keywords.dat", "keywords.old");
-  data::ReplaceKeepingOld(app, kTempName, "keywords.dat", "keywords.old", linked);
-  app.fs.CloseAll();
+  return all;
 }
 
 void DeleteOldFiles(app::App& app) {
   try {
     app.fs.KillMatching(app.dataPath, "*.old");
   } catch (const platform::DosError& error) {
-    // Nothing left to delete (another user's merge took the .old files meanwhile) is no
-    // failure of this merge.
+    // Nothing left to delete (no links here, or another user's merge took the .old files
+    // meanwhile) is no failure of this merge.
     if (error.Number() != platform::dos::kFileNotFound) throw;
   }
+}
+
+// Both merged files, each whole and flushed under a temporary name, take the data files'
+// places: the keywords first, their directory flushed, so that at every moment, a power cut
+// included, each contact's keywords are in the keyword file on the disk; then the contacts,
+// the old files' second names removed, and the directory flushed once more.
+void PutBothInPlace(app::App& app, const std::vector<data::KeywordRecord>& keywords,
+                    const std::vector<data::ContactRecord>& contacts) {
+  // The temporary files not yet in place, removed if anything fails before they are.
+  std::vector<std::pair<int, const char*>> pending;
+  try {
+    data::WriteWholeFile(app, kMergedKeywordFile, kKeywordTemp, data::RecordBytes(keywords));
+    pending.emplace_back(kMergedKeywordFile, kKeywordTemp);
+    data::WriteWholeFile(app, kMergedFile, kTempName, data::RecordBytes(contacts));
+    pending.emplace_back(kMergedFile, kTempName);
+    (void)data::KeepOld(app, "keywords.dat", "keywords.old");
+    (void)data::KeepOld(app, "contacts.dat", "contacts.old");
+    data::ReplaceKeepingOld(app, kKeywordTemp, "keywords.dat");
+    pending.erase(pending.begin());
+    data::ReplaceKeepingOld(app, kTempName, "contacts.dat", platform::DirectoryFlush::kByCaller);
+    pending.clear();
+  } catch (const platform::DosError&) {
+    for (const auto& [fileNo, name] : pending) {
+      try {
+        app.fs.Close(fileNo);
+        app.fs.Kill(app.DataFile(name));
+      } catch (const platform::DosError&) {
+        // The first error is the one to report.
+      }
+    }
+    throw;
+  }
+  DeleteOldFiles(app);
+  app.fs.FlushDirectory(app.DataFile("contacts.dat"));
 }
 
 // The merge's handler: it undoes nothing and names the floppy files whatever failed.
@@ -234,12 +277,22 @@ void ShowMergeError(app::App& app, const Source& source, const platform::DosErro
 void MergeFloppyFiles(app::App& app) {
   Source source;
   if (!AskSource(app, source)) return;
-  platform::OwnErrorHandler handler(app.fs);
+  // A file held by another user is waited for, as by every command; any other error goes to
+  // the merge's own message.
   try {
-    MergeContacts(app, source);
-    MergeKeywords(app, source);
-    contacts::ResortContacts(app);
-    DeleteOldFiles(app);
+    TakeBothFiles(app);
+    // A merge stopped before its end may have left the old files' second names.
+    data::ResolveLeftoverOld(app, "contacts.dat", "contacts.old");
+    data::ResolveLeftoverOld(app, "keywords.dat", "keywords.old");
+    std::vector<data::ContactRecord> contacts = MergeContacts(app, source);
+    const std::vector<data::KeywordRecord> keywords = MergeKeywords(app, source);
+    // The merged contacts are sorted before they are written, so that each file is put in
+    // place once; Esc keeps the passes completed, as in the re-sort.
+    bool moved = false;
+    const bool completed = contacts::ResortRecords(app, contacts, moved);
+    PutBothInPlace(app, keywords, contacts);
+    app.fs.CloseAll();
+    if (completed) contacts::ShowResortDone(app);
   } catch (const platform::DosError& error) {
     ShowMergeError(app, source, error);
   }

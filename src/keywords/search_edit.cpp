@@ -27,6 +27,7 @@ bool WriteBackFound(app::App& app, const data::ContactRecord& found,
   // that carries its names.
   const long long target = data::FindRecordAgain(app, kContactFile, 0, found, true);
   if (target != 0) data::ContactFile::Write(app, kContactFile, target, edited);
+  if (target != 0) app.fs.Flush(kContactFile);  // saved means on the disk
   app.fs.CloseAll();
   return target != 0;
 }

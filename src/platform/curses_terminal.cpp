@@ -256,6 +256,7 @@ struct CursesTerminal::Impl {
   SteadyClock::time_point lastPresent{};
   int suspectReads = 0;
   std::deque<Key> lookahead;
+  std::size_t kept = 0;  // keys given back, at the front of lookahead
 
   void Start();
   void BuildGlyphs();
@@ -501,6 +502,7 @@ std::optional<Key> CursesTerminal::Impl::NextKey(std::optional<SteadyClock::time
     if (!tooSmall && !lookahead.empty()) {
       const Key key = lookahead.front();
       lookahead.pop_front();
+      if (kept > 0) --kept;
       return key;
     }
     if (tooSmall && allowQuit &&
@@ -580,10 +582,16 @@ void CursesTerminal::Shutdown() {
   RemoveEndingHandlers();
 }
 
+void CursesTerminal::KeepForLater(Key key) {
+  impl_->lookahead.insert(impl_->lookahead.begin() + static_cast<std::ptrdiff_t>(impl_->kept++),
+                          key);
+}
+
 std::optional<Key> CursesTerminal::PollKey() {
   if (!impl_->lookahead.empty() && !impl_->tooSmall) {
     const Key key = impl_->lookahead.front();
     impl_->lookahead.pop_front();
+    if (impl_->kept > 0) --impl_->kept;
     return key;
   }
   if (!impl_->active) return std::nullopt;
@@ -598,6 +606,7 @@ Key CursesTerminal::ReadKey() {
     impl_->Present(false);
     const Key key = impl_->lookahead.front();
     impl_->lookahead.pop_front();
+    if (impl_->kept > 0) --impl_->kept;
     return key;
   }
   if (!impl_->active) throw TerminalGone();

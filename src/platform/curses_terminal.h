@@ -36,6 +36,7 @@ class CursesTerminal final : public Terminal {
 
   std::optional<Key> PollKey() override;
   Key ReadKey() override;
+  void KeepForLater(Key key) override;
   void Pause(int delayMs) override;
   void Beep() override;
   void Present() override;

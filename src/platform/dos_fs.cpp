@@ -12,6 +12,7 @@
 #include "platform/file_lock.h"
 #include "platform/host.h"
 #include "platform/printer_port.h"
+#include "platform/remove_on_signal.h"
 #include "platform/wildcard.h"
 
 namespace platform {
@@ -71,6 +72,10 @@ struct OpenFile {
   long long truncateAt = -1;  // append over a Ctrl-Z: the file ends there at the first write
   bool readOnly = false;      // random access opened for reading only
   FileName name{""};          // as opened, for the error messages about it
+  // A temporary file made by this open: an ending signal removes it while it is being written
+  // and still has its temporary name.
+  std::string freshPath;
+  std::unique_ptr<RemoveOnSignal> removeOnSignal;
 };
 
 enum class Access { kRead, kWrite };
@@ -403,6 +408,20 @@ struct DosFs::Impl {
     return file;
   }
 
+  void ArmRemoval(OpenFile& file, const ResolvedName& name, TempFile temp) {
+    if (!name.isTemp || temp != TempFile::kFresh) return;
+    file.freshPath = name.HostPath();
+    file.removeOnSignal = std::make_unique<RemoveOnSignal>(file.freshPath);
+  }
+
+  // The file renamed away from its temporary name: another copy may make a file of that name
+  // now, which a signal here must not remove.
+  void DisarmRemoval(const std::string& hostPath) {
+    for (auto& file : files) {
+      if (file && file->removeOnSignal && file->freshPath == hostPath) file->removeOnSignal.reset();
+    }
+  }
+
   void Install(int fileNo, std::unique_ptr<OpenFile> file, const FileName& name) {
     // The text as it is now: the base it was formed from need not outlive the open file.
     file->name = name.InPrivateDirectory() ? FileName::Private(name.Text()) : FileName(name.Text());
@@ -428,6 +447,7 @@ struct DosFs::Impl {
       // No such rename on this file system: a link cannot replace either.
       error = host.Link(source, target);
       if (error == 0) {
+        DisarmRemoval(source);
         Unlink(source, where, true);
         return;
       }
@@ -438,7 +458,10 @@ struct DosFs::Impl {
           error = host.Rename(source, target);
       }
     }
-    if (error == 0) return;
+    if (error == 0) {
+      DisarmRemoval(source);
+      return;
+    }
     int number = error == ENOENT ? MissingNumber(from) : DosErrorForErrno(error);
     Fail(number, where, "rename " + source + " to " + target, error);
   }
@@ -503,6 +526,7 @@ void DosFs::OpenRandom(int fileNo, const FileName& name, int recordLength, TempF
     file->mode = Mode::kRandom;
     file->recordLength = recordLength;
     file->holder = impl_->OpenWritable(resolved, temp, where);
+    impl_->ArmRemoval(*file, resolved, temp);
     impl_->Install(fileNo, std::move(file), name);
   });
 }
@@ -556,6 +580,7 @@ void DosFs::OpenOutput(int fileNo, const FileName& name, TempFile temp, Where wh
     auto file = std::make_unique<OpenFile>();
     file->mode = Mode::kOutput;
     file->holder = impl_->OpenWritable(resolved, temp, where);
+    impl_->ArmRemoval(*file, resolved, temp);
     // Emptied only now that the lock is ours: another user's file stays whole.
     if (int error = file->holder->Truncate(0); error != 0) {
       impl_->Fail(DosErrorForErrno(error), where, "truncate " + resolved.HostPath(), error);
@@ -812,6 +837,11 @@ void DosFs::Rename(const FileName& from, const FileName& to, Where where) {
 }
 
 void DosFs::Replace(const FileName& finished, const FileName& target, Where where) {
+  Replace(finished, target, DirectoryFlush::kNow, where);
+}
+
+void DosFs::Replace(const FileName& finished, const FileName& target, DirectoryFlush flush,
+                    Where where) {
   impl_->Retrying(finished, [&] {
     ResolvedName source = impl_->Resolve(finished, where);
     ResolvedName goal = impl_->Resolve(target, where);
@@ -836,7 +866,11 @@ void DosFs::Replace(const FileName& finished, const FileName& target, Where wher
       impl_->Fail(error == ENOENT ? impl_->MissingNumber(source) : DosErrorForErrno(error), where,
                   "rename " + source.HostPath() + " over " + goalPath, error);
     }
-    impl_->SyncDirectory(goalPath.substr(0, std::max<std::size_t>(goalPath.rfind('/'), 1)), where);
+    impl_->DisarmRemoval(source.HostPath());
+    // A caller that flushes the data directory later would miss the one a link led to.
+    if (flush == DirectoryFlush::kNow || goalPath != goal.HostPath())
+      impl_->SyncDirectory(goalPath.substr(0, std::max<std::size_t>(goalPath.rfind('/'), 1)),
+                           where);
   });
 }
 
@@ -874,6 +908,7 @@ void DosFs::Copy(const FileName& from, const FileName& to, Where where) {
     // stop in the middle leaves the old target as it was, never half of the new one. A
     // target that is a link is written through, as it always was.
     std::optional<ResolvedName> fresh;
+    std::unique_ptr<RemoveOnSignal> removeFresh;
     if (port != 0) {
       printer = impl_->OpenPrinter(port, Mode::kOutput, where);
     } else if (target->exists && target->entry.isSymlink) {
@@ -906,6 +941,7 @@ void DosFs::Copy(const FileName& from, const FileName& to, Where where) {
       fresh->exists = left.Ok();
       if (left.Ok()) fresh->entry = *left;
       output = impl_->OpenWritable(*fresh, TempFile::kFresh, where);
+      removeFresh = std::make_unique<RemoveOnSignal>(fresh->HostPath());
     }
     // A copy cut short (a full disk) leaves nothing of itself.
     struct DropFresh {
@@ -943,6 +979,7 @@ void DosFs::Copy(const FileName& from, const FileName& to, Where where) {
         impl_->Fail(DosErrorForErrno(error), where,
                     "rename " + fresh->HostPath() + " over " + target->HostPath(), error);
       }
+      removeFresh.reset();
       dropFresh.done = true;
       impl_->SyncDirectory(target->directory, where);
     }
@@ -955,6 +992,26 @@ bool DosFs::Exists(const FileName& name, Where where) {
   } catch (const DosError& error) {
     if (error.Number() == dos::kPathNotFound) return false;
     throw;
+  }
+}
+
+bool DosFs::SameFile(const FileName& a, const FileName& b, Where where) {
+  if (PrinterPortOf(a.Text()) != 0 || PrinterPortOf(b.Text()) != 0) return false;
+  try {
+    const ResolvedName first = impl_->Resolve(a, where);
+    const ResolvedName second = impl_->Resolve(b, where);
+    if (first.exists && second.exists) {
+      HostResult<HostStat> one = impl_->host.Stat(first.HostPath());
+      HostResult<HostStat> other = impl_->host.Stat(second.HostPath());
+      return one.Ok() && other.Ok() && one->id == other->id;
+    }
+    HostResult<HostStat> one = impl_->host.Stat(first.directory);
+    HostResult<HostStat> other = impl_->host.Stat(second.directory);
+    return one.Ok() && other.Ok() && one->id == other->id &&
+           UpperCase(Utf8ToCodePage(first.leaf).value_or(first.leaf)) ==
+               UpperCase(Utf8ToCodePage(second.leaf).value_or(second.leaf));
+  } catch (const DosError&) {
+    return false;
   }
 }
 

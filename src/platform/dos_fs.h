@@ -70,6 +70,10 @@ using RetryHook = std::function<RetryAnswer(const DosError&)>;
 // caller reopens one on purpose.
 enum class TempFile { kFresh, kKeep };
 
+// Whether a replace flushes its directory itself, or the caller does it once after several
+// changes to the same directory.
+enum class DirectoryFlush { kNow, kByCaller };
+
 // Number of records of a fixed-record file: its length over the record length, to the nearest
 // integer, a half going to the even neighbour.
 long long RecordCount(long long lengthBytes, int recordLength);
@@ -157,11 +161,17 @@ class DosFs {
   // Puts a finished file in the place of target in one step: no moment without target. The
   // directory is flushed afterwards, so that the step survives a crash.
   void Replace(const FileName& finished, const FileName& target, Where where = Where::current());
+  void Replace(const FileName& finished, const FileName& target, DirectoryFlush flush,
+               Where where = Where::current());
   // Gives a file a second name (error 58 when it exists). False where the host has no links.
   bool Link(const FileName& existing, const FileName& newName, Where where = Where::current());
   // Copies a file over target (created or emptied first).
   void Copy(const FileName& from, const FileName& to, Where where = Where::current());
   bool Exists(const FileName& name, Where where = Where::current());
+  // Whether two names lead to one file: the same file on the host where both exist, else the
+  // same name in the same directory. A printer port or a name that cannot be resolved is no
+  // file.
+  bool SameFile(const FileName& a, const FileName& b, Where where = Where::current());
 
   // The host path a DOS name stands for (for messages and tests).
   std::string HostPath(const FileName& name, Where where = Where::current());

@@ -22,6 +22,7 @@ std::array<std::array<char, PATH_MAX>, kSlots> gPaths{};
 std::array<volatile sig_atomic_t, kSlots> gArmed{};
 pid_t gOwner = 0;  // a forked child must not remove its parent's files
 std::array<struct sigaction, kEndingSignals.size()> gPrevious{};
+std::array<bool, kEndingSignals.size()> gInstalled{};
 
 extern "C" void OnEndingSignalRemoveTemporary(int signalNumber) {
   const int savedErrno = errno;
@@ -38,20 +39,25 @@ extern "C" void OnEndingSignalRemoveTemporary(int signalNumber) {
   errno = savedErrno;
 }
 
-// Checked at every arming, not once: a handler set since (the terminal's, or a default
-// restored) would otherwise run instead of this one, which then calls it after its own work.
+// Checked at every arming, not once: a default restored since (the terminal's end puts back
+// what it found) would otherwise leave the file behind. A handler set since ours is left in
+// place: the handlers of this program that come later (the private directory's) pass a signal
+// on to the one before them, and putting ours in front of one that already passes to ours
+// would make the two call each other forever.
 void Install() {
   for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
     struct sigaction now {};
     if (sigaction(kEndingSignals[i], nullptr, &now) != 0) continue;
-    if ((now.sa_flags & SA_SIGINFO) == 0 && now.sa_handler == OnEndingSignalRemoveTemporary)
-      continue;
+    const bool plain = (now.sa_flags & SA_SIGINFO) == 0;
+    if (plain && now.sa_handler == OnEndingSignalRemoveTemporary) continue;
     // A signal the user chose to ignore (nohup) stays ignored.
-    if ((now.sa_flags & SA_SIGINFO) == 0 && now.sa_handler == SIG_IGN) continue;
+    if (plain && now.sa_handler == SIG_IGN) continue;
+    if (gInstalled[i] && !(plain && now.sa_handler == SIG_DFL)) continue;
     struct sigaction action {};
     action.sa_handler = OnEndingSignalRemoveTemporary;
     sigemptyset(&action.sa_mask);
     gPrevious[i] = now;
+    gInstalled[i] = true;
     sigaction(kEndingSignals[i], &action, nullptr);
   }
 }

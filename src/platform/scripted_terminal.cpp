@@ -6,7 +6,12 @@ void ScriptedTerminal::Type(std::string_view text) {
   for (char c : text) script_.push_back(Char(static_cast<std::uint8_t>(c)));
 }
 
+void ScriptedTerminal::KeepForLater(Key key) {
+  script_.insert(script_.begin() + static_cast<std::ptrdiff_t>(kept_++), key);
+}
+
 std::optional<Key> ScriptedTerminal::PollKey() {
+  if (kept_ > 0) --kept_;
   if (script_.empty()) {
     // A routine that polls forever on an empty script would hang the test run.
     if (++emptyPolls_ > emptyPollLimit_) throw ScriptExhausted();
@@ -26,6 +31,7 @@ void ScriptedTerminal::Snapshot() {
 
 Key ScriptedTerminal::ReadKey() {
   Snapshot();
+  if (kept_ > 0) --kept_;
   if (script_.empty()) throw ScriptExhausted();
   emptyPolls_ = 0;
   Key key = script_.front();

@@ -31,6 +31,7 @@ class ScriptedTerminal final : public Terminal {
 
   std::optional<Key> PollKey() override;
   Key ReadKey() override;
+  void KeepForLater(Key key) override;
   void Pause(int delayMs) override;
   void Beep() override { ++beeps_; }
   void Present() override {}
@@ -49,6 +50,7 @@ class ScriptedTerminal final : public Terminal {
  private:
   const Screen& screen_;
   std::deque<Key> script_;
+  std::size_t kept_ = 0;  // keys given back, at the front of the script
   int beeps_ = 0;
   long long pausedMs_ = 0;
   long long emptyPolls_ = 0;

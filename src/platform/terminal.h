@@ -30,6 +30,9 @@ class Terminal {
   virtual std::optional<Key> PollKey() = 0;
   // Waits for a key and takes it.
   virtual Key ReadKey() = 0;
+  // Gives back a key that was polled but is meant for what comes later (a key typed during a
+  // wait): the next poll or read takes it, keys given back in the order they were given.
+  virtual void KeepForLater(Key key) = 0;
   // Waits up to delayMs, or until a key is waiting; the key is left for the next read.
   virtual void Pause(int delayMs) = 0;
   virtual void Beep() = 0;

@@ -23,6 +23,7 @@ namespace {
 constexpr int kContactFile = 1;
 constexpr int kScreenPageSize = 22;
 constexpr int kCheckPrinterPauseMs = 5000;
+constexpr int kRefusedPauseMs = 2000;
 
 // Every window of the dialogue: double frame, filled with code 0, 1 on 7, no shadow.
 void Window(app::App& app, screen::Rect box) {
@@ -86,6 +87,23 @@ char AskQuestion(app::App& app, int row, std::string_view question, std::string_
   return AskLetter(app, letters);
 }
 
+// A report appended to a data file or its backup would leave it with junk records.
+bool NamesDataFile(app::App& app, const std::string& name) {
+  if (name.empty()) return false;
+  for (const char* file : {"CONTACTS.DAT", "KEYWORDS.DAT", "CONTACTS.BAK", "KEYWORDS.BAK"}) {
+    if (app.fs.SameFile(name, app.DataFile(file))) return true;
+  }
+  return false;
+}
+
+// As a copy refuses an unfit target: the line in place of the name, and the menu again.
+void RefuseDataFile(app::App& app) {
+  app.screen.Locate(19, 7);
+  app.screen.Print("Access denied" + std::string(38, ' '));  // to the window's right edge
+  app.terminal.Beep();
+  app.terminal.Pause(kRefusedPauseMs);
+}
+
 std::optional<std::string> AskDestination(app::App& app) {
   for (;;) {
     Window(app, screen::Rect{11, 5, 17, 22});
@@ -103,12 +121,16 @@ std::optional<std::string> AskDestination(app::App& app) {
         return "LPT" + std::to_string(code - 11);
       case 15:
         return std::string(kScreenDestination);
-      case 16:
+      case 16: {
         Window(app, screen::Rect{18, 5, 20, 58});
         app.screen.Locate(19, 7);
         app.screen.Print("full path and filename ");
-        return screen::ReadPathLine(app.screen,
-                                    app.terminal);  // an empty line means the first printer port
+        // An empty line means the first printer port.
+        std::string name = screen::ReadPathLine(app.screen, app.terminal);
+        if (!NamesDataFile(app, name)) return name;
+        RefuseDataFile(app);
+        break;
+      }
       case screen::codes::kEsc:
         return std::nullopt;
       default:

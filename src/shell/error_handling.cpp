@@ -1,5 +1,7 @@
 #include "shell/error_handling.h"
 
+#include <vector>
+
 #include "platform/key.h"
 #include "screen/draw_box.h"
 
@@ -22,9 +24,15 @@ platform::RetryAnswer SharedFileRetry(app::App& app, const platform::DosError& e
   app.screen.Print("Network file in use - please wait. (ESC = local)");
 
   bool abandoned = false;
+  // Keys typed meanwhile other than Esc are meant for what comes after the wait.
+  std::vector<platform::Key> typed;
   for (int look = 0; look < kKeyboardLooks; ++look) {
     auto key = app.terminal.PollKey();
-    if (!key || *key != platform::keys::kEsc) continue;
+    if (!key) continue;
+    if (*key != platform::keys::kEsc) {
+      typed.push_back(*key);
+      continue;
+    }
     // Files that a command still holds are gone after this; that command cannot go on.
     if (app.fs.OpenCount() > 0) abandoned = true;
     app.fs.CloseAll();
@@ -32,6 +40,7 @@ platform::RetryAnswer SharedFileRetry(app::App& app, const platform::DosError& e
     if (local.empty() || local.back() != '\\') local.push_back('\\');
     app.dataPath = local;
   }
+  for (platform::Key key : typed) app.terminal.KeepForLater(key);
   if (abandoned) throw app::CommandAbandoned{};
   app.terminal.Pause(kRetryDelayMs);
   return platform::RetryAnswer::kRetry;

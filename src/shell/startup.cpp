@@ -2,6 +2,7 @@
 
 #include "data/data_path.h"
 #include "data/record_file.h"
+#include "data/whole_file.h"
 #include "platform/code_page.h"
 #include "platform/error_text.h"
 #include "screen/line_input.h"
@@ -67,6 +68,9 @@ int RunBrindlow(app::App& app, std::string_view commandTail) {
   InstallSharedFileRetry(app);
   app.dataPath = data::DataPathFromTail(app.fs, commandTail);
   CheckDataPath(app, app.dataPath);
+  // What a merge stopped before its end left: never a reason to start on an empty file.
+  data::ResolveLeftoverOld(app, data::kContactsFile, "contacts.old");
+  data::ResolveLeftoverOld(app, data::kKeywordsFile, "keywords.old");
   data::ContactFile::Open(app, 1, "contacts.dat");
   app.fs.CloseAll();
   RunMainScreen(app);

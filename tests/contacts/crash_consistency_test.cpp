@@ -117,6 +117,7 @@ TEST_F(ContactsCrashTest, EveryWritingCommandLeavesTheOldFileOrTheNew) {
     // An append and an edit write their one record in one call (see CrashCase::torn).
     c.torn = c.name != "new entry at the end" && c.name.rfind("edit", 0) != 0;
     check.ExpectOldOrNewAtEveryStop(c);
+    check.ExpectOldOrNewAfterPowerLoss(c);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "support/fault_host.h"
 #include "support/foreign_lock.h"
 #include "support/generator.h"
+#include "support/power_loss_host.h"
 #include "support/temp_dir.h"
 
 namespace convert {
@@ -202,18 +203,33 @@ TEST_F(ImportCommandTest, InterruptedAnywhereLeavesNoContactWithoutItsKeyword) {
   const std::string contactsAfter = dir.Read("DATA/CONTACTS.DAT");
   const std::string keywordsAfter = dir.Read("DATA/KEYWORDS.DAT");
   ASSERT_GT(calls, 4);
+  // Stopped, and stopped by a power cut that loses nothing, everything that was not flushed,
+  // or everything but one rename.
+  testing_support::PowerLossHost power(host, dir.Path(), dir.Path().string() + ".stash");
   for (long long n = 1; n <= calls; ++n) {
-    dir.Write("DATA/CONTACTS.DAT", contactsBefore);
-    dir.Write("DATA/KEYWORDS.DAT", keywordsBefore);
-    host.StopAt(n);
-    EXPECT_THROW(RunConvert(Args(), host, platform::FsSettings{}, io), testing_support::HostStopped)
-        << "call " << n;
-    host.CloseAll();
-    const std::string contacts = dir.Read("DATA/CONTACTS.DAT");
-    const std::string keywords = dir.Read("DATA/KEYWORDS.DAT");
-    EXPECT_TRUE(contacts == contactsBefore || contacts == contactsAfter) << "call " << n;
-    EXPECT_TRUE(keywords == keywordsBefore || keywords == keywordsAfter) << "call " << n;
-    EXPECT_FALSE(contacts == contactsAfter && keywords == keywordsBefore) << "call " << n;
+    std::size_t renames = 0;
+    for (std::size_t way = 0; way < 3 + renames; ++way) {
+      dir.Write("DATA/CONTACTS.DAT", contactsBefore);
+      dir.Write("DATA/KEYWORDS.DAT", keywordsBefore);
+      power.Reset();
+      host.StopAt(n);
+      EXPECT_THROW(RunConvert(Args(), way == 0 ? static_cast<platform::Host&>(host) : power,
+                              platform::FsSettings{}, io),
+                   testing_support::HostStopped)
+          << "call " << n;
+      host.CloseAll();
+      if (way == 1) renames = power.UnflushedRenames();
+      if (way >= 2) {
+        power.Lose(way == 2 ? testing_support::PowerLoss::kEverything
+                            : testing_support::PowerLoss::kOneRename,
+                   way >= 3 ? way - 3 : 0);
+      }
+      const std::string contacts = dir.Read("DATA/CONTACTS.DAT");
+      const std::string keywords = dir.Read("DATA/KEYWORDS.DAT");
+      EXPECT_TRUE(contacts == contactsBefore || contacts == contactsAfter) << n << "/" << way;
+      EXPECT_TRUE(keywords == keywordsBefore || keywords == keywordsAfter) << n << "/" << way;
+      EXPECT_FALSE(contacts == contactsAfter && keywords == keywordsBefore) << n << "/" << way;
+    }
   }
 }
 

@@ -1,7 +1,11 @@
-// The disk utilities stopped at each of their file-changing calls in turn: the data files and
-// the drive's files, read afresh, are each the one before the command or the one after it.
+// The disk utilities stopped at each of their file-changing calls in turn, and with a power
+// cut at each: the data files and the drive's files, read afresh, are each the one before the
+// command or the one after it, and every keyword a contact carries is in the keyword file.
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,9 +16,11 @@
 #include "diskutil/merge.h"
 #include "diskutil/merge_files.h"
 #include "keywords/keyword_files.h"
+#include "platform/code_page.h"
 #include "platform/key.h"
 #include "support/app_fixture.h"
 #include "support/crash_check.h"
+#include "support/fault_host.h"
 #include "support/generator.h"
 
 namespace {
@@ -25,6 +31,45 @@ using platform::Char;
 using platform::Key;
 using testing_support::CrashCase;
 using testing_support::RecordBytes;
+using Files = std::map<std::string, std::optional<std::string>>;
+
+std::string KeywordKey(std::string_view text) {
+  return platform::UpperCase(data::Trim(text));
+}
+
+// Every keyword that a contact of CONTACTS.DAT carries is listed in KEYWORDS.DAT.
+std::string KeywordsOfEveryContactListed(const Files& files) {
+  const std::optional<std::string>& contacts = files.at("DATA/CONTACTS.DAT");
+  const std::optional<std::string>& keywords = files.at("DATA/KEYWORDS.DAT");
+  if (!contacts) return "";
+  std::set<std::string> listed;
+  for (std::size_t at = 0; keywords && at + data::kKeywordRecordLength <= keywords->size();
+       at += data::kKeywordRecordLength)
+    listed.insert(KeywordKey(keywords->substr(at, data::kKeywordRecordLength)));
+  for (std::size_t at = 0; at + sizeof(ContactRecord) <= contacts->size();
+       at += sizeof(ContactRecord)) {
+    ContactRecord record;
+    std::memcpy(&record, contacts->data() + at, sizeof record);
+    for (const auto* slot : {&record.keyword1, &record.keyword2, &record.keyword3}) {
+      const std::string key = KeywordKey(data::FieldText(*slot));
+      if (!key.empty() && !listed.contains(key))
+        return "a contact carries " + key + ", which KEYWORDS.DAT does not list";
+    }
+  }
+  return "";
+}
+
+// The keywords that the records carry, as a keyword file lists them.
+std::vector<std::string> KeywordsOf(const std::vector<ContactRecord>& records) {
+  std::set<std::string> keys;
+  for (const ContactRecord& record : records) {
+    for (const auto* slot : {&record.keyword1, &record.keyword2, &record.keyword3}) {
+      if (const std::string key = KeywordKey(data::FieldText(*slot)); !key.empty())
+        keys.insert(key);
+    }
+  }
+  return {keys.begin(), keys.end()};
+}
 
 std::vector<Key> Keys(std::string_view typed) {
   std::vector<Key> keys;
@@ -47,15 +92,22 @@ class DiskUtilityCrashTest : public testing_support::AppFixture {
     incoming[2] = current[5];
     incoming[9] = current[11];
     for (std::size_t i = 0; i < current.size(); i += 3) data::SetField(current[i].keyword1, "golf");
+    // A keyword that only the incoming files know, carried by some of the added contacts.
+    for (std::size_t i = 0; i < incoming.size(); i += 4)
+      data::SetField(incoming[i].keyword2, "bridge");
+    std::vector<std::string> currentWords = KeywordsOf(current);
+    currentWords.push_back("~diary");
+    std::vector<std::string> incomingWords = KeywordsOf(incoming);
+    incomingWords.push_back("archery");
     WriteHostFile("DATA/CONTACTS.DAT", RecordBytes(current));
-    WriteHostFile("DATA/KEYWORDS.DAT", KeywordBytes({"tennis", "golf", "~diary", "chess"}));
+    WriteHostFile("DATA/KEYWORDS.DAT", KeywordBytes(currentWords));
     WriteHostFile("FLOPPY/CONTACTS.BAK", RecordBytes(incoming));
-    WriteHostFile("FLOPPY/KEYWORDS.BAK", KeywordBytes({"bridge", "GOLF", "archery"}));
+    WriteHostFile("FLOPPY/KEYWORDS.BAK", KeywordBytes(incomingWords));
     WriteHostFile("FLOPPY/CONTACTS.MER", RecordBytes({current[1]}));
     WriteHostFile("FLOPPY/KEYWORDS.MER", KeywordBytes({"old"}));
     for (const char* leftover :
-         {"DATA/CONTACTS.OLD", "DATA/KEYWORDS.OLD", "DATA/TEMP.$$$", "DATA/TEMPSORT.$$$",
-          "WORK/TEMP.$$$", "WORK/TEMPKEY.$$$", "FLOPPY/COPY.$$$"})
+         {"DATA/CONTACTS.OLD", "DATA/KEYWORDS.OLD", "DATA/TEMP.$$$", "DATA/TEMPKEY.$$$",
+          "DATA/TEMPSORT.$$$", "WORK/TEMP.$$$", "WORK/TEMPKEY.$$$", "FLOPPY/COPY.$$$"})
       std::filesystem::remove(HostFile(leftover));
   }
 };
@@ -65,19 +117,32 @@ TEST_F(DiskUtilityCrashTest, MergeBackupAndMergeFilesLeaveEachFileOldOrNew) {
                                           "FLOPPY/CONTACTS.BAK", "FLOPPY/KEYWORDS.BAK",
                                           "FLOPPY/CONTACTS.MER", "FLOPPY/KEYWORDS.MER"};
   auto arrange = [this] { Arrange(); };
+  // Stopped by Esc before its first pass, the re-sort leaves the merged file unsorted: that is
+  // a finished merge too.
+  const CrashCase merge = {"merge with its re-sort",
+                           arrange,
+                           Keys("yab"),
+                           [](app::App& a) { diskutil::MergeFloppyFiles(a); },
+                           {[] {
+                             std::vector<Key> k = Keys("yab");
+                             k.push_back(platform::keys::kEsc);
+                             return k;
+                           }()},
+                           files};
+  CrashCase withRule = merge;
+  withRule.rule = KeywordsOfEveryContactListed;
+  // A file system without hard links: the old files get no second name.
+  CrashCase noLinks = withRule;
+  noLinks.name += ", no hard links";
+  auto faults = std::make_shared<std::unique_ptr<testing_support::FaultHost>>();
+  noLinks.host = [faults](platform::Host& below) -> platform::Host& {
+    *faults = std::make_unique<testing_support::FaultHost>(below);
+    (*faults)->Fail(testing_support::HostCall::kLink, EPERM);
+    return **faults;
+  };
   const std::vector<CrashCase> cases = {
-      // Stopped by Esc before its first pass, the re-sort leaves the merged file as the merge
-      // put it in place: that is a finished merge too.
-      {"merge with its re-sort",
-       arrange,
-       Keys("yab"),
-       [](app::App& a) { diskutil::MergeFloppyFiles(a); },
-       {[] {
-         std::vector<Key> k = Keys("yab");
-         k.push_back(platform::keys::kEsc);
-         return k;
-       }()},
-       files},
+      withRule,
+      noLinks,
       {"backup", arrange, Keys("a"), [](app::App& a) { diskutil::BackupToFloppy(a); }, {}, files},
       {"public merge files",
        arrange,
@@ -90,7 +155,10 @@ TEST_F(DiskUtilityCrashTest, MergeBackupAndMergeFilesLeaveEachFileOldOrNew) {
   settings.drives['C'] = Root().string();
   settings.drives['A'] = HostFile("FLOPPY").string();
   testing_support::CrashCheck check(Root(), settings, app->dataPath);
-  for (const CrashCase& c : cases) check.ExpectOldOrNewAtEveryStop(c);
+  for (const CrashCase& c : cases) {
+    check.ExpectOldOrNewAtEveryStop(c);
+    check.ExpectOldOrNewAfterPowerLoss(c);
+  }
 }
 
 }  // namespace

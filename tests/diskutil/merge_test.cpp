@@ -131,7 +131,7 @@ TEST_F(MergeTest, AMissingContactFileShowsTheMessageAndTouchesNoDataFile) {
 
   EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), current);
   EXPECT_EQ(ReadHostFile("DATA/KEYWORDS.DAT"), KeywordBytes({"golf"}));
-  EXPECT_EQ(ReadHostFile("DATA/TEMP.$$$"), current) << "the copy of the current contacts stays";
+  EXPECT_FALSE(HostFileExists("DATA/TEMP.$$$")) << "nothing of the merge is left";
   EXPECT_TRUE(std::filesystem::is_empty(HostFile("FLOPPY"))) << "nothing made on the drive";
 }
 
@@ -206,22 +206,19 @@ TEST_F(MergeTest, AMissingKeywordFileAddsNoKeywordAndMakesNoFile) {
             1);
 }
 
-TEST_F(MergeTest, ALeftoverContactsOldStopsTheMergeBeforeTheDataFileIsReplaced) {
+// An interrupted merge's second names once blocked every later merge with error 58.
+TEST_F(MergeTest, LeftoverOldFilesOfAStoppedMergeNeverStopTheNextOne) {
   for (const bool links : {true, false}) {
-    const std::string current = RecordBytes({Person('1', "Ames", "Al")});
-    WriteHostFile("DATA/CONTACTS.DAT", current);
+    WriteHostFile("DATA/CONTACTS.DAT", RecordBytes({Person('1', "Ames", "Al")}));
     WriteHostFile("DATA/CONTACTS.OLD", "left");
+    WriteHostFile("DATA/KEYWORDS.OLD", "left too");
     WriteHostFile("FLOPPY/CONTACTS.BAK", RecordBytes({Person('1', "Bell", "Bo")}));
     if (!links) host.Fail(HostCall::kLink, EPERM);
-    terminal.Type("yaB");
-    terminal.Add(platform::Char(' '));
-    diskutil::MergeFloppyFiles(*app);
-    EXPECT_EQ(terminal.Pending(), 0u);
-    ExpectError(" 58", "File already exists");
-    EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), current) << "links " << links;
-    EXPECT_EQ(ReadHostFile("DATA/CONTACTS.OLD"), "left") << "links " << links;
-    EXPECT_EQ(ReadHostFile("DATA/TEMP.$$$"),
+    Merge();
+    EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"),
               RecordBytes({Person('1', "Ames", "Al"), Person('1', "Bell", "Bo")}))
+        << "links " << links;
+    EXPECT_EQ(DataFiles(), (std::vector<std::string>{"CONTACTS.DAT", "KEYWORDS.DAT"}))
         << "links " << links;
   }
 }
@@ -234,13 +231,51 @@ TEST_F(MergeTest, AFailureWhileTheNewFileIsPutInPlaceLeavesTheOldDataFile) {
   WriteHostFile("FLOPPY/CONTACTS.BAK", RecordBytes({Person('1', "Bell", "Bo")}));
   host.Fail(HostCall::kRename, EACCES, "TEMP.$$$");
   terminal.Type("yaB");
-  terminal.Add(platform::Char(' '));
+  // The merged file is sorted before it is put in place: each of its two passes takes a key
+  // from the keyboard; the third is for the message.
+  terminal.Type("   ");
   diskutil::MergeFloppyFiles(*app);
   ExpectError(" 75", "Path/File access error");
   EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), current);
-  EXPECT_EQ(ReadHostFile("DATA/CONTACTS.OLD"), current);
-  EXPECT_EQ(ReadHostFile("DATA/TEMP.$$$"),
-            RecordBytes({Person('1', "Ames", "Al"), Person('1', "Bell", "Bo")}));
+  EXPECT_FALSE(HostFileExists("DATA/TEMP.$$$")) << "the merge's own file is removed";
+}
+
+// Each merged file is flushed once before it is put in place, and the directory once after
+// the keywords (so that no power cut keeps the new contacts without their keywords) and once
+// at the end; the merged contacts are sorted before they are written, not written twice.
+TEST_F(MergeTest, TheMergeFlushesEachFileOnceAndTheDirectoryTwice) {
+  class FlushCounter final : public testing_support::ForwardingHost {
+   public:
+    using ForwardingHost::ForwardingHost;
+    int flushes = 0;
+
+   protected:
+    int Admit(const testing_support::HostCallInfo& call) override {
+      if (call.kind == HostCall::kFsync) ++flushes;
+      return 0;
+    }
+  };
+  for (const bool links : {true, false}) {
+    WriteHostFile("DATA/CONTACTS.DAT", RecordBytes({Person('1', "Cole", "Cy")}));
+    WriteHostFile("DATA/KEYWORDS.DAT", KeywordBytes({"golf"}));
+    WriteHostFile("FLOPPY/CONTACTS.BAK", RecordBytes({Person('1', "Bell", "Bo")}));
+    WriteHostFile("FLOPPY/KEYWORDS.BAK", KeywordBytes({"bridge"}));
+    testing_support::FaultHost noLinks;
+    if (!links) noLinks.Fail(HostCall::kLink, EPERM);
+    FlushCounter counter{static_cast<platform::Host&>(noLinks)};
+    platform::FsSettings settings;
+    settings.drives['C'] = Root().string();
+    settings.drives['A'] = HostFile("FLOPPY").string();
+    platform::DosFs counted(counter, settings);
+    app::App merging(screen, terminal, counted, clock);
+    merging.dataPath = app->dataPath;
+    terminal.Type("yaB");
+    diskutil::MergeFloppyFiles(merging);
+    EXPECT_EQ(counter.flushes, 4) << "links " << links;
+    EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"),
+              RecordBytes({Person('1', "Bell", "Bo"), Person('1', "Cole", "Cy")}))
+        << "links " << links;
+  }
 }
 
 TEST_F(MergeTest, WithoutHardLinksTheTwoRenamesGiveTheSameFiles) {

@@ -17,7 +17,9 @@
 #include "contacts/insert_in_order.h"
 #include "data/record_file.h"
 #include "diskutil/merge.h"
+#include "diskutil/merge_files.h"
 #include "keywords/keyword_files.h"
+#include "shell/error_handling.h"
 #include "support/app_fixture.h"
 #include "support/foreign_lock.h"
 #include "support/forwarding_terminal.h"
@@ -134,6 +136,97 @@ TEST_F(MergeTwoUsersTest, AnEditAnAdditionAndADeletionDuringTheMergeAreAllKept) 
   want.insert(want.end(), current.begin(), current.end());
   EXPECT_EQ(SortedRecordsOf(ReadHostFile("DATA/CONTACTS.DAT")), Sorted(want));
   EXPECT_FALSE(HostFileExists("DATA/CONTACTS.OLD"));
+}
+
+// Lets go of another user's lock once the program has waited so long, in the terminal's
+// virtual time, and keeps the screen of the first wait.
+class LetGoAfter final : public testing_support::ForwardingTerminal {
+ public:
+  LetGoAfter(platform::Terminal& inner, const platform::Screen& screen,
+             testing_support::ForeignLock& lock, int afterMs)
+      : ForwardingTerminal(inner), screen_(screen), lock_(lock), afterMs_(afterMs) {}
+  void Pause(int delayMs) override {
+    if (waitedMs_ == 0) firstWait = screen_;
+    waitedMs_ += delayMs;
+    if (waitedMs_ >= afterMs_ && !released) {
+      lock_.Release();
+      released = true;
+    }
+    ForwardingTerminal::Pause(delayMs);
+  }
+  std::optional<platform::Screen> firstWait;
+  bool released = false;
+
+ private:
+  const platform::Screen& screen_;
+  testing_support::ForeignLock& lock_;
+  int afterMs_;
+  int waitedMs_ = 0;
+};
+
+// The merge once ended in error 70 with one file merged and the other not; the public merge
+// files in "Access denied". Each waits behind the note, as every command does, and then does
+// all of its work.
+TEST_F(MergeTwoUsersTest, TheMergeAndThePublicMergeFilesWaitForEitherFileHeld) {
+  MapFloppy();
+  UseDataDirectory("DATA");
+  const std::vector<data::ContactRecord> current = testing_support::GenerateContacts(6, 3);
+  const std::vector<data::ContactRecord> incoming = testing_support::GenerateContacts(4, 11);
+  const struct {
+    const char* name;
+    const char* held;
+    std::function<void(app::App&)> command;
+    const char* keys;
+  } cases[] = {
+      {"merge, contacts held", "DATA/CONTACTS.DAT", diskutil::MergeFloppyFiles, "yaB"},
+      {"merge, keywords held", "DATA/KEYWORDS.DAT", diskutil::MergeFloppyFiles, "yaB"},
+      {"public merge files, contacts held", "DATA/CONTACTS.DAT",
+       [](app::App& a) { diskutil::WriteMergeFiles(a, "contacts.dat"); }, "a"},
+      {"public merge files, keywords held", "DATA/KEYWORDS.DAT",
+       [](app::App& a) { diskutil::WriteMergeFiles(a, "contacts.dat"); }, "a"},
+  };
+  auto arrange = [&] {
+    std::filesystem::remove_all(HostFile("FLOPPY"));
+    WriteHostFile("DATA/CONTACTS.DAT", RecordBytes(current));
+    WriteHostFile("DATA/KEYWORDS.DAT", keyword_tests::KeywordBytes({"golf"}));
+    WriteHostFile("FLOPPY/CONTACTS.BAK", RecordBytes(incoming));
+    WriteHostFile("FLOPPY/KEYWORDS.BAK", keyword_tests::KeywordBytes({"chess"}));
+  };
+  const std::vector<std::string> files = {"DATA/CONTACTS.DAT", "DATA/KEYWORDS.DAT",
+                                          "FLOPPY/CONTACTS.MER", "FLOPPY/KEYWORDS.MER"};
+  auto read = [&] {
+    std::vector<std::string> contents;
+    for (const std::string& file : files)
+      contents.push_back(HostFileExists(file) ? ReadHostFile(file) : "(missing)");
+    return contents;
+  };
+  for (const auto& c : cases) {
+    // What the command leaves when nobody holds anything.
+    arrange();
+    terminal.Type(c.keys);
+    c.command(*app);
+    const std::vector<std::string> alone = read();
+
+    arrange();
+    testing_support::ForeignLock other(HostFile(c.held).string(), platform::LockKind::kWrite);
+    LetGoAfter letGo(terminal, screen, other, 3000);
+    app::App waiting(screen, letGo, *fs, clock);
+    waiting.dataPath = app->dataPath;
+    shell::InstallSharedFileRetry(waiting);
+    terminal.Type(c.keys);
+    c.command(waiting);
+    fs->SetRetryHook({});
+    EXPECT_TRUE(letGo.released) << c.name << ": the command waited for the file";
+    ASSERT_TRUE(letGo.firstWait) << c.name;
+    EXPECT_EQ(letGo.firstWait->Text(12, 8, 34), "Network file in use - please wait.") << c.name;
+    EXPECT_EQ(terminal.Pending(), 0u) << c.name << ": every key was used where it was meant";
+    EXPECT_EQ(fs->OpenCount(), 0) << c.name;
+    EXPECT_EQ(read(), alone) << c.name;
+    EXPECT_NE(read()[c.keys[0] == 'y' ? 0 : 2], RecordBytes(current)) << c.name << ": no work";
+    for (const char* leftover :
+         {"DATA/CONTACTS.OLD", "DATA/KEYWORDS.OLD", "DATA/TEMP.$$$", "DATA/TEMPKEY.$$$"})
+      EXPECT_FALSE(HostFileExists(leftover)) << c.name << ": " << leftover;
+  }
 }
 
 }  // namespace

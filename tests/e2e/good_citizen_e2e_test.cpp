@@ -207,8 +207,11 @@ TEST_F(GoodCitizenE2e, APrintFileNameLongerThanTheRowIsKeptWhole) {
   EXPECT_TRUE(RowHas(session, 19, "FOR-THE-FRONT-DESK.TXT")) << "the end of the name shows";
   EXPECT_EQ(session.Lines().size(), 25u);
   session.SendKeys({"Enter"});
+  // The list's count stands beside the dialogue's windows all along: the file tells the end.
+  EXPECT_TRUE(session.WaitUntil([&] {
+    return fs::exists(report) && ReadFile(report).find("Acme") != std::string::npos;
+  })) << "the report is in the file";
   ASSERT_TRUE(session.WaitFor(" 1  RECORDS")) << session.Text();
-  EXPECT_NE(ReadFile(report).find("Acme"), std::string::npos) << "the report is in the file";
   int files = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(work_.Path())) ++files;
   EXPECT_EQ(files, 1) << "no stray file beside the directory";

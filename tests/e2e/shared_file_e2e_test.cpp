@@ -3,8 +3,10 @@
 // directory.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "journey.h"
 #include "support/foreign_lock.h"
@@ -37,6 +39,22 @@ TEST_F(SharedFileE2e, WaitsWhileAnotherProcessHoldsTheFile) {
   ASSERT_TRUE(session.WaitFor(kNote)) << session.Text();
   EXPECT_EQ(session.Text().find("RECORDS"), std::string::npos);
   other.Release();
+  ASSERT_TRUE(session.WaitFor(" 12  RECORDS")) << session.Text();
+  Quit(session);
+}
+
+// A key typed while the start waits for the file is not lost: it acts on the main screen.
+TEST_F(SharedFileE2e, AKeyTypedDuringTheWaitActsOnceTheListIsThere) {
+  testing_support::ForeignLock other((data_.Path() / "CONTACTS.DAT").string(),
+                                     platform::LockKind::kWrite);
+  TmuxSession session(ProgramOn(data_.Path()), work_.Path());
+  ASSERT_TRUE(session.WaitFor(kNote)) << session.Text();
+  session.SendKeys({"F5"});
+  // The wait looks at the keyboard every few milliseconds: by now it has taken the key.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(session.Text().find(kNote) != std::string::npos) << session.Text();
+  other.Release();
+  ASSERT_TRUE(session.WaitFor(" DONE! ", std::chrono::milliseconds(20000))) << session.Text();
   ASSERT_TRUE(session.WaitFor(" 12  RECORDS")) << session.Text();
   Quit(session);
 }

@@ -18,6 +18,7 @@
 #include "keywords/replace_keyword.h"
 #include "platform/key.h"
 #include "support/crash_host.h"
+#include "support/power_loss_host.h"
 
 namespace {
 
@@ -66,11 +67,13 @@ class KeywordCrashTest : public keyword_tests::KeywordCommandTest {
  protected:
   // Runs the command on fresh files, stopped at call stopAt (0: not at all). True when it
   // stopped.
-  bool RunOnce(const Command& c, long long stopAt, bool tear) {
+  bool RunOnce(const Command& c, long long stopAt, bool tear,
+               testing_support::PowerLossHost* lossy = nullptr) {
     WriteHostFile("DATA/KEYWORDS.DAT", KeywordBytes(c.listBefore));
     WriteHostFile("DATA/CONTACTS.DAT", contactsBefore);
     for (const auto& entry : std::filesystem::directory_iterator(HostFile("DATA")))
       if (entry.path().extension() == ".$$$") std::filesystem::remove(entry.path());
+    if (lossy != nullptr) lossy->Reset();
     crash.StopAt(stopAt, tear);
     bool stopped = false;
     {
@@ -78,7 +81,8 @@ class KeywordCrashTest : public keyword_tests::KeywordCommandTest {
       platform::ScriptedTerminal term{scr};
       platform::FsSettings settings;
       settings.drives['C'] = Root().string();
-      platform::DosFs disk(crash, settings);
+      platform::DosFs disk(lossy != nullptr ? static_cast<platform::Host&>(*lossy) : crash,
+                           settings);
       app::App a(scr, term, disk, clock);
       a.dataPath = "C:\\DATA\\";
       for (Key k : c.keys) term.Add(k);
@@ -94,6 +98,7 @@ class KeywordCrashTest : public keyword_tests::KeywordCommandTest {
 
   const std::string contactsBefore = testing_support::RecordBytes(SomeHolders());
   CrashHost crash;
+  testing_support::PowerLossHost power{crash, Root(), Root().string() + ".stash"};
 };
 
 TEST_F(KeywordCrashTest, EveryStopLeavesTheFilesBeforeOrAfterAndConsistent) {
@@ -183,23 +188,38 @@ TEST_F(KeywordCrashTest, EveryStopLeavesTheFilesBeforeOrAfterAndConsistent) {
 
     std::vector<std::vector<std::string>> lists = {PaddedAll(c.listBefore), PaddedAll(c.listAfter)};
     for (const Words& between : c.listBetween) lists.push_back(PaddedAll(between));
+    auto expectConsistent = [&](const std::string& at) {
+      const std::vector<std::string> list = Keywords();
+      EXPECT_NE(std::find(lists.begin(), lists.end(), list), lists.end()) << at;
+      const std::string people = Contacts();
+      EXPECT_TRUE(people == contactsBefore || people == contactsAfter) << at;
+      if (c.contactsMayKeepIt) return;
+      const std::set<std::string> listed(list.begin(), list.end());
+      std::set<std::string> unlisted;
+      for (const auto& slots : Slots(people))
+        for (const std::string& slot : slots)
+          if (slot != Padded("") && !listed.contains(slot)) unlisted.insert(slot);
+      EXPECT_TRUE(unlisted.empty())
+          << at << ": a contact carries \"" << *unlisted.begin() << "\", which the list lacks";
+    };
     for (long long n = 1; n <= calls; ++n) {
       for (const bool tear : {false, true}) {
         const std::string at = std::string(c.name) + ", stopped at call " + std::to_string(n) +
                                (tear ? " (torn)" : "");
         ASSERT_TRUE(RunOnce(c, n, tear)) << at;
-        const std::vector<std::string> list = Keywords();
-        EXPECT_NE(std::find(lists.begin(), lists.end(), list), lists.end()) << at;
-        const std::string people = Contacts();
-        EXPECT_TRUE(people == contactsBefore || people == contactsAfter) << at;
-        if (c.contactsMayKeepIt) continue;
-        const std::set<std::string> listed(list.begin(), list.end());
-        std::set<std::string> unlisted;
-        for (const auto& slots : Slots(people))
-          for (const std::string& slot : slots)
-            if (slot != Padded("") && !listed.contains(slot)) unlisted.insert(slot);
-        EXPECT_TRUE(unlisted.empty())
-            << at << ": a contact carries \"" << *unlisted.begin() << "\", which the list lacks";
+        expectConsistent(at);
+      }
+      // A power cut at the stop: nothing lost, everything unflushed lost, or all but one rename.
+      std::size_t renames = 0;
+      for (std::size_t variant = 0; variant < 2 + renames; ++variant) {
+        ASSERT_TRUE(RunOnce(c, n, false, &power));
+        if (variant == 0) renames = power.UnflushedRenames();
+        power.Lose(variant == 0   ? testing_support::PowerLoss::kNothing
+                   : variant == 1 ? testing_support::PowerLoss::kEverything
+                                  : testing_support::PowerLoss::kOneRename,
+                   variant >= 2 ? variant - 2 : 0);
+        expectConsistent(std::string(c.name) + ", power cut at call " + std::to_string(n) +
+                         ", way " + std::to_string(variant));
       }
     }
   }

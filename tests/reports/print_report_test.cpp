@@ -232,6 +232,33 @@ TEST_F(PrintReportTest, PortsAndFilesReceiveTheReport) {
   }
 }
 
+// A report appended to CONTACTS.DAT left it an odd length with junk records: a name that
+// leads to a data file or its backup is refused the way a copy refuses an unfit target, and
+// the destinations are offered again.
+TEST_F(PrintReportTest, ANameOfADataFileOrItsBackupIsRefusedAndNothingIsWritten) {
+  Store({anna});
+  WriteHostFile("DATA/KEYWORDS.DAT", std::string(14, 'K'));
+  std::filesystem::create_directory_symlink(HostFile("DATA"), HostFile("WORK/LINKED"));
+  const char* names[] = {"C:\\DATA\\CONTACTS.DAT", "\\data\\keywords.dat", "c:\\data\\Contacts.Bak",
+                         "linked\\contacts.dat"};
+  for (const char* name : names) {
+    const std::string contacts = ReadHostFile("DATA/CONTACTS.DAT");
+    std::vector<Key> script = Everything(ToFile(name));
+    script.push_back(keys::kEsc);  // the destinations again: none
+    Print(script);
+    EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), contacts) << name;
+    EXPECT_EQ(ReadHostFile("DATA/KEYWORDS.DAT"), std::string(14, 'K')) << name;
+    EXPECT_FALSE(HostFileExists("DATA/CONTACTS.BAK")) << name;
+    const auto& shots = terminal.Snapshots();
+    EXPECT_TRUE(std::any_of(shots.begin(), shots.end(), [](const platform::Screen& shot) {
+      return shot.Text(19, 7, 13) == "Access denied";
+    })) << name;
+  }
+  // Any other name is a report file as before.
+  Print(Everything(ToFile("contacts.txt")));
+  EXPECT_EQ(ReadHostFile("WORK/CONTACTS.TXT"), Report({anna}));
+}
+
 TEST_F(PrintReportTest, APrinterCommandReadsTheReport) {
   UsePrinters({"|cat > " + HostFile("PIPED.OUT").string(), "", ""});
   Store({anna});

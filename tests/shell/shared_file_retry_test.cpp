@@ -43,8 +43,14 @@ class WaitingTerminal final : public platform::Terminal {
  public:
   std::function<std::optional<platform::Key>(int poll)> onPoll;
   std::function<void(int pause)> onPause;
+  // Keys given back come first, as from a real keyboard's buffer.
   std::optional<platform::Key> PollKey() override {
     ++polls;
+    if (!kept.empty()) {
+      const platform::Key key = kept.front();
+      kept.erase(kept.begin());
+      return key;
+    }
     return onPoll ? onPoll(polls) : std::nullopt;
   }
   std::function<void()> onReadKey;
@@ -55,8 +61,10 @@ class WaitingTerminal final : public platform::Terminal {
   void Pause(int /*delayMs*/) override {
     if (onPause) onPause(++pauses);
   }
+  void KeepForLater(platform::Key key) override { kept.push_back(key); }
   void Beep() override {}
   void Present() override {}
+  std::vector<platform::Key> kept;
   int polls = 0;
   int pauses = 0;
 };
@@ -91,6 +99,23 @@ TEST_F(SharedFileRetryTest, HeldFileShowsTheNoteAndIsReadOnceFree) {
   EXPECT_EQ(seen->At(11, 5), (platform::Cell{201, 15, 1}));
   EXPECT_EQ(seen->At(13, 57), (platform::Cell{188, 15, 1}));
   EXPECT_EQ(seen->Text(12, 8, 48), "Network file in use - please wait. (ESC = local)");
+  EXPECT_EQ(waitingApp->dataPath, "C:\\DATA\\");
+}
+
+// F5 typed while the start-up waits for the file is meant for the main screen that follows.
+TEST_F(SharedFileRetryTest, KeysTypedDuringTheWaitAreKeptInOrderForWhatFollows) {
+  ForeignLock other(HostFile("DATA/CONTACTS.DAT"));
+  waiting.onPoll = [](int poll) -> std::optional<platform::Key> {
+    if (poll == 2) return keys::F(5);
+    if (poll == 9) return platform::Char('x');
+    return std::nullopt;
+  };
+  waiting.onPause = [&](int pause) {
+    if (pause == 3) other.Release();
+  };
+  data::ContactFile::Open(*waitingApp, 1);
+  fs->CloseAll();
+  EXPECT_EQ(waiting.kept, (std::vector<platform::Key>{keys::F(5), platform::Char('x')}));
   EXPECT_EQ(waitingApp->dataPath, "C:\\DATA\\");
 }
 

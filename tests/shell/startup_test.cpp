@@ -5,6 +5,7 @@
 
 #include "platform/key.h"
 #include "support/app_fixture.h"
+#include "support/generator.h"
 
 namespace {
 
@@ -84,6 +85,34 @@ TEST_F(StartupTest, MissingDirectoryEndsTheProgramWithTheTwoLines) {
   EXPECT_EQ(RowText(1, 1, 25), "DOS error: Path not found");
   EXPECT_EQ(RowText(2, 1, 50), "C:\\NOSUCH\\ is not a good path name. Try again.    ");
   EXPECT_FALSE(HostFileExists("NOSUCH"));
+}
+
+// A merge stopped between keeping the old files under a second name and removing it: with
+// the data file there the second name goes; with it missing, it is the data file again, never
+// a new empty one.
+TEST_F(StartupTest, AStoppedMergesOldFilesAreResolvedBeforeTheFirstScreen) {
+  const std::string people =
+      testing_support::RecordBytes({testing_support::Person('1', "Ames", "Al")});
+  const struct {
+    bool dataThere;
+    const char* contactsAfter;
+  } cases[] = {{true, "current"}, {false, "old"}};
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(HostFile("DATA"));
+    WriteHostFile("DATA/CONTACTS.OLD", people);
+    WriteHostFile("DATA/KEYWORDS.OLD", std::string(14, 'K'));
+    if (c.dataThere) {
+      WriteHostFile("DATA/CONTACTS.DAT", people + people);
+      WriteHostFile("DATA/KEYWORDS.DAT", std::string(28, 'K'));
+    }
+    terminal.Add({keys::kEsc, keys::kEnter});
+    EXPECT_EQ(shell::RunBrindlow(*app, "c:\\data"), 0);
+    EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), c.dataThere ? people + people : people)
+        << c.contactsAfter;
+    EXPECT_EQ(ReadHostFile("DATA/KEYWORDS.DAT").size(), c.dataThere ? 28u : 14u) << c.contactsAfter;
+    EXPECT_FALSE(HostFileExists("DATA/CONTACTS.OLD")) << c.contactsAfter;
+    EXPECT_FALSE(HostFileExists("DATA/KEYWORDS.OLD")) << c.contactsAfter;
+  }
 }
 
 TEST_F(StartupTest, LeftoverScratchFileIsReusedAndRemoved) {

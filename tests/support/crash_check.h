@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,12 @@ struct CrashCase {
   // write whole before it acts on the signal); only the commands that write whole new files
   // promise to survive a torn write as well.
   bool torn = true;
+  // A rule across the files, checked after every stop: a description of what breaks it, or
+  // empty. Each file is its content, or nullopt when missing.
+  std::function<std::string(const std::map<std::string, std::optional<std::string>>&)> rule{};
+  // The host under the file layer, when the case needs one of its own on top of the crash
+  // host (links that fail): given the crash host, returns the host to use.
+  std::function<platform::Host&(platform::Host&)> host{};
 };
 
 class CrashCheck {
@@ -43,18 +50,26 @@ class CrashCheck {
   // For every n from 1 to the command's last file-changing call, with and without a torn
   // last write. Failures name the case, n and the call stopped at.
   void ExpectOldOrNewAtEveryStop(const CrashCase& c);
+  // The same with a power cut at every stop: what was not flushed may be lost (nothing,
+  // everything, or everything but one rename), and the files must still be old or new.
+  void ExpectOldOrNewAfterPowerLoss(const CrashCase& c);
 
  private:
   using Contents = std::optional<std::string>;  // nullopt: no such file
   // Runs the command stopped at call n (0: not stopped); true when it stopped.
   bool Run(const CrashCase& c, const std::vector<platform::Key>& keys, long long n, bool tear,
-           std::string& stoppedAt);
+           std::string& stoppedAt, platform::Host* on = nullptr);
+  // The calls of the command and every state it may leave when it is not stopped.
+  long long Allowed(const CrashCase& c, std::map<std::string, std::set<Contents>>& allowed);
+  void Expect(const CrashCase& c, const std::map<std::string, std::set<Contents>>& allowed,
+              const std::string& when);
   std::map<std::string, Contents> Read(const CrashCase& c) const;
 
   std::filesystem::path root_;
   platform::FsSettings settings_;
   std::string dataPath_;
   CrashHost host_;
+  std::map<std::string, Contents> finished_;  // the files as the command's own keys leave them
 };
 
 }  // namespace testing_support

@@ -19,6 +19,7 @@ class ForwardingTerminal : public platform::Terminal {
 
   std::optional<platform::Key> PollKey() override { return inner_.PollKey(); }
   platform::Key ReadKey() override { return inner_.ReadKey(); }
+  void KeepForLater(platform::Key key) override { inner_.KeepForLater(key); }
   void Pause(int delayMs) override { inner_.Pause(delayMs); }
   void Beep() override { inner_.Beep(); }
   void Present() override { inner_.Present(); }
