@@ -5,13 +5,26 @@ BUILD ?= build
 DATA ?= data
 PREFIX ?= /usr/local
 DESTDIR ?=
+# `make install` and `make package` build the programs alone, each in a build directory of its
+# own: a root `make install` leaves the user's build directory as it was, and the package has
+# none of the tests.
+INSTALL_BUILD ?= $(BUILD)-install
+PACKAGE_BUILD ?= $(BUILD)-package
+# The package's Maintainer field: MAINTAINER='Name <address>', else DEBFULLNAME and DEBEMAIL
+# as Debian's own tools take them, else a placeholder for the one who builds the package
+# (CMakeLists.txt).
+MAINTAINER ?= $(if $(DEBEMAIL),$(or $(DEBFULLNAME),Brindlow maintainers) <$(DEBEMAIL)>)
+export BRINDLOW_MAINTAINER := $(MAINTAINER)
+# DATA reaches the program through the environment, unexpanded by make or the shell: any
+# byte but NUL (make itself drops leading blanks of a value on its command line).
+export BRINDLOW_RUN_DATA := $(value DATA)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # What the program needs to be built; what brindlow-convert needs besides; and what the tests
 # need besides (the real mail and CardDAV clients among them).
 RUN_PACKAGES := g++ cmake make libncurses-dev
 CONVERT_PACKAGES := libicu-dev nlohmann-json3-dev iso-codes
 TEST_PACKAGES := $(RUN_PACKAGES) $(CONVERT_PACKAGES) libgtest-dev libbenchmark-dev tmux locales \
-                 mandoc dpkg-dev khard abook vdirsyncer radicale mutt
+                 mandoc dpkg-dev lintian khard abook vdirsyncer radicale mutt
 # dpkg-shlibdeps finds the package's Depends.
 PACKAGE_PACKAGES := $(RUN_PACKAGES) $(CONVERT_PACKAGES) dpkg-dev
 # The fuzz build: clang and its runtime, which holds libFuzzer and the sanitizers.
@@ -22,9 +35,10 @@ FUZZ_SECONDS ?= 60
 # only the first.
 PROGRAMS := brindlow brindlow-convert
 
-# Builds the targets given, quietly: the build's own report is shown when it fails.
-quiet-build = cmake --build "$(BUILD)" -j $(JOBS) $(foreach t,$(1),--target $(t)) \
-	>"$(BUILD)/build.log" 2>&1 || { cat "$(BUILD)/build.log"; exit 1; }
+# Builds the targets given in the build directory $(2) (else BUILD), quietly: the build's own
+# report is shown when it fails.
+quiet-build = cmake --build "$(or $(2),$(BUILD))" -j $(JOBS) $(foreach t,$(1),--target $(t)) \
+	>"$(or $(2),$(BUILD))/build.log" 2>&1 || { cat "$(or $(2),$(BUILD))/build.log"; exit 1; }
 
 .PHONY: all run test test-sanitize bench deps test-deps program programs install uninstall \
 	package fuzz fuzz-deps format clean
@@ -53,11 +67,12 @@ programs: deps $(BUILD)/Makefile
 	@cmake -S . -B "$(BUILD)" >/dev/null
 	@$(call quiet-build,$(PROGRAMS))
 
-# DATA is used as given, blanks and all; a relative one is below the checkout. The program
-# starts from the checkout's root, where the help texts are.
+# DATA is used as given, blanks, quotes and dollars all; a relative one is below the checkout,
+# and given as an absolute path so that no name is taken for an option.
 run: program
-	@mkdir -p -- "$(DATA)"
-	@"$(BUILD)/brindlow" "$$(cd -- "$(DATA)" && pwd)"
+	@mkdir -p -- "$$BRINDLOW_RUN_DATA"
+	@case $$BRINDLOW_RUN_DATA in /*) data=$$BRINDLOW_RUN_DATA ;; *) data=$$PWD/$$BRINDLOW_RUN_DATA ;; \
+	esac; exec "$(BUILD)/brindlow" "$$data"
 
 test: test-deps
 	@cmake -S . -B "$(BUILD)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDLOW_TESTS=ON >/dev/null
@@ -86,30 +101,35 @@ bench: test-deps
 	@cmake --build "$(BUILD)" -j $(JOBS)
 	@for b in "$(BUILD)"/*_bench; do echo "== $$b"; $$b --benchmark_counters_tabular=true; done
 
-# The prefix is compiled in, for the help texts; an installation moved as a whole finds them
-# beside its binary all the same.
-install: deps $(BUILD)/Makefile
-	@cmake -S . -B "$(BUILD)" -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null
-	@$(MAKE) --no-print-directory programs BUILD="$(BUILD)"
-	@DESTDIR="$(DESTDIR)" cmake --install "$(BUILD)" >"$(BUILD)/install.log" 2>&1 \
-		|| { cat "$(BUILD)/install.log"; exit 1; }
-	@{ cat "$(BUILD)/install_manifest.txt"; echo; } | sed '/^$$/d; s|^|$(DESTDIR)|' \
-		>"$(BUILD)/installed-files.txt"
+# The programs alone, for a prefix, in a build directory of their own (the prefix is compiled
+# in, for the help texts, and the source tree left out), never configured with the tests.
+dist-build = ./tools/ensure-packages $(CONVERT_PACKAGES) && \
+	cmake -S . -B "$(1)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDLOW_TESTS=OFF -DBRINDLOW_BENCH=OFF \
+	-DBRINDLOW_TEXTS_FROM_SOURCE=OFF \
+	-DCMAKE_INSTALL_PREFIX="$(2)" -DBRINDLOW_MAINTAINER="$$BRINDLOW_MAINTAINER" >/dev/null && \
+	{ [ -x "$(1)/brindlow" ] || echo "Building Brindlow in $(1) (the first time takes a minute)..."; } && \
+	$(call quiet-build,$(PROGRAMS),$(1))
+
+install: deps
+	@$(call dist-build,$(INSTALL_BUILD),$(PREFIX))
+	@DESTDIR="$(DESTDIR)" cmake --install "$(INSTALL_BUILD)" >"$(INSTALL_BUILD)/install.log" 2>&1 \
+		|| { cat "$(INSTALL_BUILD)/install.log"; exit 1; }
+	@{ cat "$(INSTALL_BUILD)/install_manifest.txt"; echo; } | sed '/^$$/d; s|^|$(DESTDIR)|' \
+		>"$(INSTALL_BUILD)/installed-files.txt"
 	@echo "Installed in $(DESTDIR)$(PREFIX); make uninstall removes it."
 
-# Removes what the last `make install` from this build directory put in place (DESTDIR
-# included).
+# Removes what the last `make install` put in place (DESTDIR included).
 uninstall:
-	@./tools/uninstall "$(BUILD)/installed-files.txt"
+	@./tools/uninstall "$(INSTALL_BUILD)/installed-files.txt"
 
-package: deps $(BUILD)/Makefile
+package: deps
 	@./tools/ensure-packages $(PACKAGE_PACKAGES)
-	@$(MAKE) --no-print-directory programs BUILD="$(BUILD)"
-	@cd "$(BUILD)" && cpack -G DEB >cpack.log 2>&1 || { cat cpack.log; exit 1; }
-	@ls "$(BUILD)"/*.deb
+	@$(call dist-build,$(PACKAGE_BUILD),/usr)
+	@cd "$(PACKAGE_BUILD)" && cpack -G DEB >cpack.log 2>&1 || { cat cpack.log; exit 1; }
+	@ls "$(PACKAGE_BUILD)"/*.deb
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	@rm -rf "$(BUILD)" build-sanitize "$(FUZZ_BUILD)"
+	@rm -rf "$(BUILD)" "$(INSTALL_BUILD)" "$(PACKAGE_BUILD)" build-sanitize "$(FUZZ_BUILD)"

@@ -5,11 +5,8 @@
 
 #include <array>
 
+#include "build_info/text_places.h"
 #include "version/version.h"
-
-#ifndef BRINDLOW_TEXTS_DIR
-#define BRINDLOW_TEXTS_DIR "/usr/local/share/brindlow"
-#endif
 
 namespace platform {
 
@@ -21,31 +18,48 @@ bool HoldsTheManual(const std::string& directory) {
          S_ISREG(st.st_mode);
 }
 
-// bin/brindlow -> share/brindlow, by the path the kernel ran.
-std::string BesideTheBinary() {
+// The path the kernel ran, not argv[0], which may be a bare name found on PATH.
+std::string ThisBinary() {
   std::array<char, 4096> buffer{};
   const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
   if (length <= 0) return {};
-  std::string binary(buffer.data(), static_cast<std::size_t>(length));
-  const auto slash = binary.rfind('/');
-  if (slash == std::string::npos) return {};
-  const std::string binDirectory = binary.substr(0, slash);
-  const auto parentSlash = binDirectory.rfind('/');
-  if (parentSlash == std::string::npos) return {};
-  return binDirectory.substr(0, parentSlash) + "/share/brindlow";
+  return std::string(buffer.data(), static_cast<std::size_t>(length));
 }
 
 }  // namespace
 
-std::string ConfiguredTextsDirectory() {
-  return BRINDLOW_TEXTS_DIR;
+std::vector<std::string> TextsDirectoryCandidates(const std::string& binary,
+                                                  const std::string& installed,
+                                                  const std::string& sourceTree) {
+  std::vector<std::string> candidates;
+  const auto slash = binary.rfind('/');
+  if (slash != std::string::npos) {
+    const std::string binDirectory = binary.substr(0, slash);
+    candidates.push_back(binDirectory.empty() ? "/" : binDirectory);
+    const auto parentSlash = binDirectory.rfind('/');
+    if (parentSlash != std::string::npos)
+      candidates.push_back(binDirectory.substr(0, parentSlash) + "/share/brindlow");
+  }
+  for (const std::string& fixed : {installed, sourceTree}) {
+    if (!fixed.empty()) candidates.push_back(fixed);
+  }
+  return candidates;
 }
 
-std::string InstalledTextsDirectory() {
-  for (const std::string& directory : {BesideTheBinary(), ConfiguredTextsDirectory()}) {
+std::string FirstTextsDirectory(const std::vector<std::string>& candidates) {
+  for (const std::string& directory : candidates) {
     if (HoldsTheManual(directory)) return directory;
   }
   return {};
+}
+
+std::string ConfiguredTextsDirectory() {
+  return std::string(text_places::kInstalled);
+}
+
+std::string InstalledTextsDirectory() {
+  return FirstTextsDirectory(TextsDirectoryCandidates(ThisBinary(), ConfiguredTextsDirectory(),
+                                                      std::string(text_places::kSourceTree)));
 }
 
 std::string ProgramVersion() {

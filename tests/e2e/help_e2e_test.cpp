@@ -86,5 +86,34 @@ TEST(HelpE2e, ManualFromTheHelpPageAndBackToTheMainScreen) {
   Quit(session);
 }
 
+TEST(HelpE2e, TheBuiltProgramReadsTheTextsOfItsSourceTreeFromAnyDirectory) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  TempDir data;
+  TempDir elsewhere;  // no texts here, and the build directory holds none
+  const std::vector<std::string> manual = FileLines(fs::path(BRINDLOW_SOURCE_DIR) / "BRINDLOW.MAN");
+  const std::vector<std::string> about = FileLines(fs::path(BRINDLOW_SOURCE_DIR) / "ABOUT_BW.TXT");
+  ASSERT_FALSE(manual.empty());
+  ASSERT_FALSE(about.empty());
+  TmuxSession session(ProgramOn(data.Path()), elsewhere.Path());
+  ASSERT_TRUE(session.WaitFor(" 0  RECORDS")) << session.Text();
+  session.WaitSettled();
+  for (const auto& [key, text] : {std::pair{"M", manual}, std::pair{"A", about}}) {
+    session.SendKeys({"F1"});
+    ASSERT_TRUE(session.WaitFor(kHelpTitle)) << session.Text();
+    session.WaitSettled();
+    session.Type(key);
+    ASSERT_TRUE(session.WaitUntil([&] { return Row(session, 1) == text[0]; })) << key << "\n"
+                                                                               << session.Text();
+    session.WaitSettled();
+    session.SendKeys({"Escape"});
+    ASSERT_TRUE(session.WaitFor(kHelpTitle)) << session.Text();
+    session.WaitSettled();
+    session.SendKeys({"Escape"});
+    ASSERT_TRUE(session.WaitFor(" 0  RECORDS")) << session.Text();
+    session.WaitSettled();
+  }
+  Quit(session);
+}
+
 }  // namespace
 }  // namespace e2e
