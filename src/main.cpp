@@ -24,7 +24,7 @@ namespace {
 // The command tail in the PC character set (a directory name that code page 850 cannot spell
 // keeps the bytes the host gave it, and the file layer finds it as it is).
 std::string CommandTail(const std::string& hostTail) {
-  return platform::Utf8ToCodePage(hostTail).value_or(hostTail);
+  return platform::HostPathToCodePage(hostTail);
 }
 
 // An argument as it may be written back to a terminal: control bytes as \xNN.

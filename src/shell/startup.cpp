@@ -53,7 +53,7 @@ void ChangeDataPath(app::App& app, std::string& path) {
     for (;;) {
       s.Print("type in new path -> ");
       const std::string line = screen::ReadPathLine(app.screen, app.terminal);
-      std::string typed = app.fs.DosNameOf(line).value_or(platform::UpperCase(line));
+      std::string typed = app.fs.TrueName(line);
       if (typed.empty()) typed = app.fs.CurrentDirectory();
       typed = data::SettledPath(app.fs, typed);
       platform::OwnErrorHandler ownHandler(app.fs);
