@@ -92,5 +92,24 @@ TEST(CommandLineE2e, ATerminalThatCannotAddressTheCursorIsRefusedLikeAnUnknownOn
   EXPECT_FALSE(fs::exists(place.Path() / "CONTACTS.DAT"));
 }
 
+// Alt with a digit, as a terminal sends it (Esc and the digit at once), is that function key.
+TEST(CommandLineE2e, AltWithADigitIsAFunctionKey) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  TempDir place;
+  TmuxSession session(ProgramOn(place.Path()), place.Path());
+  ASSERT_TRUE(session.WaitFor(" 0  RECORDS")) << session.Text();
+  session.WaitSettled();
+  session.SendKeys({"M-1"});
+  ASSERT_TRUE(session.WaitFor("General Help")) << "Alt+1 is F1\n" << session.Text();
+  session.Type("x");
+  ASSERT_TRUE(session.WaitFor(" 0  RECORDS")) << session.Text();
+  session.WaitSettled();
+  session.SendKeys({"M-9"});
+  ASSERT_TRUE(session.WaitFor("change this? (y/N)")) << "Alt+9 is F9\n" << session.Text();
+  session.Type("n");
+  ASSERT_TRUE(session.WaitFor(" 0  RECORDS")) << session.Text();
+  Quit(session);
+}
+
 }  // namespace
 }  // namespace e2e
