@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/read_only.h"
 #include "contacts/resort.h"
 #include "data/duplicate_keys.h"
 #include "data/keyword_sort.h"
@@ -232,6 +233,7 @@ void ShowMergeError(app::App& app, const Source& source, const platform::DosErro
 }  // namespace
 
 void MergeFloppyFiles(app::App& app) {
+  if (app::RefusedWhileReadOnly(app)) return;
   Source source;
   if (!AskSource(app, source)) return;
   platform::OwnErrorHandler handler(app.fs);

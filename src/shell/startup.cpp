@@ -8,6 +8,7 @@
 #include "screen/shown_path.h"
 #include "shell/error_handling.h"
 #include "shell/main_screen.h"
+#include "shell/read_only_access.h"
 
 namespace shell {
 
@@ -26,8 +27,13 @@ void CheckDataPath(app::App& app, const std::string& path) {
   platform::OwnErrorHandler ownHandler(app.fs);
   try {
     ProbeDirectory(app, path);
+    app.readOnly = DataFilesReadOnly(app, path);
   } catch (const platform::DosError& error) {
     app.fs.CloseAll();
+    if (ServesForReading(app, path, error)) {
+      app.readOnly = true;
+      return;
+    }
     app.screen.Cls();
     app.screen.PrintLine("DOS error: " + platform::ErrorText(error.Number()));
     app.screen.PrintLine(path + " is not a good path name. Try again.");
@@ -63,6 +69,10 @@ void ChangeDataPath(app::App& app, std::string& path) {
         break;
       } catch (const platform::DosError& error) {
         app.fs.CloseAll();
+        if (ServesForReading(app, typed, error)) {
+          path = typed;
+          break;
+        }
         s.PrintLine();
         s.PrintLine("DOS error: " + platform::ErrorText(error.Number()));
         s.PrintLine(typed + " is not a good path name. Try again.");
