@@ -360,7 +360,8 @@ std::string DosPaths::Lookup(const std::string& directory, const std::string& co
   if (IsForeignHostName(component) && host_.Lstat(JoinHostPath(directory, component)).Ok()) {
     return component;
   }
-  std::string upper = HostSpelling(UpperName(component));
+  // Otherwise the code page's upper case, also for a name whose bytes merely look like UTF-8.
+  std::string upper = CodePageToUtf8(UpperCase(component));
   HostResult<HostStat> st = host_.Lstat(JoinHostPath(directory, upper));
   if (st.Ok()) return upper;
   if (st.Error() != ENOENT) {

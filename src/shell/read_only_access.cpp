@@ -10,19 +10,22 @@ namespace {
 
 constexpr int kProbeFile = 1;
 
-}  // namespace
-
-bool ServesForReading(app::App& app, const std::string& path, const platform::DosError& error) {
-  if (error.Number() != platform::dos::kPathFileAccess) return false;
+bool CanRead(app::App& app, const std::string& name, int recordLength) {
   try {
-    app.fs.OpenRandomReadOnly(kProbeFile, path + data::kContactsFile,
-                              static_cast<int>(sizeof(data::ContactRecord)));
+    app.fs.OpenRandomReadOnly(kProbeFile, name, recordLength);
     app.fs.CloseAll();
     return true;
   } catch (const platform::DosError&) {
     app.fs.CloseAll();
     return false;
   }
+}
+
+}  // namespace
+
+bool ServesForReading(app::App& app, const std::string& path, const platform::DosError& error) {
+  if (error.Number() != platform::dos::kPathFileAccess) return false;
+  return CanRead(app, path + data::kContactsFile, static_cast<int>(sizeof(data::ContactRecord)));
 }
 
 bool DataFilesReadOnly(app::App& app, const std::string& path) {
@@ -41,8 +44,10 @@ bool DataFilesReadOnly(app::App& app, const std::string& path) {
       app.fs.CloseAll();
     } catch (const platform::DosError& error) {
       app.fs.CloseAll();
-      // Held by another user, say: that is no reason to refuse writing later.
-      if (error.Number() == platform::dos::kPathFileAccess) return true;
+      // Held by another user, say, is no reason to refuse writing later; and a file that
+      // cannot be read either (a directory of that name) is left to fail where it is used.
+      if (error.Number() == platform::dos::kPathFileAccess && CanRead(app, name, file.recordLength))
+        return true;
     }
   }
   return false;
