@@ -78,6 +78,33 @@ std::string Comparable(std::string_view name) {
   return text;
 }
 
+// The components of rest (a part of name) onto parts, "." and ".." resolved; returns how many
+// ".." of a relative name climbed above its start.
+int SplitComponents(std::string_view name, std::string_view rest, bool absolute,
+                    std::vector<std::string>& parts, SourceLocation where) {
+  int upLevels = 0;
+  std::size_t pos = 0;
+  while (pos <= rest.size()) {
+    std::size_t next = rest.find_first_of("\\/", pos);
+    if (next == std::string_view::npos) next = rest.size();
+    std::string_view part = rest.substr(pos, next - pos);
+    if (part == "..") {
+      if (!parts.empty()) {
+        parts.pop_back();
+      } else if (!absolute) {
+        ++upLevels;
+      }
+    } else if (!part.empty() && part != ".") {
+      if (!IsValidComponent(part)) {
+        throw DosError(dos::kBadFileName, where, "invalid name: " + std::string(name));
+      }
+      parts.emplace_back(part);
+    }
+    pos = next + 1;
+  }
+  return upLevels;
+}
+
 }  // namespace
 
 std::string JoinHostPath(const std::string& directory, const std::string& name) {
@@ -287,21 +314,7 @@ char DosPaths::DriveOf(std::string_view name, Where where) {
 DosPaths::Start DosPaths::StartOf(std::string_view name, std::vector<std::string>& parts,
                                   Where where) {
   if (const auto pinned = PinnedPrefix(name)) {
-    std::string_view rest = name.substr(pinned->length);
-    for (std::size_t pos = 0; pos <= rest.size();) {
-      std::size_t next = rest.find_first_of("\\/", pos);
-      if (next == std::string_view::npos) next = rest.size();
-      std::string_view part = rest.substr(pos, next - pos);
-      if (part == "..") {
-        if (!parts.empty()) parts.pop_back();
-      } else if (!part.empty() && part != ".") {
-        if (!IsValidComponent(part)) {
-          throw DosError(dos::kBadFileName, where, "invalid name: " + std::string(name));
-        }
-        parts.emplace_back(part);
-      }
-      pos = next + 1;
-    }
+    SplitComponents(name, name.substr(pinned->length), true, parts, where);
     return Start{pinned->place.drive, pinned->place.hostDirectory, pinned->place.driveRoot};
   }
   std::string_view rest = name;
@@ -318,26 +331,7 @@ DosPaths::Start DosPaths::StartOf(std::string_view name, std::vector<std::string
     if (drive && *drive != cwd->drive) absolute = true;
   }
 
-  int upLevels = 0;
-  std::size_t pos = 0;
-  while (pos <= rest.size()) {
-    std::size_t next = rest.find_first_of("\\/", pos);
-    if (next == std::string_view::npos) next = rest.size();
-    std::string_view part = rest.substr(pos, next - pos);
-    if (part == "..") {
-      if (!parts.empty()) {
-        parts.pop_back();
-      } else if (!absolute) {
-        ++upLevels;
-      }
-    } else if (!part.empty() && part != ".") {
-      if (!IsValidComponent(part)) {
-        throw DosError(dos::kBadFileName, where, "invalid name: " + std::string(name));
-      }
-      parts.emplace_back(part);
-    }
-    pos = next + 1;
-  }
+  int upLevels = SplitComponents(name, rest, absolute, parts, where);
 
   if (absolute) {
     char letter = drive ? *drive : Locate(where).drive;
