@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/app.h"
 #include "platform/clock.h"
@@ -14,21 +15,33 @@
 #include "platform/host.h"
 #include "platform/installed_texts.h"
 #include "platform/screen.h"
+#include "shell/command_line.h"
 #include "shell/fatal_report.h"
 #include "shell/startup.h"
 
 namespace {
 
-// The command tail as DOS handed it over: the arguments joined by single blanks, in the PC
-// character set (a tail that code page 850 cannot spell stays as the host gave it, and the file
-// layer finds such names as they are).
-std::string CommandTail(int argc, char** argv) {
-  std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) tail += ' ';
-    tail += argv[i];
+// The command tail in the PC character set (a directory name that code page 850 cannot spell
+// keeps the bytes the host gave it, and the file layer finds it as it is).
+std::string CommandTail(const std::string& hostTail) {
+  return platform::HostPathToCodePage(hostTail);
+}
+
+// An argument as it may be written back to a terminal: control bytes as \xNN.
+std::string Printable(std::string_view argument) {
+  std::string out;
+  for (const char c : argument) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      constexpr char kHex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    } else {
+      out += c;
+    }
   }
-  return platform::Utf8ToCodePage(tail).value_or(tail);
+  return out;
 }
 
 // Ends the run: the terminal back to the user, with the text of the last screen standing on
@@ -46,13 +59,16 @@ void EndOnTerminal(platform::CursesTerminal& terminal, const platform::Screen& s
 void PrintUsage() {
   const std::string installed = platform::InstalledTextsDirectory();
   std::printf(
-      "Usage: brindlow [DIRECTORY]\n"
-      "       brindlow --help | --version\n"
+      "%s\n"
       "\n"
       "Brindlow is an address book for a terminal of at least 80x25. It keeps CONTACTS.DAT\n"
       "and KEYWORDS.DAT in the data directory DIRECTORY: a host path (/home/alice/contacts)\n"
       "or a DOS path (C:\\CONTACTS); without one, the current directory. Everything on the\n"
-      "command line after the program name is that directory, blanks included.\n"
+      "command line after the options is that directory, blanks included; give it after --\n"
+      "when its name begins with \"-\".\n"
+      "\n"
+      "Function keys: where the terminal keeps F1 to F10 for itself, press Esc and then a\n"
+      "digit at once (1 to 9 for F1 to F9, 0 for F10), or Alt with the digit.\n"
       "\n"
       "Settings (environment variables):\n"
       "  BRINDLOW_DRIVE_<letter>=<directory>  maps a drive letter onto a directory, such as\n"
@@ -70,21 +86,32 @@ void PrintUsage() {
       "the current directory, or else from %s. See also brindlow(1).\n"
       "\n"
       "Exit status: 0 after the quit question, 1 when the data directory cannot be used or\n"
-      "after a fatal error report.\n",
+      "after a fatal error report, 2 for an unknown option.\n",
+      std::string(shell::kUsageLine).c_str(),
       installed.empty() ? platform::ConfiguredTextsDirectory().c_str() : installed.c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Every other argument, these two words among others, is part of the data directory.
-  if (argc == 2 && std::string_view(argv[1]) == "--help") {
-    PrintUsage();
-    return 0;
-  }
-  if (argc == 2 && std::string_view(argv[1]) == "--version") {
-    std::printf("brindlow %s\n", platform::ProgramVersion().c_str());
-    return 0;
+  // Understood before anything touches the terminal: a mistyped option opens no screen.
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  const shell::CommandLine line = shell::ParseCommandLine(arguments);
+  switch (line.action) {
+    case shell::CommandLine::Action::kHelp:
+      PrintUsage();
+      return 0;
+    case shell::CommandLine::Action::kVersion:
+      std::printf("brindlow %s\n", platform::ProgramVersion().c_str());
+      return 0;
+    case shell::CommandLine::Action::kUnknownOption:
+      std::fprintf(stderr,
+                   "brindlow: unknown option '%s'\n%s\n"
+                   "(a directory whose name begins with \"-\" is given after --)\n",
+                   Printable(line.option).c_str(), std::string(shell::kUsageLine).c_str());
+      return 2;
+    case shell::CommandLine::Action::kRun:
+      break;
   }
 
   // ncursesw takes the character set of the terminal from the locale.
@@ -99,7 +126,7 @@ int main(int argc, char** argv) {
     app::App app(screen, terminal, fs, clock);
     app.installedTexts = platform::InstalledTextsDirectory();
     try {
-      status = shell::RunBrindlow(app, CommandTail(argc, argv));
+      status = shell::RunBrindlow(app, CommandTail(line.tail));
     } catch (const shell::ProgramEnd& end) {
       status = end.status;
     } catch (const platform::DosError& error) {

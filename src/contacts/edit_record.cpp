@@ -1,5 +1,6 @@
 #include "contacts/edit_record.h"
 
+#include "app/read_only.h"
 #include "contacts/entry_form.h"
 #include "contacts/resort.h"
 #include "data/contact_record.h"
@@ -22,6 +23,7 @@ void Note(app::App& app, std::string_view text) {
 }  // namespace
 
 void EditRecord(app::App& app, long long recordNo) {
+  if (app::RefusedWhileReadOnly(app)) return;
   auto& record = app.currentRecord;
   app.screen.Cls();
   app.fs.CloseAll();

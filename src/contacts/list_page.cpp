@@ -9,6 +9,7 @@ namespace contacts {
 namespace {
 
 constexpr int kListFile = 1;
+constexpr std::string_view kReadOnlyMark = "  (READ ONLY)";
 
 bool ListsTheContactFile(const std::string& name) {
   constexpr std::string_view kTail = "contacts.dat";
@@ -25,8 +26,11 @@ void WriteStatusLine(app::App& app, long long count) {
   s.Print(" RECORDS ");
   s.Print(std::string(1, '\x04'));
   s.Print(" <F9> DIRECTORY ->  ");
-  // The rest of the row and no more: a longer path would wrap onto the legend and scroll.
-  s.Print(screen::ShownPath(app.dataPath, platform::kCols - s.Col() + 1));
+  // The rest of the row and no more: a longer path would wrap onto the legend and scroll. A
+  // read-only directory says so behind it; the path gives way to the mark.
+  const std::string_view mark = app.readOnly ? kReadOnlyMark : std::string_view();
+  const int room = platform::kCols - s.Col() + 1 - static_cast<int>(mark.size());
+  s.Print(screen::ShownPath(app.dataPath, room) + std::string(mark));
 }
 
 }  // namespace

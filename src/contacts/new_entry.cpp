@@ -1,5 +1,6 @@
 #include "contacts/new_entry.h"
 
+#include "app/read_only.h"
 #include "contacts/entry_form.h"
 #include "contacts/insert_in_order.h"
 #include "data/contact_record.h"
@@ -26,6 +27,7 @@ char WaitForLetterOrEsc(app::App& app, char first, char second) {
 }  // namespace
 
 void NewEntry(app::App& app) {
+  if (app::RefusedWhileReadOnly(app)) return;
   auto& s = app.screen;
   auto& record = app.currentRecord;
   screen::ShowKeyLegend(app.screen, screen::Legend::kNewEntryKind, screen::Colors{15, 4});

@@ -1,5 +1,6 @@
 #include "contacts/record_view.h"
 
+#include "app/read_only.h"
 #include "contacts/delete_record.h"
 #include "contacts/edit_record.h"
 #include "contacts/full_record.h"
@@ -19,6 +20,7 @@ constexpr int kContactFile = 1;
 
 void AskToDelete(app::App& app, long long recordNo) {
   app.fs.CloseAll();
+  if (app::RefusedWhileReadOnly(app)) return;
   app.terminal.Beep();
   screen::DrawBox(app.screen, screen::Rect{11, 16, 13, 64}, screen::Frame::kDouble,
                   screen::Colors{14, 0}, screen::Shadow::kDrop);

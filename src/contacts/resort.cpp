@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/read_only.h"
 #include "data/record_file.h"
 #include "data/resort_passes.h"
 #include "data/whole_file.h"
@@ -76,6 +77,7 @@ void ShowResortDone(app::App& app) {
 }
 
 void ResortContacts(app::App& app) {
+  if (app::RefusedWhileReadOnly(app)) return;
   data::ContactFile::Open(app, kSortFile);
   // With fewer than two records there is nothing to compare (a single one is taken only so
   // that its one pass looks at the keyboard); the transfer buffer keeps what it held.

@@ -22,6 +22,15 @@ struct DataDir {
   // two opens (the retry's Esc switches to the current directory), so files are named from
   // it anew each time.
   std::string dataPath;
+  // The directory or its data files cannot be written (a CD, a share mounted read-only, a
+  // colleague's directory): the files are opened for reading only, and every command that
+  // would write refuses before it starts.
+  bool readOnly = false;
+
+  // Whether an open of this file must only read: a file of a read-only data directory.
+  bool ReadsOnly(const platform::FileName& name) const {
+    return readOnly && !name.InPrivateDirectory() && name.Text().starts_with(dataPath);
+  }
 
   // A data-directory file, named anew from dataPath every time it is opened.
   platform::FileName DataFile(std::string name) const {

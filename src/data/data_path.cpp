@@ -4,13 +4,6 @@ namespace data {
 
 namespace {
 
-// Only a to z: the command tail keeps every other byte as given.
-std::string UpperAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
 bool HasDrive(const std::string& path) {
   return path.size() >= 2 && path[1] == ':' &&
          ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
@@ -32,8 +25,9 @@ std::string DataPathFromTail(platform::DosFs& fs, std::string_view commandTail) 
   const auto first = commandTail.find_first_not_of(' ');
   const std::string given =
       first == std::string_view::npos ? std::string() : std::string(commandTail.substr(first));
-  // A host path (/home/alice/data) reads as DOS shows the same place: C:\HOME\ALICE\DATA\.
-  std::string path = fs.DosNameOf(given).value_or(UpperAscii(given));
+  // Whatever the form given (a host path, data/, ..\\x), one DOS form of the place:
+  // C:\HOME\ALICE\DATA\.
+  std::string path = fs.TrueName(given);
   if (path.empty()) path = fs.CurrentDirectory();
   return SettledPath(fs, std::move(path));
 }

@@ -7,9 +7,9 @@
 
 namespace data {
 
-// dataPath from the command tail: leading blanks gone, a to z upper-cased, the current
-// directory when empty, the current drive in front when it names none, a backslash at the end.
-// A host path becomes the DOS name of the same directory (see DosFs::DosNameOf).
+// dataPath from the command tail: leading blanks gone, the current directory when empty, and
+// otherwise the DOS name of the place it names (see DosFs::TrueName), with a backslash at the
+// end.
 std::string DataPathFromTail(platform::DosFs& fs, std::string_view commandTail);
 
 // path with a backslash at its end.

@@ -29,15 +29,29 @@ struct RecordFile {
   // missing).
   static void Open(DataDir& dir, int fileNo, std::string name = RecordFileName<Record>::kName,
                    Where where = Where::current()) {
-    dir.fs.OpenRandom(fileNo, dir.DataFile(std::move(name)), kRecordLength,
-                      platform::TempFile::kFresh, where);
+    OpenAt(dir, fileNo, dir.DataFile(std::move(name)), platform::TempFile::kFresh, where);
   }
   // Opens a file named in full (a private file, another drive's copy) with records of this
   // kind; temp says whether a temporary file of that name starts fresh.
   static void OpenAt(DataDir& dir, int fileNo, const platform::FileName& name,
                      platform::TempFile temp = platform::TempFile::kFresh,
                      Where where = Where::current()) {
+    if (dir.ReadsOnly(name)) {
+      OpenToRead(dir, fileNo, name, where);
+      return;
+    }
     dir.fs.OpenRandom(fileNo, name, kRecordLength, temp, where);
+  }
+  // A file of a read-only data directory: read where it is; a missing one reads as an empty
+  // file of the copy's own, since none can be made there.
+  static void OpenToRead(DataDir& dir, int fileNo, const platform::FileName& name,
+                         Where where = Where::current()) {
+    if (dir.fs.Exists(name, where)) {
+      dir.fs.OpenRandomReadOnly(fileNo, name, kRecordLength, where);
+    } else {
+      dir.fs.OpenRandom(fileNo, platform::FileName::Private("EMPTY.DAT"), kRecordLength,
+                        platform::TempFile::kKeep, where);
+    }
   }
   // The same for reading only, so that a write-protected drive serves.
   static void OpenReadOnly(DataDir& dir, int fileNo, const platform::FileName& name,

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/read_only.h"
 #include "data/contact_record.h"
 #include "data/keyword_record.h"
 #include "data/record_file.h"
@@ -74,6 +75,8 @@ void RefusePersonalKeyword(app::App& app) {
 // visit writes nothing: the empty keyword selects no record, and the merge files already on
 // the drive would be overwritten with two empty files.
 void PublicMergeDialogue(app::App& app, std::string& menuKeyword) {
+  // The merge files are built in the data directory before they are copied.
+  if (app::RefusedWhileReadOnly(app)) return;
   auto& s = app.screen;
   s.Locate(17, 15);
   s.Print("select by keyword? (y/n)");

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/read_only.h"
 #include "contacts/resort.h"
 #include "data/duplicate_keys.h"
 #include "data/keyword_sort.h"
@@ -275,6 +276,7 @@ void ShowMergeError(app::App& app, const Source& source, const platform::DosErro
 }  // namespace
 
 void MergeFloppyFiles(app::App& app) {
+  if (app::RefusedWhileReadOnly(app)) return;
   Source source;
   if (!AskSource(app, source)) return;
   // A file held by another user is waited for, as by every command; any other error goes to

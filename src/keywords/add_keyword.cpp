@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/read_only.h"
 #include "data/keyword_sort.h"
 #include "data/record_file.h"
 #include "keywords/keyword_dialogue.h"
@@ -14,6 +15,7 @@ constexpr int kKeywordFile = 1;
 }  // namespace
 
 void AddKeyword(app::App& app) {
+  if (app::RefusedWhileReadOnly(app)) return;
   auto& s = app.screen;
   // A personal keyword is the mark and the first 13 characters of the answer.
   data::SetField(app.currentKeyword.keyword, AskKeywordText(app, " NEW KEYWORD ?"));

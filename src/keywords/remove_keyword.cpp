@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/read_only.h"
 #include "data/keyword_sort.h"
 #include "data/record_file.h"
 #include "data/whole_file.h"
@@ -36,6 +37,7 @@ void RemoveFromList(app::App& app, long long chosen, const data::KeywordRecord& 
 }  // namespace
 
 void RemoveKeyword(app::App& app) {
+  if (app::RefusedWhileReadOnly(app)) return;
   const long long chosen = ChooseKeywordToChange(app, " REMOVE WHAT ? ");
   if (chosen == 0) return;
   const data::KeywordRecord picked = app.currentKeyword;

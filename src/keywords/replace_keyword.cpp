@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/read_only.h"
 #include "data/keyword_sort.h"
 #include "data/record_file.h"
 #include "data/whole_file.h"
@@ -68,6 +69,7 @@ void OpenContactsThenKeywords(app::App& app, int contactFile, int keywordFile) {
 }
 
 void ReplaceKeyword(app::App& app) {
+  if (app::RefusedWhileReadOnly(app)) return;
   const long long chosen = ChooseKeywordToChange(app, " SELECT... ");
   if (chosen == 0) return;
   const data::KeywordRecord picked = app.currentKeyword;

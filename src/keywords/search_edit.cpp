@@ -1,5 +1,6 @@
 #include "keywords/search_edit.h"
 
+#include "app/read_only.h"
 #include "contacts/entry_form.h"
 #include "data/record_file.h"
 #include "screen/draw_box.h"
@@ -33,6 +34,7 @@ bool WriteBackFound(app::App& app, const data::ContactRecord& found,
 }
 
 bool EditSearchResult(app::App& app) {
+  if (app::RefusedWhileReadOnly(app)) return false;
   const data::ContactRecord found = app.currentRecord;
   contacts::RecordEntryForm(app);
   const data::ContactRecord edited = app.currentRecord;

@@ -295,4 +295,42 @@ std::optional<std::string> Utf8ToCodePage(std::string_view utf8) {
   return out;
 }
 
+bool IsForeignHostName(std::string_view text) {
+  bool foreign = false;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const auto cp = NextCodePoint(text, pos);
+    if (!cp) return false;
+    if (!UnicodeToCodePage(*cp)) foreign = true;
+  }
+  return foreign;
+}
+
+std::string ShownHostName(std::string_view utf8) {
+  std::string out;
+  std::size_t pos = 0;
+  while (pos < utf8.size()) {
+    const std::size_t start = pos;
+    const auto cp = NextCodePoint(utf8, pos);
+    if (pos == start) ++pos;  // never stand still on a broken byte
+    const auto byte = cp ? UnicodeToCodePage(*cp) : std::nullopt;
+    out.push_back(byte ? static_cast<char>(*byte) : kReplacement);
+  }
+  return out;
+}
+
+std::string HostPathToCodePage(std::string_view utf8Path) {
+  std::string out;
+  std::size_t pos = 0;
+  while (pos <= utf8Path.size()) {
+    std::size_t next = utf8Path.find_first_of("/\\", pos);
+    if (next == std::string_view::npos) next = utf8Path.size();
+    const std::string_view part = utf8Path.substr(pos, next - pos);
+    out += Utf8ToCodePage(part).value_or(std::string(part));
+    if (next < utf8Path.size()) out += utf8Path[next];
+    pos = next + 1;
+  }
+  return out;
+}
+
 }  // namespace platform

@@ -23,4 +23,19 @@ std::string CodePageToUtf8(std::string_view bytes);
 // Returns nothing when the UTF-8 text holds a character the character set cannot show.
 std::optional<std::string> Utf8ToCodePage(std::string_view utf8);
 
+// A host name that is UTF-8 but holds a character the character set cannot show (Cyrillic,
+// Greek, CJK): inside the program such a name keeps its host bytes.
+bool IsForeignHostName(std::string_view text);
+
+// What the screen shows for a host name: each character the character set holds as its byte,
+// any other (and any byte that is no UTF-8) as kReplacement. The program has no
+// transliteration of its own; "?" can be no letter of a DOS name, so a shown name never
+// passes for another directory's real one.
+inline constexpr char kReplacement = '?';
+std::string ShownHostName(std::string_view utf8);
+
+// A host path with each component in the character set where it can be, and in its host bytes
+// where it cannot (see IsForeignHostName).
+std::string HostPathToCodePage(std::string_view utf8Path);
+
 }  // namespace platform

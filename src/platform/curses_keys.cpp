@@ -101,9 +101,11 @@ Input DecodeAltCharacter(char32_t ch) {
                                                    31, 20, 22, 47, 17, 45, 21, 44};
   if (ch >= U'a' && ch <= U'z') return AsKey(Extended(kLetterScan[ch - U'a']));
   if (ch >= U'A' && ch <= U'Z') return AsKey(Extended(kLetterScan[ch - U'A']));
-  if (ch >= U'1' && ch <= U'9')
-    return AsKey(Extended(static_cast<std::uint8_t>(120 + (ch - U'1'))));
-  if (ch == U'0') return AsKey(Extended(129));
+  // A digit is the function key of that number (0 for F10), as text-mode file managers
+  // have it: terminals that keep F1 and F10 for themselves, or send no function keys at all,
+  // still reach every one. The program has no use for Alt with a digit.
+  if (ch >= U'1' && ch <= U'9') return AsKey(keys::F(static_cast<int>(ch - U'0')));
+  if (ch == U'0') return AsKey(keys::F(10));
   return kIgnored;
 }
 

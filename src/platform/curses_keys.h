@@ -29,8 +29,9 @@ Input DecodeCharacter(char32_t ch);
 // scan codes of the PC keyboard; Shift with a cursor key is the plain key, as on the PC.
 Input DecodeKeyName(std::string_view name);
 
-// The character that came at once behind an Esc: Alt with that key. Alt with a letter or a
-// digit is the PC's extended key (Alt-A is scan code 30, Alt-1 is 120); anything else with Alt
+// The character that came at once behind an Esc (within the escape delay): Alt with that
+// key, or Esc typed before it. Alt with a letter is the PC's extended key (Alt-A is scan code
+// 30); a digit is a function key, 1 to 9 for F1 to F9 and 0 for F10; anything else with Alt
 // is nothing the PC keyboard gives.
 Input DecodeAltCharacter(char32_t ch);
 

@@ -92,12 +92,21 @@ struct Sequence {
   std::size_t length = 0;
 };
 Sequence gResetSequence;
+// The window's own size, sent at the end when the program asked for a larger one.
+Sequence gRestoreSize;
 // Back from a stop: the alternate screen and the keypad mode, the cursor hidden or shown.
 Sequence gResumeHidden;
 Sequence gResumeShown;
 std::array<struct sigaction, kEndingSignals.size()> gPreviousActions{};
 std::terminate_handler gPreviousTerminate = nullptr;
 bool gExitHookInstalled = false;
+
+void GiveTheSizeBack() noexcept {
+  if (gRestoreSize.length == 0) return;
+  [[maybe_unused]] const auto written =
+      write(STDOUT_FILENO, gRestoreSize.bytes.data(), gRestoreSize.length);
+  gRestoreSize.length = 0;
+}
 
 void EmergencyRestore() noexcept {
   if (!gArmed || getpid() != gOwner) return;
@@ -107,6 +116,7 @@ void EmergencyRestore() noexcept {
         write(STDOUT_FILENO, gResetSequence.bytes.data(), gResetSequence.length);
   }
   if (gHaveModes) tcsetattr(STDOUT_FILENO, TCSANOW, &gSavedModes);
+  GiveTheSizeBack();
 }
 
 extern "C" void OnStopSignal(int signalNumber);
@@ -169,6 +179,17 @@ void OnTerminate() {
   EmergencyRestore();
   if (gPreviousTerminate != nullptr) gPreviousTerminate();
   std::abort();
+}
+
+// Whether the terminal's description has cursor addressing. setupterm reads the description
+// only; nothing reaches the terminal.
+bool CanAddressTheCursor() {
+  int status = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) return false;
+  const char* cup = tigetstr(const_cast<char*>("cup"));
+  const bool addressable = cup != nullptr && cup != reinterpret_cast<char*>(-1);
+  del_curterm(cur_term);
+  return addressable;
 }
 
 // Appends a terminfo string, without the padding marks ($<5>) that only tputs understands.
@@ -274,13 +295,20 @@ struct CursesTerminal::Impl {
 };
 
 void CursesTerminal::Impl::Start() {
+  // A terminal that cannot put the cursor at a row and column (TERM=dumb, a printing
+  // terminal) would show a blank screen and take keys blind: refused as an unknown one is,
+  // before anything is sent to it.
+  const char* name = std::getenv("TERM");
+  if (!CanAddressTheCursor()) {
+    throw std::runtime_error(std::string("cannot use the terminal \"") +
+                             (name != nullptr ? name : "") + "\"");
+  }
   gHaveModes = tcgetattr(STDOUT_FILENO, &gSavedModes) == 0 ? 1 : 0;
   // Ours before ncurses starts, so that it does not install handlers of its own for these.
   InstallEndingHandlers();
   term = newterm(nullptr, stdout, stdin);
   if (term == nullptr) {
     RemoveEndingHandlers();
-    const char* name = std::getenv("TERM");
     throw std::runtime_error(std::string("cannot use the terminal \"") +
                              (name != nullptr ? name : "") + "\"");
   }
@@ -323,8 +351,10 @@ void CursesTerminal::Impl::Start() {
   AskForTheSize();
 }
 
-// A window smaller than the screen: once, at start, the terminal is asked to take 80x25 where
-// it is known to understand the request. It answers, if at all, with a resize like any other.
+// A window smaller than the screen: once, at start, the terminal is asked to grow to 80x25
+// where it is known to understand the request (never to shrink: a taller or wider window keeps
+// its rows or columns). It answers, if at all, with a resize like any other, and is asked at
+// the end to take its own size again.
 void CursesTerminal::Impl::AskForTheSize() {
   if (LINES >= kRows && COLS >= kCols) return;
   const char* name = std::getenv("TERM");
@@ -332,9 +362,15 @@ void CursesTerminal::Impl::AskForTheSize() {
   if (!curses::AcceptsSizeRequest(name != nullptr ? name : "",
                                   std::getenv("VTE_VERSION") != nullptr, multiplexer))
     return;
+  const curses::WindowSize own{LINES, COLS};
+  const std::string request = curses::SizeRequest(curses::GrownSize(own));
+  const std::string giveBack = curses::SizeRequest(own);
   std::fflush(stdout);  // ncurses' own output first
-  [[maybe_unused]] const auto written =
-      write(STDOUT_FILENO, curses::kAsk80x25.data(), curses::kAsk80x25.size());
+  [[maybe_unused]] const auto written = write(STDOUT_FILENO, request.data(), request.size());
+  if (giveBack.size() <= gRestoreSize.bytes.size()) {
+    std::copy(giveBack.begin(), giveBack.end(), gRestoreSize.bytes.begin());
+    gRestoreSize.length = giveBack.size();
+  }
 }
 
 void CursesTerminal::Impl::BuildGlyphs() {
@@ -579,6 +615,8 @@ void CursesTerminal::Shutdown() {
   delscreen(impl_->term);
   impl_->term = nullptr;
   gArmed = 0;
+  std::fflush(stdout);
+  GiveTheSizeBack();
   RemoveEndingHandlers();
 }
 

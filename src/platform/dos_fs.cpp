@@ -512,6 +512,10 @@ std::optional<std::string> DosFs::DosNameOf(std::string_view hostPath) {
   return impl_->paths.DosNameOfHostPath(hostPath);
 }
 
+std::string DosFs::TrueName(std::string_view name, Where where) {
+  return impl_->paths.TrueName(name, where);
+}
+
 void DosFs::OpenRandom(int fileNo, const FileName& name, int recordLength, TempFile temp,
                        Where where) {
   impl_->CheckFree(fileNo, where);

@@ -100,6 +100,12 @@ class DosFs {
   // A host path (/home/alice/data) as the DOS name of the same place, shown the same way, on
   // the drive whose directory holds it most closely; nullopt when it is none or no drive holds it.
   std::optional<std::string> DosNameOf(std::string_view hostPath);
+  // Any directory or file name, as given on the command line or typed (DOS or host, relative
+  // or absolute), as the one DOS name of that place: drive, backslashes, "." and ".." resolved,
+  // upper case by the code page's rule, C:\WORK\DATA. An existing entry keeps its own spelling
+  // where upper case would find another; a name the code page cannot spell shows "?" for what
+  // it lacks, and that DOS name still leads to the very directory it was made from.
+  std::string TrueName(std::string_view name, Where where = Where::current());
 
   // Files by number (1 to 255). Opening a number in use is error 55.
   void OpenRandom(int fileNo, const FileName& name, int recordLength,

@@ -58,8 +58,51 @@ int DepthBelowRoot(std::string_view below) {
   return depth;
 }
 
+// A component's host bytes: a name that the code page cannot spell came in with its own.
 std::string HostSpelling(std::string_view codePage) {
+  if (IsForeignHostName(codePage)) return std::string(codePage);
   return CodePageToUtf8(codePage);
+}
+
+// Upper case by the code page's rule, where the name is in the code page at all.
+std::string UpperName(std::string_view name) {
+  if (IsForeignHostName(name)) return std::string(name);
+  return UpperCase(name);
+}
+
+// The DOS name as one text to compare: backslashes, none at the end.
+std::string Comparable(std::string_view name) {
+  std::string text(name);
+  std::replace(text.begin(), text.end(), '/', '\\');
+  while (text.size() > 3 && text.back() == '\\') text.pop_back();
+  return text;
+}
+
+// The components of rest (a part of name) onto parts, "." and ".." resolved; returns how many
+// ".." of a relative name climbed above its start.
+int SplitComponents(std::string_view name, std::string_view rest, bool absolute,
+                    std::vector<std::string>& parts, SourceLocation where) {
+  int upLevels = 0;
+  std::size_t pos = 0;
+  while (pos <= rest.size()) {
+    std::size_t next = rest.find_first_of("\\/", pos);
+    if (next == std::string_view::npos) next = rest.size();
+    std::string_view part = rest.substr(pos, next - pos);
+    if (part == "..") {
+      if (!parts.empty()) {
+        parts.pop_back();
+      } else if (!absolute) {
+        ++upLevels;
+      }
+    } else if (!part.empty() && part != ".") {
+      if (!IsValidComponent(part)) {
+        throw DosError(dos::kBadFileName, where, "invalid name: " + std::string(name));
+      }
+      parts.emplace_back(part);
+    }
+    pos = next + 1;
+  }
+  return upLevels;
 }
 
 }  // namespace
@@ -127,27 +170,35 @@ std::string DosPaths::DosName(const CwdPlace& place) {
   std::string rest = place.hostCwd.substr(root == "/" ? 0 : root.size());
   std::string dosPath = std::string(1, place.drive) + ":";
   std::string directory = place.onDrive ? root : "/";
+  bool shownOnly = false;
   std::size_t pos = 0;
   while (pos < rest.size()) {
     std::size_t next = rest.find('/', pos);
     if (next == std::string::npos) next = rest.size();
     if (next > pos) {
       const std::string component = rest.substr(pos, next - pos);
-      dosPath += "\\" + ShownSpelling(directory, component);
+      dosPath += "\\" + ShownSpelling(directory, component, shownOnly);
       directory = JoinHostPath(directory, component);
     }
     pos = next + 1;
   }
   if (dosPath.size() == 2) dosPath += "\\";
+  // A name the code page cannot spell is shown with replacements, which find nothing by
+  // themselves: the DOS name handed out leads back to this very directory.
+  if (shownOnly) pinned_[Comparable(dosPath)] = Pinned{place.drive, directory, root};
   return dosPath;
 }
 
 // A host entry as DOS would show it, in upper case, where the upper-case spelling still
 // finds this very entry (or nothing, for a directory not made yet); otherwise (another entry
 // differs from it only in case, or the directory cannot be searched) its own spelling.
-std::string DosPaths::ShownSpelling(const std::string& directory, const std::string& entry) {
+std::string DosPaths::ShownSpelling(const std::string& directory, const std::string& entry,
+                                    bool& shownOnly) {
   std::optional<std::string> bytes = Utf8ToCodePage(entry);
-  if (!bytes) return entry;
+  if (!bytes) {
+    shownOnly = true;
+    return UpperCase(ShownHostName(entry));
+  }
   std::string upper = UpperCase(*bytes);
   try {
     const std::string found = Lookup(directory, upper, SourceLocation::current());
@@ -156,6 +207,8 @@ std::string DosPaths::ShownSpelling(const std::string& directory, const std::str
     // Not there, or unsearchable: then only the own spelling reaches it.
     if (!host_.Lstat(JoinHostPath(directory, entry)).Ok()) return upper;
   }
+  // A lookup would find the other entry first, so the name shown leads here by the pin alone.
+  shownOnly = true;
   return *bytes;
 }
 
@@ -187,6 +240,72 @@ std::optional<std::string> DosPaths::DosNameOfHostPath(std::string_view hostPath
   return DosName(place);
 }
 
+std::optional<DosPaths::PinnedMatch> DosPaths::PinnedPrefix(std::string_view name) const {
+  if (pinned_.empty()) return std::nullopt;
+  const std::string text = Comparable(name);
+  const std::string upperText = UpperCase(text);
+  std::optional<PinnedMatch> best;
+  for (const auto& [dosName, place] : pinned_) {
+    if (text.size() < dosName.size()) continue;
+    if (text.size() > dosName.size() && text[dosName.size()] != '\\') continue;
+    // In any case where the name shown was all upper case; a name that kept its own spelling
+    // beside another entry (data beside DATA) only as shown, since in any other spelling DOS
+    // finds the other one.
+    const std::string_view head = std::string_view(text).substr(0, dosName.size());
+    const bool upperOnly = UpperCase(dosName) == dosName;
+    if (upperOnly ? std::string_view(upperText).substr(0, dosName.size()) != dosName
+                  : head != dosName)
+      continue;
+    if (best && best->length >= dosName.size()) continue;
+    // Comparable keeps every byte in its place up to the separators it drops at the end, so
+    // the length is also that of the match in the name as given.
+    best = PinnedMatch{dosName.size(), place};
+  }
+  return best;
+}
+
+std::string DosPaths::TrueName(std::string_view name, Where where) {
+  if (name.empty()) return {};
+  if (std::optional<std::string> dosName = DosNameOfHostPath(name)) return *dosName;
+  std::vector<std::string> parts;
+  Start start;
+  try {
+    start = StartOf(name, parts, where);
+  } catch (const DosError&) {
+    return LexicalName(name);
+  }
+  // Down the directories that exist, in their host spelling; below the first that does not,
+  // the names as DOS would make them.
+  std::string directory = start.directory;
+  bool exists = true;
+  for (const std::string& part : parts) {
+    std::string found;
+    if (exists) {
+      try {
+        found = Lookup(directory, part, where);
+      } catch (const DosError&) {
+        found.clear();
+      }
+    }
+    exists = !found.empty();
+    directory = JoinHostPath(directory, exists ? found : HostSpelling(UpperName(part)));
+  }
+  return DosName(CwdPlace{start.drive, directory, start.root, true});
+}
+
+std::string DosPaths::LexicalName(std::string_view name) {
+  std::string shown = UpperName(name);
+  std::replace(shown.begin(), shown.end(), '/', '\\');
+  if (!HasDriveLetter(shown)) {
+    try {
+      shown = std::string(1, Locate(SourceLocation::current()).drive) + ":" + shown;
+    } catch (const DosError&) {
+      shown = "C:" + shown;
+    }
+  }
+  return shown;
+}
+
 char DosPaths::DriveOf(std::string_view name, Where where) {
   if (HasDriveLetter(name)) return UpperDrive(name[0]);
   return Locate(where).drive;
@@ -194,6 +313,10 @@ char DosPaths::DriveOf(std::string_view name, Where where) {
 
 DosPaths::Start DosPaths::StartOf(std::string_view name, std::vector<std::string>& parts,
                                   Where where) {
+  if (const auto pinned = PinnedPrefix(name)) {
+    SplitComponents(name, name.substr(pinned->length), true, parts, where);
+    return Start{pinned->place.drive, pinned->place.hostDirectory, pinned->place.driveRoot};
+  }
   std::string_view rest = name;
   std::optional<char> drive;
   if (HasDriveLetter(name)) {
@@ -208,30 +331,12 @@ DosPaths::Start DosPaths::StartOf(std::string_view name, std::vector<std::string
     if (drive && *drive != cwd->drive) absolute = true;
   }
 
-  int upLevels = 0;
-  std::size_t pos = 0;
-  while (pos <= rest.size()) {
-    std::size_t next = rest.find_first_of("\\/", pos);
-    if (next == std::string_view::npos) next = rest.size();
-    std::string_view part = rest.substr(pos, next - pos);
-    if (part == "..") {
-      if (!parts.empty()) {
-        parts.pop_back();
-      } else if (!absolute) {
-        ++upLevels;
-      }
-    } else if (!part.empty() && part != ".") {
-      if (!IsValidComponent(part)) {
-        throw DosError(dos::kBadFileName, where, "invalid name: " + std::string(name));
-      }
-      parts.emplace_back(part);
-    }
-    pos = next + 1;
-  }
+  int upLevels = SplitComponents(name, rest, absolute, parts, where);
 
   if (absolute) {
     char letter = drive ? *drive : Locate(where).drive;
-    return Start{letter, DriveDirectory(letter, where)};
+    const std::string root = DriveDirectory(letter, where);
+    return Start{letter, root, root};
   }
   // ".." at the root of a drive stays there, as it does for a name from the root: no name
   // leads out of the directory that the drive stands for.
@@ -239,25 +344,24 @@ DosPaths::Start DosPaths::StartOf(std::string_view name, std::vector<std::string
   upLevels = std::min(upLevels, DepthBelowRoot(std::string_view(cwd->hostCwd).substr(rootLength)));
   std::string directory = cwd->hostCwd;
   for (int i = 0; i < upLevels; ++i) directory = ParentOf(directory);
-  return Start{cwd->drive, directory};
+  return Start{cwd->drive, directory, cwd->onDrive ? cwd->driveRoot : std::string("/")};
 }
 
 std::string DosPaths::Lookup(const std::string& directory, const std::string& component,
                              Where where) {
   // Every spelling of a name must reach the same file, whichever command asks: the upper-case
   // spelling, which DOS itself would have written, when it exists.
-  std::string upper = HostSpelling(UpperCase(component));
+  if (IsForeignHostName(component) && host_.Lstat(JoinHostPath(directory, component)).Ok()) {
+    return component;
+  }
+  // Otherwise the code page's upper case, also for a name whose bytes merely look like UTF-8.
+  std::string upper = CodePageToUtf8(UpperCase(component));
   HostResult<HostStat> st = host_.Lstat(JoinHostPath(directory, upper));
   if (st.Ok()) return upper;
   if (st.Error() != ENOENT) {
     int number = st.Error() == ENOTDIR ? dos::kPathNotFound : DosErrorForErrno(st.Error());
     throw DosError(number, where,
                    JoinHostPath(directory, upper) + ": " + host_.ErrorText(st.Error()));
-  }
-  // A host name that the code page cannot spell (Cyrillic, the euro sign) came into the DOS
-  // name with its own bytes, from the current directory: look it up as it is.
-  if (!Utf8ToCodePage(component) && host_.Lstat(JoinHostPath(directory, component)).Ok()) {
-    return component;
   }
   HostResult<std::vector<std::string>> entries = host_.ListDirectory(directory);
   if (!entries.Ok()) {
@@ -295,7 +399,7 @@ ResolvedName DosPaths::ResolveFile(std::string_view name, Where where) {
   resolved.isTemp = IsTempName(parts.back());
   std::string found = Lookup(directory, parts.back(), where);
   if (found.empty()) {
-    resolved.leaf = HostSpelling(UpperCase(parts.back()));  // DOS made every new name upper case
+    resolved.leaf = HostSpelling(UpperName(parts.back()));  // DOS made every new name upper case
     return resolved;
   }
   resolved.leaf = found;

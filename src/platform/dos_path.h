@@ -1,6 +1,7 @@
 #pragma once
 // DOS names onto host paths: drive letters onto their host directories, "\" or "/" between
 // components, "." and "..", and each component looked up without regard to case.
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,6 +36,9 @@ class DosPaths {
   // A host path (/home/alice/data) as a DOS name on the drive whose directory holds it most
   // closely, shown as DOS would show it; nullopt when it is no host path or no drive holds it.
   std::optional<std::string> DosNameOfHostPath(std::string_view hostPath);
+  // Any name, DOS or host, relative or absolute, as the one DOS name of the place it means:
+  // drive, backslashes, "." and ".." gone, upper case (see DosFs::TrueName).
+  std::string TrueName(std::string_view name, Where where);
   // The directory must exist (error 76 otherwise); the file itself need not.
   ResolvedName ResolveFile(std::string_view name, Where where);
   // A name that must be an existing directory.
@@ -48,6 +52,16 @@ class DosPaths {
   struct Start {
     char drive = 'C';
     std::string directory;
+    std::string root;  // the host directory of the drive
+  };
+  struct Pinned {
+    char drive = 'C';
+    std::string hostDirectory;
+    std::string driveRoot;
+  };
+  struct PinnedMatch {
+    std::size_t length = 0;
+    Pinned place;
   };
   struct CwdPlace {
     char drive = 'C';
@@ -59,7 +73,13 @@ class DosPaths {
   CwdPlace Locate(Where where);
   CwdPlace PlaceOf(const std::string& hostPath);
   std::string DosName(const CwdPlace& place);
-  std::string ShownSpelling(const std::string& directory, const std::string& entry);
+  std::string ShownSpelling(const std::string& directory, const std::string& entry,
+                            bool& shownOnly);
+  // The longest DOS name handed out for a directory that only its host bytes reach, which
+  // begins the name.
+  std::optional<PinnedMatch> PinnedPrefix(std::string_view name) const;
+  // The name in DOS form without looking at the disk: for a name that leads nowhere.
+  std::string LexicalName(std::string_view name);
   // Where the components of a name start, and the components left to look up.
   Start StartOf(std::string_view name, std::vector<std::string>& parts, Where where);
   // Follows existing directories down from a host directory (error 76 for one missing).
@@ -69,6 +89,9 @@ class DosPaths {
 
   Host& host_;
   const FsSettings& settings_;
+  // DOS name (as Comparable gives it) -> the directory it was made from, for names shown with
+  // replacements.
+  std::map<std::string, Pinned> pinned_;
 };
 
 std::string JoinHostPath(const std::string& directory, const std::string& name);

@@ -1,5 +1,9 @@
 #include "platform/terminal_size.h"
 
+#include <algorithm>
+
+#include "platform/screen.h"
+
 namespace platform::curses {
 
 std::vector<std::string> WrapWords(std::string_view text, int width) {
@@ -31,6 +35,14 @@ std::vector<std::string> WrapWords(std::string_view text, int width) {
   }
   if (!row.empty()) rows.push_back(row);
   return rows;
+}
+
+WindowSize GrownSize(WindowSize now) {
+  return {std::max(now.rows, kRows), std::max(now.cols, kCols)};
+}
+
+std::string SizeRequest(WindowSize size) {
+  return "\033[8;" + std::to_string(size.rows) + ";" + std::to_string(size.cols) + "t";
 }
 
 bool AcceptsSizeRequest(std::string_view term, bool vte, bool multiplexer) {

@@ -11,10 +11,22 @@ namespace platform::curses {
 // row is cut.
 std::vector<std::string> WrapWords(std::string_view text, int width);
 
-// xterm's window operation "resize the text area to 25 rows and 80 columns".
-inline constexpr std::string_view kAsk80x25 = "\033[8;25;80t";
+struct WindowSize {
+  int rows = 0;
+  int cols = 0;
+  friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
 
-// Whether the terminal takes kAsk80x25 (xterm and the terminals that answer to its name,
+// The size to ask of a window smaller than the screen: 25 rows and 80 columns where it has
+// fewer, its own where it has more, so that the request never takes rows or columns away
+// (a window of 70 columns and 50 rows asks for 80 by 50).
+WindowSize GrownSize(WindowSize now);
+
+// xterm's window operation "resize the text area to rows and columns": CSI 8 ; rows ; cols t.
+// Sent again with the size the window had, it gives that size back at the end.
+std::string SizeRequest(WindowSize size);
+
+// Whether the terminal takes SizeRequest (xterm and the terminals that answer to its name,
 // VTE), judged by TERM, and by VTE_VERSION and TMUX/STY being set: inside tmux or screen the
 // request would reach no window, and any other terminal might print it.
 bool AcceptsSizeRequest(std::string_view term, bool vte, bool multiplexer);

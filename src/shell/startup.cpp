@@ -10,6 +10,7 @@
 #include "shell/error_handling.h"
 #include "shell/main_screen.h"
 #include "shell/probe_directory.h"
+#include "shell/read_only_access.h"
 
 namespace shell {
 
@@ -17,8 +18,13 @@ void CheckDataPath(app::App& app, const std::string& path) {
   platform::OwnErrorHandler ownHandler(app.fs);
   try {
     ProbeDirectory(app, path);
+    app.readOnly = DataFilesReadOnly(app, path);
   } catch (const platform::DosError& error) {
     app.fs.CloseAll();
+    if (ServesForReading(app, path, error)) {
+      app.readOnly = true;
+      return;
+    }
     app.screen.Cls();
     app.screen.PrintLine("DOS error: " + platform::ErrorText(error.Number()));
     app.screen.PrintLine(path + " is not a good path name. Try again.");
@@ -44,7 +50,7 @@ void ChangeDataPath(app::App& app, std::string& path) {
     for (;;) {
       s.Print("type in new path -> ");
       const std::string line = screen::ReadPathLine(app.screen, app.terminal);
-      std::string typed = app.fs.DosNameOf(line).value_or(platform::UpperCase(line));
+      std::string typed = app.fs.TrueName(line);
       if (typed.empty()) typed = app.fs.CurrentDirectory();
       typed = data::SettledPath(app.fs, typed);
       platform::OwnErrorHandler ownHandler(app.fs);
@@ -54,6 +60,10 @@ void ChangeDataPath(app::App& app, std::string& path) {
         break;
       } catch (const platform::DosError& error) {
         app.fs.CloseAll();
+        if (ServesForReading(app, typed, error)) {
+          path = typed;
+          break;
+        }
         s.PrintLine();
         s.PrintLine("DOS error: " + platform::ErrorText(error.Number()));
         s.PrintLine(typed + " is not a good path name. Try again.");

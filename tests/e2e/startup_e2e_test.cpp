@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -210,42 +211,58 @@ TEST_F(StartupE2e, AtEightyByTwentyFourTheNoteSaysHowToGoOnAndEscQuits) {
   EXPECT_EQ(text.find("Enlarge the window"), std::string::npos) << "nothing left standing";
 }
 
-// At start, in a window smaller than 80x25, an xterm is asked once for 80x25; a terminal that
-// would not understand the request, or a window large enough, never gets it. script(1) keeps
-// what the program wrote to its terminal.
-TEST_F(StartupE2e, AnXtermIsAskedOnceForEightyByTwentyFive) {
+// At start, in a window smaller than 80x25, an xterm is asked once to grow to at least 80x25
+// (never to shrink), and at the end once to take its own size again; a terminal that would not
+// understand the request, or a window large enough, never gets either. script(1) keeps what
+// the program wrote to its terminal.
+TEST_F(StartupE2e, AnXtermIsAskedToGrowAndGetsItsSizeBack) {
   const struct {
     const char* term;
     int rows;
-    int requests;
-  } cases[] = {{"xterm-256color", 24, 1}, {"xterm-256color", 25, 0}, {"linux", 24, 0}};
+    int cols;
+    const char* request;   // nullptr: none
+    const char* giveBack;  // nullptr: none
+  } cases[] = {
+      {"xterm-256color", 24, 80, "\033[8;25;80t", "\033[8;24;80t"},
+      {"xterm-256color", 50, 70, "\033[8;50;80t", "\033[8;50;70t"},
+      {"xterm-256color", 25, 80, nullptr, nullptr},
+      {"linux", 24, 80, nullptr, nullptr},
+  };
   for (const auto& c : cases) {
+    const std::string name =
+        std::string(c.term) + " at " + std::to_string(c.cols) + "x" + std::to_string(c.rows);
     const fs::path log = work_.Path() / "typescript";
     fs::remove(log);
     const std::string program =
         ShellQuote(BRINDLOW_BINARY) + " " + ShellQuote(data_.Path().string());
     TmuxSession session(
-        ThenStay("stty rows " + std::to_string(c.rows) + " cols 80; env -u TMUX TERM=" + c.term +
-                 " script -q -O " + ShellQuote(log.string()) + " -c " + ShellQuote(program)),
+        ThenStay("stty rows " + std::to_string(c.rows) + " cols " + std::to_string(c.cols) +
+                 "; env -u TMUX TERM=" + c.term + " script -q -O " + ShellQuote(log.string()) +
+                 " -c " + ShellQuote(program)),
         work_.Path());
-    if (c.rows < 25) {
-      ASSERT_TRUE(session.WaitFor("this one is 80x24.")) << c.term << "\n" << session.Text();
+    const bool small = c.rows < 25 || c.cols < 80;
+    if (small) {
+      ASSERT_TRUE(session.WaitFor("this one is")) << name << "\n" << session.Text();
     } else {
-      ASSERT_TRUE(session.WaitFor(" 0  RECORDS")) << c.term << "\n" << session.Text();
+      ASSERT_TRUE(session.WaitFor(" 0  RECORDS")) << name << "\n" << session.Text();
       session.WaitSettled();
     }
     session.SendKeys({"Escape"});
-    if (c.rows == 25) {
+    if (!small) {
       ASSERT_TRUE(session.WaitFor("Really Quit (Y/n)")) << session.Text();
       session.Type("y");
     }
-    ASSERT_TRUE(session.WaitFor(std::string(kExitMarker) + " 0")) << c.term << session.Text();
+    ASSERT_TRUE(session.WaitFor(std::string(kExitMarker) + " 0")) << name << session.Text();
     const std::string written = ReadFile(log);
-    int requests = 0;
-    for (auto at = written.find("\033[8;25;80t"); at != std::string::npos;
-         at = written.find("\033[8;25;80t", at + 1))
-      ++requests;
-    EXPECT_EQ(requests, c.requests) << c.term << " at 80x" << c.rows;
+    // Every size request the program wrote, in order.
+    std::vector<std::string> operations;
+    const std::regex resize("\x1b\\[8;[0-9]+;[0-9]+t");
+    for (auto it = std::sregex_iterator(written.begin(), written.end(), resize);
+         it != std::sregex_iterator(); ++it)
+      operations.push_back(it->str());
+    std::vector<std::string> expected;
+    if (c.request != nullptr) expected = {c.request, c.giveBack};
+    EXPECT_EQ(operations, expected) << name;
   }
 }
 

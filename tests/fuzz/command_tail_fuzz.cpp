@@ -22,7 +22,7 @@ int FuzzCommandTail(const std::uint8_t* data, std::size_t size) {
   std::string hostTail;
   for (char c : parts[0].value_or(""))
     if (c != '\0') hostTail.push_back(c);
-  const std::string tail = platform::Utf8ToCodePage(hostTail).value_or(hostTail);
+  const std::string tail = platform::HostPathToCodePage(hostTail);
 
   const Scratch& scratch = Scratch::Fresh();
   Session session(scratch);

@@ -48,7 +48,7 @@ version=$("$prefix/bin/brindlow" --version)
 [ "$version" = "brindlow 1.3" ] || fail "--version said: $version"
 # Run from elsewhere, the installed copy names the texts beside it.
 help=$(cd / && "$prefix/bin/brindlow" --help)
-echo "$help" | grep -q "^Usage: brindlow \[DIRECTORY\]" || fail "--help: $help"
+echo "$help" | grep -qF "Usage: brindlow [-h | --help] [-V | --version] [--] [DIRECTORY]" || fail "--help: $help"
 echo "$help" | grep -q "$prefix/share/brindlow" || fail "--help does not name $prefix/share/brindlow"
 
 make -C "$source" --no-print-directory uninstall BUILD="$build" INSTALL_BUILD="$install_build" \

@@ -115,5 +115,30 @@ TEST(CodePage, AllBytesSurviveUtf8) {
   EXPECT_EQ(Utf8ToCodePage(CodePageToUtf8(all)), std::optional<std::string>(all));
 }
 
+// Host names as the screen shows them, and as the command tail keeps them: a name the code
+// page cannot spell keeps its host bytes and shows "?" for each character it lacks.
+TEST(CodePage, HostNamesOutsideTheCodePage) {
+  const struct {
+    std::string host;
+    bool foreign;
+    std::string shown;
+  } cases[] = {
+      {"caf\xC3\xA9", false, "caf\x82"},
+      {"\xD0\x9A\xD0\xBE", true, "??"},
+      {"a\xE9\x80\xA3"
+       "b",
+       true, "a?b"},
+      {"caf\xE9", false, "caf?"},  // Latin-1, no UTF-8: not a name kept in its bytes either
+      {"\xE9\x80", false, "??"},   // a cut sequence
+      {"", false, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsForeignHostName(c.host), c.foreign) << c.host;
+    EXPECT_EQ(ShownHostName(c.host), c.shown) << c.host;
+  }
+  EXPECT_EQ(HostPathToCodePage("/tmp/caf\xC3\xA9/\xD0\x9A/x"), "/tmp/caf\x82/\xD0\x9A/x");
+  EXPECT_EQ(HostPathToCodePage("a\\caf\xC3\xA9 b/"), "a\\caf\x82 b/");
+}
+
 }  // namespace
 }  // namespace platform

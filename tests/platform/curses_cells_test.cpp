@@ -90,4 +90,19 @@ TEST(TerminalSizeTest, OnlyTerminalsThatTakeItAreAskedForTheSize) {
         << c.term << " vte " << c.vte << " multiplexer " << c.multiplexer;
 }
 
+// The request only ever grows the window, and the same operation gives its size back.
+TEST(TerminalSize, TheRequestGrowsAndNeverShrinks) {
+  using platform::curses::WindowSize;
+  const struct {
+    WindowSize now;
+    WindowSize asked;
+  } cases[] = {
+      {{24, 80}, {25, 80}}, {{50, 70}, {50, 80}},   {{20, 132}, {25, 132}},
+      {{10, 40}, {25, 80}}, {{60, 200}, {60, 200}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::curses::GrownSize(c.now), c.asked) << c.now.cols << "x" << c.now.rows;
+  EXPECT_EQ(platform::curses::SizeRequest({50, 70}), "\033[8;50;70t");
+}
+
 }  // namespace

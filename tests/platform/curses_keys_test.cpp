@@ -83,10 +83,10 @@ TEST(CursesKeys, AltWithAKey) {
     Input expected;
   };
   const Case cases[] = {
-      {U'a', K(Extended(30))},  {U'A', K(Extended(30))},  {U'q', K(Extended(16))},
-      {U'm', K(Extended(50))},  {U'z', K(Extended(44))},  {U'1', K(Extended(120))},
-      {U'9', K(Extended(128))}, {U'0', K(Extended(129))}, {U'-', Input{}},
-      {U'\u00FC', Input{}},
+      {U'a', K(Extended(30))}, {U'A', K(Extended(30))}, {U'q', K(Extended(16))},
+      {U'm', K(Extended(50))}, {U'z', K(Extended(44))}, {U'1', K(Extended(59))},
+      {U'2', K(Extended(60))}, {U'9', K(Extended(67))}, {U'0', K(Extended(68))},
+      {U'-', Input{}},         {U'\u00FC', Input{}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(DecodeAltCharacter(c.ch), c.expected)

@@ -23,7 +23,7 @@ TEST_F(StartupTest, DataPathFromTheCommandTail) {
       {"", "C:\\WORK\\"},           {"c:\\data", "C:\\DATA\\"},
       {"C:\\DATA\\", "C:\\DATA\\"}, {"   c:\\data", "C:\\DATA\\"},
       {"\\data", "C:\\DATA\\"},     {"c:\\data\\ x", "C:\\DATA\\ X\\"},
-      {"c:\\d\x82", "C:\\D\x82\\"},
+      {"c:\\d\x82", "C:\\D\x90\\"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(data::DataPathFromTail(app->fs, c.tail), c.dataPath) << "tail '" << c.tail << "'";
@@ -76,7 +76,7 @@ TEST_F(StartupTest, RelativeDirectoryIsTakenInTheCurrentDirectory) {
   std::filesystem::create_directories(HostFile("WORK/SUB"));
   terminal.Add({keys::kEsc, keys::kEnter});
   EXPECT_EQ(shell::RunBrindlow(*app, "sub"), 0);
-  EXPECT_EQ(app->dataPath, "C:SUB\\");
+  EXPECT_EQ(app->dataPath, "C:\\WORK\\SUB\\");
   EXPECT_TRUE(HostFileExists("WORK/SUB/CONTACTS.DAT"));
 }
 
