@@ -6,6 +6,7 @@
 
 #include "data/contact_record.h"
 #include "data/data_dir.h"
+#include "data/journal.h"
 #include "data/keyword_record.h"
 
 namespace data {
@@ -27,10 +28,24 @@ struct RecordFile {
 
   // Opens dataPath + name for random access with records of this kind (created when
   // missing).
+  // A copy that another command left half-done is finished first (data/journal.h).
   static void Open(DataDir& dir, int fileNo, std::string name = RecordFileName<Record>::kName,
                    Where where = Where::current()) {
+    FinishStoppedCopies(dir);
     dir.fs.OpenRandom(fileNo, dir.DataFile(std::move(name)), kRecordLength,
                       platform::TempFile::kFresh, where);
+  }
+  // The same for a command that only reads (printing, the search, the browse): a read lock,
+  // which other readers share; a missing file is made as Open makes it.
+  static void OpenToRead(DataDir& dir, int fileNo, std::string name = RecordFileName<Record>::kName,
+                         Where where = Where::current()) {
+    FinishStoppedCopies(dir);
+    if (!dir.fs.Exists(dir.DataFile(name), where)) {
+      dir.fs.OpenRandom(fileNo, dir.DataFile(std::move(name)), kRecordLength,
+                        platform::TempFile::kFresh, where);
+      return;
+    }
+    dir.fs.OpenRandomReadOnly(fileNo, dir.DataFile(std::move(name)), kRecordLength, where);
   }
   // Opens a file named in full (a private file, another drive's copy) with records of this
   // kind; temp says whether a temporary file of that name starts fresh.
@@ -38,6 +53,15 @@ struct RecordFile {
                      platform::TempFile temp = platform::TempFile::kFresh,
                      Where where = Where::current()) {
     dir.fs.OpenRandom(fileNo, name, kRecordLength, temp, where);
+  }
+  // OpenAt for a command that only reads: a read lock where the file is there.
+  static void OpenAtToRead(DataDir& dir, int fileNo, const platform::FileName& name,
+                           Where where = Where::current()) {
+    if (!dir.fs.Exists(name, where)) {
+      dir.fs.OpenRandom(fileNo, name, kRecordLength, platform::TempFile::kKeep, where);
+      return;
+    }
+    dir.fs.OpenRandomReadOnly(fileNo, name, kRecordLength, where);
   }
   // The same for reading only, so that a write-protected drive serves.
   static void OpenReadOnly(DataDir& dir, int fileNo, const platform::FileName& name,
@@ -73,10 +97,9 @@ std::string RecordBytes(const std::vector<KeywordRecord>& records);
 
 // Where a record read earlier now stands in the open contact file, since another user of the
 // data directory may have inserted, deleted or re-sorted meanwhile: recordNo while it still
-// holds the record as read, else the first record equal to it in every byte, else (with
-// byNames) the one record with its first name, last name and organization; 0 when there is
-// none, or when several records carry those names.
+// holds the record as read, else the first record equal to it in every byte; 0 when none is
+// (deleted, or changed by someone else meanwhile).
 long long FindRecordAgain(DataDir& dir, int fileNo, long long recordNo, const ContactRecord& asRead,
-                          bool byNames, Where where = Where::current());
+                          Where where = Where::current());
 
 }  // namespace data
