@@ -74,7 +74,8 @@ std::string RefusalMessage(const platform::DosError& error) {
           "or choose another data directory.";
       break;
   }
-  return "brindlow: " + file + " is " + error.WhatItIs() + ", not a data file.\n" + todo + "\n";
+  // The name on a line of its own: a long path would otherwise break the sentence anywhere.
+  return "brindlow: " + file + "\nis " + error.WhatItIs() + ", not a data file.\n" + todo + "\n";
 }
 
 }  // namespace shell

@@ -55,7 +55,8 @@ TEST_F(RefusalTest, AFileThatIsNoDataFileGetsAMessageOfItsOwn) {
       const platform::DosError error = OpenError(toRead);
       EXPECT_EQ(error.Refused(), platform::Refusal::kNotRegular) << c.name;
       const std::string message = shell::RefusalMessage(error);
-      EXPECT_NE(message.find("CONTACTS.DAT is " + std::string(c.what)), std::string::npos)
+      EXPECT_TRUE(message.starts_with("brindlow: C:\\DATA\\CONTACTS.DAT\nis " +
+                                      std::string(c.what) + ", not a data file.\n"))
           << c.name << ": " << message;
       EXPECT_NE(message.find("Move it out of the data directory"), std::string::npos) << c.name;
       std::filesystem::remove(file);
