@@ -47,35 +47,9 @@ void WriteFatalReport(app::App& app, const platform::DosError& error) {
   }
 }
 
-}  // namespace shell
-
-namespace shell {
-
 std::string RefusalMessage(const platform::DosError& error) {
-  const platform::Refusal refusal = error.Refused();
-  if (refusal == platform::Refusal::kNone || refusal == platform::Refusal::kReplaceRefused) {
-    return {};
-  }
-  std::string file = error.Name();
-  if (file.empty()) file = error.Detail().substr(0, error.Detail().rfind(": "));
-  std::string todo;
-  switch (refusal) {
-    case platform::Refusal::kNotRegular:
-      todo = "Move it out of the data directory, or choose another data directory.";
-      break;
-    case platform::Refusal::kForeignLink:
-      todo =
-          "Brindlow follows only your own links and those of the directory's owner. Remove the "
-          "link (or ask its owner to), or choose another data directory.";
-      break;
-    default:
-      todo =
-          "It could lead to a file of yours elsewhere. Remove that name (or ask its owner to), "
-          "or choose another data directory.";
-      break;
-  }
-  // The name on a line of its own: a long path would otherwise break the sentence anywhere.
-  return "brindlow: " + file + "\nis " + error.WhatItIs() + ", not a data file.\n" + todo + "\n";
+  const std::string text = platform::RefusalText(error);
+  return text.empty() ? text : "brindlow: " + text;
 }
 
 }  // namespace shell

@@ -12,10 +12,6 @@ namespace shell {
 // to return to system", and waits for a key (a terminal whose input has ended does not wait).
 void WriteFatalReport(app::App& app, const platform::DosError& error);
 
-}  // namespace shell
-
-namespace shell {
-
 // The message for a file refused where a data file should be (a FIFO, a device, another
 // user's link): which file, what it is, what to do. Empty for any other error, which is a
 // fault of the program and gets the fatal report.
