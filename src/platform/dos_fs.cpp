@@ -433,6 +433,9 @@ struct DosFs::Impl {
       at += static_cast<long long>(*got);
     }
     if (error == 0) error = host.Fsync(output.Get());
+    if (HostResult<HostStat> old = host.Stat(goal); error == 0 && old.Ok() && old->isRegular) {
+      error = CarryAccess(beside, *old);
+    }
     if (error == 0) error = host.Rename(beside, goal);
     if (error != 0) {
       (void)host.Unlink(beside);
