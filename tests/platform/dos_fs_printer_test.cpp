@@ -145,9 +145,9 @@ TEST_F(DosFsPrinterTest, ASlowCommandThatEndsIsNoTimeout) {
 // taking bytes is never stuck, however long it takes in all.
 TEST_F(DosFsPrinterTest, AReaderThatKeepsTakingBytesFinishesALongReport) {
   const std::string spool = drive.HostPath("SPOOL.TXT");
-  Printers("|while IFS= read -r line; do sleep 0.01; printf '%s\\n' \"$line\"; done > '" + spool +
-               "'",
-           {}, 2);
+  Printers(
+      "|while IFS= read -r line; do sleep 0.01; printf '%s\\n' \"$line\"; done > '" + spool + "'",
+      {}, 2);
   std::string expected;
   fs->OpenOutput(1, "LPT1");
   for (int n = 1; n <= 2000; ++n) {
