@@ -120,6 +120,7 @@ int main(int argc, char** argv) {
   platform::Screen screen;
   platform::SystemClock clock;
   int status = 1;
+  std::string refusal;
   try {
     platform::DosFs fs(platform::TheSystemHost(), platform::FsSettings::FromEnvironment());
     platform::CursesTerminal terminal(screen);
@@ -130,8 +131,10 @@ int main(int argc, char** argv) {
     } catch (const shell::ProgramEnd& end) {
       status = end.status;
     } catch (const platform::DosError& error) {
+      // Something in the data directory that is not a data file: the user's to put right.
+      refusal = shell::RefusalMessage(error);
       try {
-        shell::WriteFatalReport(app, error);
+        if (refusal.empty()) shell::WriteFatalReport(app, error);
       } catch (const platform::TerminalGone&) {
       }
       status = 1;
@@ -154,7 +157,8 @@ int main(int argc, char** argv) {
       throw;
     }
     terminal.Present();
-    EndOnTerminal(terminal, screen, true);
+    EndOnTerminal(terminal, screen, refusal.empty());
+    if (!refusal.empty()) std::fputs(refusal.c_str(), stderr);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "brindlow: %s\n", error.what());
     return 1;

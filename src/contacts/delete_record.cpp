@@ -25,7 +25,7 @@ void DeleteRecord(app::App& app, long long recordNo, const data::ContactRecord* 
   data::ContactFile::Open(app, kContactFile);
   const long long count = data::ContactFile::Count(app, kContactFile);
   if (shown != nullptr) {
-    recordNo = data::FindRecordAgain(app, kContactFile, recordNo, *shown, false);
+    recordNo = data::FindRecordAgain(app, kContactFile, recordNo, *shown);
     if (recordNo == 0) {
       app.fs.CloseAll();
       return;

@@ -54,7 +54,7 @@ void EditRecord(app::App& app, long long recordNo) {
   data::ContactFile::Open(app, 1);
   // The file is not held while the form is open: another user may have inserted, deleted or
   // re-sorted, and writing to the old number would overwrite some other contact.
-  const long long target = data::FindRecordAgain(app, 1, recordNo, asRead, true);
+  const long long target = data::FindRecordAgain(app, 1, recordNo, asRead);
   if (target == 0) {
     app.fs.CloseAll();
     Note(app, "Record Has Not Been Changed...");

@@ -38,7 +38,7 @@ void WriteStatusLine(app::App& app, long long count) {
 void ShowListPage(app::App& app, const platform::FileName& fileName, int& row, int column,
                   long long first, long long last) {
   auto& s = app.screen;
-  data::ContactFile::OpenAt(app, kListFile, fileName, platform::TempFile::kKeep);
+  data::ContactFile::OpenAtToRead(app, kListFile, fileName);
   const long long count = data::ContactFile::Count(app, kListFile);
   if (ListsTheContactFile(fileName.Text())) WriteStatusLine(app, count);
 
@@ -64,7 +64,7 @@ void ShowListPage(app::App& app, const platform::FileName& fileName, int& row, i
 
 long long FindFirstLetter(app::App& app, const platform::FileName& fileName, std::string& letter) {
   letter = platform::UpperCase(letter);
-  data::ContactFile::OpenAt(app, kListFile, fileName, platform::TempFile::kKeep);
+  data::ContactFile::OpenAtToRead(app, kListFile, fileName);
   const long long count = data::ContactFile::Count(app, kListFile);
   data::ContactRecord& record = app.currentRecord;
   for (long long n = 1; n <= count; ++n) {

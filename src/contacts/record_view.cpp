@@ -37,7 +37,7 @@ void AskToDelete(app::App& app, long long recordNo) {
 void ViewRecord(app::App& app, long long& recordNo) {
   for (;;) {
     // Opened and counted afresh for every record shown: the view always shows the file on disk.
-    data::ContactFile::Open(app, kContactFile);
+    data::ContactFile::OpenToRead(app, kContactFile);
     const long long count = data::ContactFile::Count(app, kContactFile);
     if (recordNo > count || recordNo < 1) {  // an empty row of the list was chosen
       app.fs.CloseAll();

@@ -403,7 +403,9 @@ int RunConvert(const std::vector<std::string>& args, platform::Host& host,
   } catch (const ForeignFileError& error) {
     io.writeError(std::string(kProgram) + ": " + error.what() + "\n");
   } catch (const platform::DosError& error) {
-    io.writeError(std::string(kProgram) + ": " + DosMessage(error) + "\n");
+    const std::string refused = platform::RefusalText(error);
+    io.writeError(std::string(kProgram) + ": " +
+                  (refused.empty() ? DosMessage(error) + "\n" : refused));
   }
   return kFailed;
 }

@@ -35,7 +35,7 @@ void WriteKeywordsWhole(data::DataDir& dir, const std::vector<data::KeywordRecor
 }
 
 // The host path of a temporary file, to be removed should a signal end the program.
-std::string TempHostPath(data::DataDir& dir, const char* name) {
+std::string TempHostPath(data::DataDir& dir, const std::string& name) {
   return dir.fs.HostPath(dir.DataFile(name));
 }
 
@@ -46,27 +46,34 @@ std::string TempHostPath(data::DataDir& dir, const char* name) {
 void WriteBothWhole(data::DataDir& dir, const ImportOutcome& outcome, bool& keywordsReplaced) {
   const bool keywords = !outcome.newKeywords.empty();
   const bool contacts = !outcome.added.empty();
-  // Armed only while the name is ours: another user's command may use the same names.
   std::optional<platform::RemoveOnSignal> keywordTemp;
   std::optional<platform::RemoveOnSignal> contactTemp;
+  const int keywordFile = data::FreeFileNumber(dir.fs);
+  std::string keywordName;
+  std::string contactName;
+  const std::string keywordBytes = keywords ? data::RecordBytes(outcome.keywords) : "";
+  const std::string contactBytes = contacts ? data::RecordBytes(outcome.contacts) : "";
+  // Armed before the write: where another user's leftover was passed over, for the name
+  // that was written instead.
   if (keywords) {
     keywordTemp.emplace(TempHostPath(dir, kKeywordTemp));
-    data::WriteWholeFile(dir, data::FreeFileNumber(dir.fs), kKeywordTemp,
-                         data::RecordBytes(outcome.keywords));
+    keywordName = data::WriteTemporary(dir, keywordFile, kKeywordTemp, keywordBytes);
+    if (keywordName != kKeywordTemp) keywordTemp.emplace(TempHostPath(dir, keywordName));
   }
+  const int contactFile = data::FreeFileNumber(dir.fs);
   if (contacts) {
     contactTemp.emplace(TempHostPath(dir, kContactTemp));
-    data::WriteWholeFile(dir, data::FreeFileNumber(dir.fs), kContactTemp,
-                         data::RecordBytes(outcome.contacts));
+    contactName = data::WriteTemporary(dir, contactFile, kContactTemp, contactBytes);
+    if (contactName != kContactTemp) contactTemp.emplace(TempHostPath(dir, contactName));
   }
   // The locks stay with the files under their new names until CloseAll.
   if (keywords) {
-    dir.fs.Replace(dir.DataFile(kKeywordTemp), dir.DataFile(data::kKeywordsFile));
+    data::PutFinished(dir, keywordFile, keywordName, data::kKeywordsFile, keywordBytes);
     keywordTemp.reset();
     keywordsReplaced = true;
   }
   if (contacts) {
-    dir.fs.Replace(dir.DataFile(kContactTemp), dir.DataFile(data::kContactsFile));
+    data::PutFinished(dir, contactFile, contactName, data::kContactsFile, contactBytes);
     contactTemp.reset();
   }
 }

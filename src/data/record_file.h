@@ -6,6 +6,7 @@
 
 #include "data/contact_record.h"
 #include "data/data_dir.h"
+#include "data/journal.h"
 #include "data/keyword_record.h"
 
 namespace data {
@@ -27,9 +28,27 @@ struct RecordFile {
 
   // Opens dataPath + name for random access with records of this kind (created when
   // missing).
+  // A copy that another command left half-done is finished first (data/journal.h).
   static void Open(DataDir& dir, int fileNo, std::string name = RecordFileName<Record>::kName,
                    Where where = Where::current()) {
+    if (!dir.readOnly) FinishStoppedCopies(dir);
     OpenAt(dir, fileNo, dir.DataFile(std::move(name)), platform::TempFile::kFresh, where);
+  }
+  // The same for a command that only reads (printing, the search, the browse): a read lock,
+  // which other readers share; a missing file is made as Open makes it.
+  static void OpenToRead(DataDir& dir, int fileNo, std::string name = RecordFileName<Record>::kName,
+                         Where where = Where::current()) {
+    if (!dir.readOnly) FinishStoppedCopies(dir);
+    const platform::FileName file = dir.DataFile(std::move(name));
+    if (dir.ReadsOnly(file)) {
+      OpenInReadOnlyDirectory(dir, fileNo, file, where);
+      return;
+    }
+    if (!dir.fs.Exists(file, where)) {
+      dir.fs.OpenRandom(fileNo, file, kRecordLength, platform::TempFile::kFresh, where);
+      return;
+    }
+    dir.fs.OpenRandomReadOnly(fileNo, file, kRecordLength, where);
   }
   // Opens a file named in full (a private file, another drive's copy) with records of this
   // kind; temp says whether a temporary file of that name starts fresh.
@@ -37,15 +56,28 @@ struct RecordFile {
                      platform::TempFile temp = platform::TempFile::kFresh,
                      Where where = Where::current()) {
     if (dir.ReadsOnly(name)) {
-      OpenToRead(dir, fileNo, name, where);
+      OpenInReadOnlyDirectory(dir, fileNo, name, where);
       return;
     }
     dir.fs.OpenRandom(fileNo, name, kRecordLength, temp, where);
   }
+  // OpenAt for a command that only reads: a read lock where the file is there.
+  static void OpenAtToRead(DataDir& dir, int fileNo, const platform::FileName& name,
+                           Where where = Where::current()) {
+    if (dir.ReadsOnly(name)) {
+      OpenInReadOnlyDirectory(dir, fileNo, name, where);
+      return;
+    }
+    if (!dir.fs.Exists(name, where)) {
+      dir.fs.OpenRandom(fileNo, name, kRecordLength, platform::TempFile::kKeep, where);
+      return;
+    }
+    dir.fs.OpenRandomReadOnly(fileNo, name, kRecordLength, where);
+  }
   // A file of a read-only data directory: read where it is; a missing one reads as an empty
   // file of the copy's own, since none can be made there.
-  static void OpenToRead(DataDir& dir, int fileNo, const platform::FileName& name,
-                         Where where = Where::current()) {
+  static void OpenInReadOnlyDirectory(DataDir& dir, int fileNo, const platform::FileName& name,
+                                      Where where = Where::current()) {
     if (dir.fs.Exists(name, where)) {
       dir.fs.OpenRandomReadOnly(fileNo, name, kRecordLength, where);
     } else {
@@ -87,10 +119,9 @@ std::string RecordBytes(const std::vector<KeywordRecord>& records);
 
 // Where a record read earlier now stands in the open contact file, since another user of the
 // data directory may have inserted, deleted or re-sorted meanwhile: recordNo while it still
-// holds the record as read, else the first record equal to it in every byte, else (with
-// byNames) the one record with its first name, last name and organization; 0 when there is
-// none, or when several records carry those names.
+// holds the record as read, else the first record equal to it in every byte; 0 when none is
+// (deleted, or changed by someone else meanwhile).
 long long FindRecordAgain(DataDir& dir, int fileNo, long long recordNo, const ContactRecord& asRead,
-                          bool byNames, Where where = Where::current());
+                          Where where = Where::current());
 
 }  // namespace data

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "data/journal.h"
 #include "platform/dos_error.h"
 
 namespace data {
@@ -10,6 +11,19 @@ namespace data {
 namespace {
 
 constexpr int kHighestFileNo = 255;
+// Names tried in turn where other users' leftovers are in the way.
+constexpr int kTempNames = 10;
+
+// TEMPINS.$$$, TEMPINS1.$$$, ...: a name of at most eight letters before the dot.
+std::string TempVariant(const std::string& name, int n) {
+  if (n == 0) return name;
+  const std::size_t dot = name.find('.');
+  std::string base = name.substr(0, dot);
+  const std::string extension = dot == std::string::npos ? "" : name.substr(dot);
+  const std::string digit = std::to_string(n);
+  if (base.size() + digit.size() > 8) base.resize(8 - digit.size());
+  return base + digit + extension;
+}
 
 // After a failure: the part of a new file is no use, and the old one is whole.
 void DropTemporary(DataDir& dir, int fileNo, const std::string& tempName) {
@@ -59,17 +73,41 @@ void WriteWholeFile(DataDir& dir, int fileNo, const std::string& tempName, std::
   }
 }
 
+std::string WriteTemporary(DataDir& dir, int fileNo, const std::string& temp,
+                           std::string_view bytes) {
+  for (int n = 0;; ++n) {
+    const std::string candidate = TempVariant(temp, n);
+    try {
+      WriteWholeFile(dir, fileNo, candidate, bytes);
+      return candidate;
+    } catch (const platform::DosError& error) {
+      // Another user's leftover in a sticky directory, which only its owner may remove.
+      const bool inTheWay = error.Number() == platform::dos::kPathFileAccess &&
+                            n + 1 < kTempNames && dir.fs.Exists(dir.DataFile(candidate));
+      if (!inTheWay) throw;
+    }
+  }
+}
+
+void PutFinished(DataDir& dir, int fileNo, const std::string& name, const std::string& target,
+                 std::string_view bytes) {
+  try {
+    // The lock stays with the file under its new name; the replace flushes the directory.
+    dir.fs.Replace(dir.DataFile(name), dir.DataFile(target));
+  } catch (const platform::DosError& error) {
+    DropTemporary(dir, fileNo, name);
+    if (error.Refused() != platform::Refusal::kReplaceRefused) throw;
+    // The file stays where it is, with its owner and mode; its content is written in place.
+    CopyInPlaceJournalled(dir, target, bytes);
+    dir.fs.OpenRandom(fileNo, dir.DataFile(target), 1);  // held as a new file would be
+  }
+}
+
 int PutInPlace(DataDir& dir, const std::string& temp, const std::string& target,
                std::string_view bytes) {
   const int tempFile = FreeFileNumber(dir.fs);
-  WriteWholeFile(dir, tempFile, temp, bytes);
-  try {
-    // The lock stays with the file under its new name; the replace flushes the directory.
-    dir.fs.Replace(dir.DataFile(temp), dir.DataFile(target));
-  } catch (const platform::DosError&) {
-    DropTemporary(dir, tempFile, temp);
-    throw;
-  }
+  const std::string name = WriteTemporary(dir, tempFile, temp, bytes);
+  PutFinished(dir, tempFile, name, target, bytes);
   return tempFile;
 }
 

@@ -30,12 +30,27 @@ void SetRecordBytes(std::string& bytes, long long recordNo, std::string_view rec
 // goes on.
 void WriteWholeFile(DataDir& dir, int fileNo, const std::string& tempName, std::string_view bytes);
 
+// WriteWholeFile to temp, or where another user's leftover of that name cannot be removed
+// (a sticky directory), to TEMP1.$$$ and so on: returns the name written.
+std::string WriteTemporary(DataDir& dir, int fileNo, const std::string& temp,
+                           std::string_view bytes);
+
+// The temporary file name (open as fileNo, holding bytes) takes target's place. Where the
+// directory forbids that replace, it is removed and bytes go into target in place through a
+// journal (data/journal.h); fileNo then holds target.
+void PutFinished(DataDir& dir, int fileNo, const std::string& name, const std::string& target,
+                 std::string_view bytes);
+
 // Puts bytes in the place of the data file target: written to the data-directory file temp
 // (created fresh) as WriteWholeFile does, then the atomic replace, which flushes the
 // directory. The caller holds target open until afterwards. Returns the number under which
 // the new file stays open and held, so that no other user can change it before the caller
-// has finished; the caller closes it. On any failure the temporary file is closed and
-// removed, and the old file is untouched.
+// has finished; the caller closes it. Where the directory forbids the replace, the content
+// is written into target in place through a journal (data/journal.h) and target is held
+// under that number instead. The new file keeps target's permission bits and group. A temporary
+// file of that name that this user may not remove (another user's, in a sticky directory) is passed
+// over for TEMP1.$$$ and so on. On any failure the temporary file is closed and removed, and the
+// old file is untouched.
 int PutInPlace(DataDir& dir, const std::string& temp, const std::string& target,
                std::string_view bytes);
 

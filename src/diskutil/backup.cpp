@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/journal.h"
 #include "diskutil/copy_at_cursor.h"
 #include "diskutil/drive_key.h"
 
@@ -21,6 +22,9 @@ void BackupToFloppy(app::App& app) {
   s.Print("working...");
   app.terminal.Present();  // the copies neither wait nor poll
 
+  // A copy into a data file that another user's command left half-done is finished first:
+  // the backup must not keep the half.
+  data::FinishStoppedCopies(app);
   s.Locate(20, 15);
   CopyAtCursor(app, app.DataFile("contacts.dat"), drive + ":\\contacts.bak");
   s.Locate(21, 15);

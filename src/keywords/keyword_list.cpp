@@ -51,7 +51,7 @@ void ShowLegend(app::App& app) {
 }
 
 long long CountKeywords(app::App& app) {
-  data::KeywordFile::Open(app, kKeywordFile);
+  data::KeywordFile::OpenToRead(app, kKeywordFile);
   const long long count = data::KeywordFile::Count(app, kKeywordFile);
   app.fs.Close(kKeywordFile);
   return count;
@@ -100,7 +100,7 @@ Step Jump(app::App& app, Picking& list) {
 
 // Enter on a row: the keyword there, or nothing for a blank row below the last keyword.
 bool PickKeyword(app::App& app, Picking& list, int row, std::string& selection) {
-  data::KeywordFile::Open(app, kKeywordFile);
+  data::KeywordFile::OpenToRead(app, kKeywordFile);
   list.keywordCount = data::KeywordFile::Count(app, kKeywordFile);
   const long long n = list.pageFirst + row - 4;
   if (n > list.keywordCount) {

@@ -11,7 +11,7 @@ constexpr std::string_view kMoreMark = " (MORE...)       ";
 
 void PrintKeywordPage(app::App& app, int row, int column, long long first, long long last) {
   auto& s = app.screen;
-  data::KeywordFile::Open(app, kKeywordFile);
+  data::KeywordFile::OpenToRead(app, kKeywordFile);
   const long long count = data::KeywordFile::Count(app, kKeywordFile);
   s.Locate(24, 62);
   s.Print(platform::FormatNumber(count) + " KEYWORDS ");

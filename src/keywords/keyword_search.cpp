@@ -43,7 +43,7 @@ void WorkNotice(app::App& app, std::string_view text) {
 bool Search(app::App& app, SearchList& list) {
   auto& s = app.screen;
   s.Color(11, 1);
-  data::ContactFile::Open(app, kContactFile);
+  data::ContactFile::OpenToRead(app, kContactFile);
   list.resultCount = CountCarriers(app, kContactFile, list.keyword);
   if (list.resultCount == 0) {
     app.fs.CloseAll();  // not held while the message stands

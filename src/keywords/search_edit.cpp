@@ -24,9 +24,8 @@ void NotChanged(app::App& app) {
 bool WriteBackFound(app::App& app, const data::ContactRecord& found,
                     const data::ContactRecord& edited) {
   data::ContactFile::Open(app, kContactFile, "contacts.dat");
-  // No record number to start from: the record as found in every byte, else the one record
-  // that carries its names.
-  const long long target = data::FindRecordAgain(app, kContactFile, 0, found, true);
+  // No record number to start from: the record as found in every byte, wherever it stands.
+  const long long target = data::FindRecordAgain(app, kContactFile, 0, found);
   if (target != 0) data::ContactFile::Write(app, kContactFile, target, edited);
   if (target != 0) app.fs.Flush(kContactFile);  // saved means on the disk
   app.fs.CloseAll();

@@ -7,6 +7,16 @@
 
 namespace platform {
 
+// Why a file was refused that stands where a data file should be: not a fault of the program
+// but something the user can put right, so it gets a message of its own.
+enum class Refusal {
+  kNone,
+  kNotRegular,       // a FIFO, a device, a directory or a socket
+  kForeignLink,      // a symbolic link of another user
+  kForeignHardLink,  // a second name of another user's file
+  kReplaceRefused,   // the directory lets this user write the file, not replace it
+};
+
 class DosError : public std::exception {
  public:
   DosError(int number, SourceLocation where, std::string detail = {})
@@ -21,6 +31,14 @@ class DosError : public std::exception {
   // an operation on no file.
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
+  Refusal Refused() const { return refusal_; }
+  // What the file is, in words for the message ("a named pipe (FIFO)").
+  const std::string& WhatItIs() const { return whatItIs_; }
+  DosError& SetRefusal(Refusal refusal, std::string whatItIs) {
+    refusal_ = refusal;
+    whatItIs_ = std::move(whatItIs);
+    return *this;
+  }
   const char* what() const noexcept override { return "DOS error"; }
 
  private:
@@ -28,6 +46,8 @@ class DosError : public std::exception {
   SourceLocation where_;
   std::string detail_;
   std::string name_;
+  Refusal refusal_ = Refusal::kNone;
+  std::string whatItIs_;
 };
 
 // Error numbers that the platform layer raises.

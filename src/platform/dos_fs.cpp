@@ -1,5 +1,7 @@
 #include "platform/dos_fs.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -100,6 +102,31 @@ class UniqueFd {
 // safe as they make it.
 bool FlushUnsupported(int error) {
   return error == EINVAL || error == EROFS || error == ENOTSUP;
+}
+
+// What a file that is not a regular one is, for the message about it.
+std::string KindOf(const HostStat& st) {
+  switch (st.fileType) {
+    case S_IFIFO:
+      return "a named pipe (FIFO)";
+    case S_IFCHR:
+    case S_IFBLK:
+      return "a device";
+    case S_IFDIR:
+      return "a directory";
+    case S_IFSOCK:
+      return "a socket";
+    case S_IFLNK:
+      return "a symbolic link";
+    default:
+      return "not a regular file";
+  }
+}
+
+DosError Refused(Refusal refusal, Where where, const std::string& path, std::string whatItIs) {
+  DosError error(dos::kPathFileAccess, where, path + ": " + whatItIs);
+  error.SetRefusal(refusal, std::move(whatItIs));
+  return error;
 }
 
 bool NoLinksHere(int error) {
@@ -265,6 +292,11 @@ struct DosFs::Impl {
     }
     if (!opened.Ok()) {
       int error = opened.Error();
+      if (error == EISDIR) throw Refused(Refusal::kNotRegular, where, path, "a directory");
+      // O_NOFOLLOW met a link that was put there after the look.
+      if (error == ELOOP && !link) {
+        throw Refused(Refusal::kForeignLink, where, path, "a symbolic link of another user");
+      }
       int number = error == ENOENT    ? (create ? dos::kPathNotFound : MissingNumber(name))
                    : error == ENOTDIR ? dos::kPathNotFound
                                       : DosErrorForErrno(error);
@@ -273,9 +305,10 @@ struct DosFs::Impl {
     UniqueFd fd(host, *opened);
     HostResult<HostStat> st = host.Fstat(fd.Get());
     if (!st.Ok()) Fail(DosErrorForErrno(st.Error()), where, "fstat " + path, st.Error());
-    if (!st->isRegular) {
-      throw DosError(dos::kPathFileAccess, where, path + ": not a regular file");
-    }
+    if (!st->isRegular) throw Refused(Refusal::kNotRegular, where, path, KindOf(*st));
+    // A new file takes the directory's group, as in a setgid directory, so that the others
+    // of a shared directory's group can use it; its mode is what the umask gives.
+    if (create && !name.exists && !link) GiveDirectoryGroup(fd.Get(), *st, name.directory);
     if (std::shared_ptr<FileHolder> held = holders.Find(st->id)) {
       if (write && !held->Writable()) {
         int error = held->UpgradeToWrite(fd.Get());
@@ -301,6 +334,10 @@ struct DosFs::Impl {
       HostResult<HostStat> now = host.Stat(path);
       if (!now.Ok() || now->id != st->id) return Acquire(name, access, create, exclusive, where);
     }
+    // Looked at under the lock: a merge links the data file to its .OLD name for a moment.
+    if (!name.isTemp && !HardLinkTrusted(*st, name.directory)) {
+      throw Refused(Refusal::kForeignHardLink, where, path, "a second name of another user's file");
+    }
     auto holder = std::make_shared<FileHolder>(host, fd.Release(), st->id,
                                                error == 0 ? kind : LockKind::kUnlock, write,
                                                st->sizeBytes, path);
@@ -321,6 +358,51 @@ struct DosFs::Impl {
     HostResult<HostStat> directory = host.Stat(name.directory);
     if (directory.Ok() && directory->ownerUid == entry->ownerUid) return *entry;
     throw DosError(dos::kPathFileAccess, where, path + ": a symbolic link of another user");
+  }
+
+  // A file of several names is another user's way into a file of this user's when it is
+  // neither this user's nor the directory owner's and a name of it lies outside the directory
+  // (a name beside it is the .OLD of a merge).
+  bool HardLinkTrusted(const HostStat& st, const std::string& directory) {
+    if (st.linkCount <= 1 || st.ownerUid == host.UserId()) return true;
+    HostResult<HostStat> dir = host.Stat(directory);
+    if (dir.Ok() && dir->ownerUid == st.ownerUid) return true;
+    HostResult<std::vector<std::string>> entries = host.ListDirectory(directory);
+    if (!entries.Ok()) return false;
+    long long namesHere = 0;
+    for (const std::string& entry : *entries) {
+      HostResult<HostStat> other = host.Lstat(JoinHostPath(directory, entry));
+      if (other.Ok() && other->id == st.id) ++namesHere;
+    }
+    return namesHere >= st.linkCount;
+  }
+
+  void GiveDirectoryGroup(int fd, const HostStat& st, const std::string& directory) {
+    HostResult<HostStat> dir = host.Stat(directory);
+    // Only a group the user belongs to can be given; the file keeps its own otherwise.
+    if (dir.Ok() && dir->groupGid != st.groupGid) {
+      (void)host.ChangeOwner(fd, static_cast<uid_t>(-1), dir->groupGid);
+    }
+  }
+
+  // Gives the file at path (a file of this user's, about to take another one's place) the
+  // permission bits and group of the file it replaces, and its owner too when the program
+  // runs as root, so that a rewrite locks nobody out. Returns 0 or the errno.
+  int CarryAccess(const std::string& path, const HostStat& from) {
+    HostResult<int> opened = host.Open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
+    if (!opened.Ok()) return opened.Error();
+    UniqueFd fd(host, *opened);
+    HostResult<HostStat> st = host.Fstat(fd.Get());
+    if (!st.Ok()) return st.Error();
+    if (!st->isRegular) return EACCES;
+    const uid_t owner = host.UserId() == 0 ? from.ownerUid : static_cast<uid_t>(-1);
+    if ((owner != static_cast<uid_t>(-1) && owner != st->ownerUid) ||
+        from.groupGid != st->groupGid) {
+      if (int error = host.ChangeOwner(fd.Get(), owner, from.groupGid); error != 0) return error;
+    }
+    const mode_t permissions = from.permissions & 0777;
+    if ((st->permissions & 07777) != permissions) return host.ChangeMode(fd.Get(), permissions);
+    return 0;
   }
 
   // A link may lead to another file system, where no rename reaches: the finished file is
@@ -356,6 +438,9 @@ struct DosFs::Impl {
       at += static_cast<long long>(*got);
     }
     if (error == 0) error = host.Fsync(output.Get());
+    if (HostResult<HostStat> old = host.Stat(goal); error == 0 && old.Ok() && old->isRegular) {
+      error = CarryAccess(beside, *old);
+    }
     if (error == 0) error = host.Rename(beside, goal);
     if (error != 0) {
       (void)host.Unlink(beside);
@@ -540,10 +625,10 @@ void DosFs::OpenRandomReadOnly(int fileNo, const FileName& name, int recordLengt
   if (recordLength < 1 || recordLength > kMaxRecordLength) {
     throw DosError(dos::kBadRecordLength, where, "record length " + std::to_string(recordLength));
   }
-  impl_->Retrying([&] {
+  impl_->Retrying(name, [&] {
     std::string text = name.Text();
     if (PrinterPortOf(text) != 0) impl_->BadMode(where, "random access to a printer");
-    ResolvedName resolved = impl_->paths.ResolveFile(text, where);
+    ResolvedName resolved = impl_->Resolve(name, where);
     if (!resolved.exists) {
       throw DosError(dos::kFileNotFound, where, resolved.HostPath() + ": no such file");
     }
@@ -864,8 +949,18 @@ void DosFs::Replace(const FileName& finished, const FileName& target, DirectoryF
       HostResult<std::string> real = impl_->host.CanonicalPath(goalPath);
       if (real.Ok()) goalPath = *real;
     }
-    int error = impl_->host.Rename(source.HostPath(), goalPath);
+    int error = 0;
+    if (HostResult<HostStat> old = impl_->host.Stat(goalPath); old.Ok() && old->isRegular) {
+      error = impl_->CarryAccess(source.HostPath(), *old);
+    }
+    if (error == 0) error = impl_->host.Rename(source.HostPath(), goalPath);
     if (error == EXDEV) error = impl_->ReplaceAcrossDisks(source.HostPath(), goalPath, where);
+    // A sticky directory lets only a file's owner replace it; a group that the user is not
+    // in cannot be given to the new file. The file can still be written in place.
+    if (error == EPERM || error == EACCES) {
+      throw Refused(Refusal::kReplaceRefused, where, goalPath,
+                    "a file that this user may write but not replace");
+    }
     if (error != 0) {
       impl_->Fail(error == ENOENT ? impl_->MissingNumber(source) : DosErrorForErrno(error), where,
                   "rename " + source.HostPath() + " over " + goalPath, error);
@@ -875,6 +970,54 @@ void DosFs::Replace(const FileName& finished, const FileName& target, DirectoryF
     if (flush == DirectoryFlush::kNow || goalPath != goal.HostPath())
       impl_->SyncDirectory(goalPath.substr(0, std::max<std::size_t>(goalPath.rfind('/'), 1)),
                            where);
+  });
+}
+
+void DosFs::OverwriteInPlace(const FileName& target, std::string_view bytes, Where where) {
+  impl_->Retrying(target, [&] {
+    ResolvedName resolved = impl_->Resolve(target, where);
+    std::shared_ptr<FileHolder> holder =
+        impl_->Acquire(resolved, Access::kWrite, true, false, where);
+    const std::string& path = holder->HostPath();
+    if (int error = holder->Write(0, std::span(bytes.data(), bytes.size())); error != 0) {
+      impl_->Fail(DosErrorForErrno(error), where, "write " + path, error);
+    }
+    if (int error = holder->Truncate(static_cast<long long>(bytes.size())); error != 0) {
+      impl_->Fail(DosErrorForErrno(error), where, "truncate " + path, error);
+    }
+    if (int error = holder->Sync(); error != 0 && !FlushUnsupported(error)) {
+      impl_->Fail(DosErrorForErrno(error), where, "flush " + path, error);
+    }
+  });
+}
+
+void DosFs::MatchAccess(const FileName& file, const FileName& like, Where where) {
+  ResolvedName source = impl_->Resolve(file, where);
+  ResolvedName model = impl_->Resolve(like, where);
+  HostResult<HostStat> st = impl_->host.Stat(model.HostPath());
+  if (!st.Ok() || !st->isRegular) return;
+  if (int error = impl_->CarryAccess(source.HostPath(), *st); error != 0) {
+    impl_->Fail(DosErrorForErrno(error), where,
+                "give " + source.HostPath() + " the access of " + model.HostPath(), error);
+  }
+}
+
+std::vector<std::string> DosFs::Matching(const FileName& directory, std::string_view pattern,
+                                         Where where) {
+  return impl_->Retrying(directory, [&] {
+    std::string hostDirectory = impl_->paths.ResolveDirectory(directory.Text(), where);
+    HostResult<std::vector<std::string>> entries = impl_->host.ListDirectory(hostDirectory);
+    if (!entries.Ok()) {
+      impl_->Fail(DosErrorForErrno(entries.Error()), where, "list " + hostDirectory,
+                  entries.Error());
+    }
+    std::sort(entries->begin(), entries->end());
+    std::vector<std::string> names;
+    for (const std::string& entry : *entries) {
+      std::optional<std::string> dosName = Utf8ToCodePage(entry);
+      if (dosName && MatchesWildcard(pattern, *dosName)) names.push_back(*dosName);
+    }
+    return names;
   });
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "platform/dos_error.h"
 #include "platform/source_location.h"
@@ -169,6 +170,15 @@ class DosFs {
   void Replace(const FileName& finished, const FileName& target, Where where = Where::current());
   void Replace(const FileName& finished, const FileName& target, DirectoryFlush flush,
                Where where = Where::current());
+  // Writes bytes as the whole content of target in place (the file keeps its name, owner and
+  // mode), under a write lock, and flushes it: for a directory that forbids the replace.
+  void OverwriteInPlace(const FileName& target, std::string_view bytes,
+                        Where where = Where::current());
+  // Gives file the permission bits and group of like (its owner too when run as root).
+  void MatchAccess(const FileName& file, const FileName& like, Where where = Where::current());
+  // The names in directory that match a DOS wildcard, in byte order.
+  std::vector<std::string> Matching(const FileName& directory, std::string_view pattern,
+                                    Where where = Where::current());
   // Gives a file a second name (error 58 when it exists). False where the host has no links.
   bool Link(const FileName& existing, const FileName& newName, Where where = Where::current());
   // Copies a file over target (created or emptied first).

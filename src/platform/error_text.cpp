@@ -47,4 +47,31 @@ std::string ErrorText(int number) {
   return std::string(it->second);
 }
 
+std::string RefusalText(const DosError& error) {
+  const Refusal refusal = error.Refused();
+  if (refusal == Refusal::kNone || refusal == Refusal::kReplaceRefused) {
+    return {};
+  }
+  std::string file = error.Name();
+  if (file.empty()) file = error.Detail().substr(0, error.Detail().rfind(": "));
+  std::string todo;
+  switch (refusal) {
+    case Refusal::kNotRegular:
+      todo = "Move it out of the data directory, or choose another data directory.";
+      break;
+    case Refusal::kForeignLink:
+      todo =
+          "Brindlow follows only your own links and those of the directory's owner. Remove the "
+          "link (or ask its owner to), or choose another data directory.";
+      break;
+    default:
+      todo =
+          "It could lead to a file of yours elsewhere. Remove that name (or ask its owner to), "
+          "or choose another data directory.";
+      break;
+  }
+  // The name on a line of its own: a long path would otherwise break the sentence anywhere.
+  return file + "\nis " + error.WhatItIs() + ", not a data file.\n" + todo + "\n";
+}
+
 }  // namespace platform

@@ -49,8 +49,11 @@ struct HostStat {
   bool isDirectory = false;
   bool isRegular = false;
   bool isSymlink = false;
+  mode_t fileType = 0;  // the S_IFMT bits: what kind of file it is
   uid_t ownerUid = 0;
+  gid_t groupGid = 0;
   mode_t permissions = 0644;  // the permission bits, so that a file replaced keeps its own
+  long long linkCount = 1;    // hard links: names of this file in any directory
 };
 
 enum class LockKind { kRead, kWrite, kUnlock };
@@ -78,6 +81,10 @@ class Host {
   virtual int Truncate(int fd, long long lengthBytes) = 0;
   // Flushes what was written to fd (a file or a directory opened for reading) to the disk.
   virtual int Fsync(int fd) = 0;
+  // fchmod: the permission bits of an open file.
+  virtual int ChangeMode(int fd, mode_t permissions) = 0;
+  // fchown: owner or group of an open file; (uid_t)-1 or (gid_t)-1 leaves that one as it is.
+  virtual int ChangeOwner(int fd, uid_t owner, gid_t group) = 0;
 
   // Open-file-description lock on the whole file, never waiting: EAGAIN when another open
   // file description holds a conflicting lock.
@@ -116,6 +123,8 @@ class Host {
   // Waits up to timeoutMs until fd (opened non-blocking) takes more bytes: 0, ETIMEDOUT, or
   // the errno.
   virtual int WaitWritable(int fd, int timeoutMs) = 0;
+  // How many bytes a pipe still holds that its reader has not taken (FIONREAD).
+  virtual HostResult<long long> PipePending(int fd) = 0;
   // A reader that went away must show as EPIPE on write, not end the program.
   virtual void IgnoreBrokenPipe() = 0;
 

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -35,7 +36,10 @@ HostStat FromStat(const struct stat& st) {
   result.isDirectory = S_ISDIR(st.st_mode);
   result.isRegular = S_ISREG(st.st_mode);
   result.isSymlink = S_ISLNK(st.st_mode);
+  result.fileType = st.st_mode & S_IFMT;
   result.ownerUid = st.st_uid;
+  result.groupGid = st.st_gid;
+  result.linkCount = static_cast<long long>(st.st_nlink);
   result.permissions = st.st_mode & 07777;
   return result;
 }
@@ -287,6 +291,12 @@ class RealHost final : public Host {
     return Status(rc);
   }
 
+  int ChangeMode(int fd, mode_t permissions) override { return Status(::fchmod(fd, permissions)); }
+
+  int ChangeOwner(int fd, uid_t owner, gid_t group) override {
+    return Status(::fchown(fd, owner, group));
+  }
+
   int Fsync(int fd) override {
     int rc = -1;
     do {
@@ -472,6 +482,12 @@ class RealHost final : public Host {
     if (rc == 0) return ETIMEDOUT;
     // A reader that went away shows as EPIPE on the next write.
     return 0;
+  }
+
+  HostResult<long long> PipePending(int fd) override {
+    int pending = 0;
+    if (::ioctl(fd, FIONREAD, &pending) != 0) return HostResult<long long>::Failure(errno);
+    return static_cast<long long>(pending);
   }
 
   void IgnoreBrokenPipe() override { ::signal(SIGPIPE, SIG_IGN); }

@@ -54,12 +54,58 @@ PrinterPort::~PrinterPort() {
   (void)Finish(timedOut);
 }
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How often a wait looks whether the reader has taken more of the pipe's content.
+constexpr int kSliceMs = 100;
+
+long long MsSince(Clock::time_point then) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - then).count();
+}
+
+}  // namespace
+
+bool PrinterPort::TookBytes() {
+  HostResult<long long> pending = host_.PipePending(fd_);
+  if (!pending.Ok()) return false;  // a device: no way to tell
+  const bool took = lastPending_ >= 0 && *pending < lastPending_;
+  lastPending_ = *pending;
+  return took;
+}
+
+std::string PrinterPort::Failure(const HostResult<int>& status) {
+  if (status.Ok() && *status == 0) return {};
+  return target_ + ": " +
+         (status.Ok() ? "exit status " + std::to_string(*status) : host_.ErrorText(status.Error()));
+}
+
 std::string PrinterPort::Finish(bool& timedOut) {
   timedOut = false;
+  // A command still reading what the pipe holds is not stuck: the timeout counts from the
+  // last byte that it took, while the report is in the pipe and after its end.
+  Clock::time_point lastTaken = Clock::now();
+  if (fd_ >= 0 && pid_ > 0) {
+    lastPending_ = -1;
+    (void)TookBytes();
+    while (lastPending_ > 0) {
+      HostResult<int> status = host_.WaitExit(pid_, kSliceMs);
+      if (status.Ok() || status.Error() != ETIMEDOUT) {
+        (void)host_.Close(fd_);
+        fd_ = -1;
+        pid_ = -1;
+        return Failure(status);
+      }
+      if (TookBytes()) lastTaken = Clock::now();
+      if (MsSince(lastTaken) >= timeoutMs_) break;
+    }
+  }
   if (fd_ >= 0) (void)host_.Close(fd_);  // the command sees the end of the report
   fd_ = -1;
   if (pid_ <= 0) return {};
-  HostResult<int> status = host_.WaitExit(pid_, timeoutMs_);
+  const int leftMs = static_cast<int>(std::max<long long>(0, timeoutMs_ - MsSince(lastTaken)));
+  HostResult<int> status = host_.WaitExit(pid_, leftMs);
   if (!status.Ok() && status.Error() == ETIMEDOUT) {
     host_.StopCommand(pid_);
     pid_ = -1;
@@ -67,9 +113,7 @@ std::string PrinterPort::Finish(bool& timedOut) {
     return target_ + ": did not end";
   }
   pid_ = -1;
-  if (status.Ok() && *status == 0) return {};
-  return target_ + ": " +
-         (status.Ok() ? "exit status " + std::to_string(*status) : host_.ErrorText(status.Error()));
+  return Failure(status);
 }
 
 void PrinterPort::Abandon() {
@@ -81,10 +125,10 @@ void PrinterPort::Abandon() {
 
 void PrinterPort::Write(std::string_view bytes, Where where) {
   if (failed_) throw DosError(dos::kDeviceIoError, where, target_ + ": failed before");
-  using Clock = std::chrono::steady_clock;
-  // The timeout counts from the last byte that went out, so a slow printer that keeps taking
-  // bytes is never cut off.
+  // The timeout counts from the last byte that went out or that the reader took from the
+  // pipe, so a slow printer that keeps taking bytes is never cut off.
   Clock::time_point lastProgress = Clock::now();
+  lastPending_ = -1;
   std::size_t done = 0;
   while (done < bytes.size()) {
     HostResult<std::size_t> n =
@@ -96,13 +140,13 @@ void PrinterPort::Write(std::string_view bytes, Where where) {
     }
     int error = n.Ok() ? 0 : n.Error();
     if (error == EAGAIN || error == EWOULDBLOCK) {
-      auto waitedMs =
-          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastProgress)
-              .count();
-      int leftMs = static_cast<int>(std::max<long long>(0, timeoutMs_ - waitedMs));
-      error = leftMs == 0 ? ETIMEDOUT : host_.WaitWritable(fd_, leftMs);
+      int leftMs = static_cast<int>(std::max<long long>(0, timeoutMs_ - MsSince(lastProgress)));
+      error = leftMs == 0 ? ETIMEDOUT : host_.WaitWritable(fd_, std::min(leftMs, kSliceMs));
       if (error == 0) continue;
+      // The pipe has no room for a whole write yet, but its reader is taking bytes.
       if (error == ETIMEDOUT) {
+        if (TookBytes()) lastProgress = Clock::now();
+        if (MsSince(lastProgress) < timeoutMs_) continue;
         failed_ = true;
         Abandon();
         throw DosError(dos::kDeviceTimeout, where, target_ + ": takes nothing more");

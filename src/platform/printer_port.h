@@ -4,7 +4,8 @@
 // the print command's own handler can say "check your printer". Nothing waits for a printer
 // for ever: a device that cannot be opened at once, a write that makes no progress and a
 // command that does not end within the timeout are a device timeout (24), and the command is
-// stopped with everything it started.
+// stopped with everything it started. A command that is still taking bytes, however slowly,
+// is not stuck: the timeout counts from the last byte it took.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +42,10 @@ class PrinterPort {
   std::string Finish(bool& timedOut);
   // Gives up on the printer: the descriptor closed, the command stopped.
   void Abandon();
+  // Whether the pipe holds fewer bytes than at the last look (its reader took some).
+  bool TookBytes();
+  // The command's failure from its exit status, or nothing.
+  std::string Failure(const HostResult<int>& status);
 
   Host& host_;
   std::string target_;
@@ -48,6 +53,7 @@ class PrinterPort {
   int fd_ = -1;
   pid_t pid_ = -1;
   bool failed_ = false;
+  long long lastPending_ = -1;  // bytes in the pipe at the last look, -1: not looked yet
 };
 
 }  // namespace platform

@@ -201,7 +201,7 @@ void PrintReport(app::App& app) {
   const std::optional<PrintOptions> options = AskOptions(app);
   if (!options) return;
   // Opening the contact file is still under the program-wide error handling.
-  data::ContactFile::Open(app, kContactFile);
+  data::ContactFile::OpenToRead(app, kContactFile);
   const long long recordCount = data::ContactFile::Count(app, kContactFile);
   platform::OwnErrorHandler handler(app.fs);
   try {

@@ -47,4 +47,9 @@ void WriteFatalReport(app::App& app, const platform::DosError& error) {
   }
 }
 
+std::string RefusalMessage(const platform::DosError& error) {
+  const std::string text = platform::RefusalText(error);
+  return text.empty() ? text : "brindlow: " + text;
+}
+
 }  // namespace shell

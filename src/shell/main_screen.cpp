@@ -52,7 +52,7 @@ void DrawFull(app::App& app, ListState& list) {
   screen::ShowKeyLegend(app.screen, screen::Legend::kMainList, screen::Colors{15, 4});
   screen::DrawBox(app.screen, screen::Rect{2, 1, 23, 60}, screen::Frame::kDouble,
                   screen::Colors{15, 1}, screen::Shadow::kNone);
-  data::ContactFile::Open(app, 1, "contacts.dat");
+  data::ContactFile::OpenToRead(app, 1, "contacts.dat");
   list.count = data::ContactFile::Count(app, 1);
   app.fs.CloseAll();
   int row = 3;

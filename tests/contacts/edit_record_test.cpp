@@ -171,7 +171,9 @@ TEST_F(EditRecordTest, TheEditFindsItsRecordWhereAnotherUserMovedIt) {
       {"a record deleted in front of it", {file[1], file[2]}, 0},
       {"a record inserted in front of it", {added, file[0], file[1], file[2]}, 2},
       {"the file re-sorted", {file[2], file[1], file[0]}, 1},
-      {"its phone changed meanwhile", {file[0], rephoned, file[2]}, 1},
+      {"its phone changed meanwhile: the other user's save stands",
+       {file[0], rephoned, file[2]},
+       -1},
       {"the record itself deleted", {file[0], file[2]}, -1},
   };
   for (const auto& c : cases) {
@@ -200,8 +202,9 @@ TEST_F(EditRecordTest, TheEditFindsItsRecordWhereAnotherUserMovedIt) {
   }
 }
 
-// Two contacts with the same three names: A and B both open the second one, B saves a new
-// phone, then A saves a fax. The names cannot tell the two apart, so A's copy goes nowhere.
+// Two contacts with the same three names: A opens the second one, B changes or deletes one
+// of them, then A saves a fax. Only a record that still holds the bytes A started from takes
+// the save; names alone never pick one, so the first John is never overwritten.
 TEST_F(EditRecordTest, NamesSharedByTwoRecordsNeverPickOne) {
   data::ContactRecord firstJohn = Person('1', "SMITHSON", "John", "111-1111");
   data::SetField(firstJohn.organization, "Acme");
@@ -213,21 +216,25 @@ TEST_F(EditRecordTest, NamesSharedByTwoRecordsNeverPickOne) {
   data::SetField(rephoned.phone, "333-3333");
   std::vector<data::ContactRecord> before = testing_support::GenerateContacts(40);
   before.insert(before.begin() + 20, {firstJohn, secondJohn});
-  std::vector<data::ContactRecord> meanwhile = before;
-  meanwhile[21] = rephoned;
+  auto edit = [&](auto change) {
+    std::vector<data::ContactRecord> f = before;
+    change(f);
+    return f;
+  };
   const struct {
     const char* name;
     std::vector<data::ContactRecord> byB;  // the file as B left it
-    bool written;
+    int editedAt;                          // where A's save lands, -1: nowhere
   } cases[] = {
-      {"B changed the second John", meanwhile, false},
-      {"B changed the second John and deleted the first",
-       [&] {
-         std::vector<data::ContactRecord> f = meanwhile;
+      {"B changed the second John", edit([&](auto& f) { f[21] = rephoned; }), -1},
+      {"B deleted the second John", edit([&](auto& f) { f.erase(f.begin() + 21); }), -1},
+      {"B changed the second John and deleted the first", edit([&](auto& f) {
+         f[21] = rephoned;
          f.erase(f.begin() + 20);
-         return f;
-       }(),
-       true},
+       }),
+       -1},
+      {"B deleted the first John: the second found where it moved",
+       edit([&](auto& f) { f.erase(f.begin() + 20); }), 20},
   };
   for (const auto& c : cases) {
     file = before;
@@ -243,21 +250,13 @@ TEST_F(EditRecordTest, NamesSharedByTwoRecordsNeverPickOne) {
     EXPECT_EQ(terminal.Pending(), 0u) << c.name;
     EXPECT_EQ(fs->OpenCount(), 0) << c.name;
     std::vector<data::ContactRecord> expected = c.byB;
-    if (c.written) {
-      // The only John left is the one A opened: the later save wins, as for any one contact.
+    if (c.editedAt >= 0) {
       data::ContactRecord faxed = secondJohn;
       data::SetField(faxed.fax, "999-9999");
-      expected[20] = faxed;
+      expected[static_cast<std::size_t>(c.editedAt)] = faxed;
     }
-    const std::string stored = Stored();
-    EXPECT_EQ(stored, RecordBytes(expected)) << c.name;
-    EXPECT_EQ(stored.size(), RecordBytes(c.byB).size()) << c.name;
-    if (!c.written) {
-      EXPECT_EQ(stored.substr(20 * sizeof(data::ContactRecord), sizeof(data::ContactRecord)),
-                RecordBytes({firstJohn}))
-          << "the first John byte for byte";
-    }
-    EXPECT_EQ(Shown("Record Has Not Been Changed...", shots), !c.written) << c.name;
+    EXPECT_EQ(Stored(), RecordBytes(expected)) << c.name;
+    EXPECT_EQ(Shown("Record Has Not Been Changed...", shots), c.editedAt < 0) << c.name;
   }
 }
 

@@ -1,9 +1,13 @@
 #include "convert/import.h"
 
-#include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "cli.h"
 #include "support/crash_host.h"
@@ -190,6 +194,42 @@ TEST_F(ImportCommandTest, AFailedReplaceOfTheContactsPutsTheKeywordsBack) {
   EXPECT_NE(err.find("Disk full"), std::string::npos) << err;
   EXPECT_TRUE(Unchanged());
   EXPECT_FALSE(dir.Exists("DATA/TEMP.$$$"));
+}
+
+// In a sticky shared directory only a file's owner may replace it: the import of another
+// user writes both files in place, with the same result, and leaves nothing behind.
+TEST_F(ImportCommandTest, WhereTheReplaceIsRefusedBothFilesAreWrittenInPlace) {
+  const auto plain = RunCli(Args());
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const std::string contactsAfter = dir.Read("DATA/CONTACTS.DAT");
+  const std::string keywordsAfter = dir.Read("DATA/KEYWORDS.DAT");
+  dir.Write("DATA/CONTACTS.DAT", contactsBefore);
+  dir.Write("DATA/KEYWORDS.DAT", keywordsBefore);
+  testing_support::FaultHost host;
+  host.Fail(testing_support::HostCall::kRename, EPERM, ".DAT");
+  convert::CommandIo io;
+  std::string err;
+  io.writeOutput = [](std::string_view) {};
+  io.writeError = [&](std::string_view text) { err += text; };
+  EXPECT_EQ(RunConvert(Args(), host, platform::FsSettings{}, io), 0) << err;
+  EXPECT_EQ(dir.Read("DATA/CONTACTS.DAT"), contactsAfter);
+  EXPECT_EQ(dir.Read("DATA/KEYWORDS.DAT"), keywordsAfter);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.HostPath("DATA")))
+    left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"CONTACTS.DAT", "KEYWORDS.DAT"}));
+}
+
+TEST_F(ImportCommandTest, AFifoInADataFilesPlaceIsNamedNotReported) {
+  std::filesystem::remove(dir.HostPath("DATA/KEYWORDS.DAT"));
+  ASSERT_EQ(::mkfifo(dir.HostPath("DATA/KEYWORDS.DAT").c_str(), 0600), 0);
+  const auto r = RunCli(Args());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("KEYWORDS.DAT\nis a named pipe (FIFO), not a data file.\nMove it"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(dir.Read("DATA/CONTACTS.DAT"), contactsBefore);
 }
 
 TEST_F(ImportCommandTest, InterruptedAnywhereLeavesNoContactWithoutItsKeyword) {

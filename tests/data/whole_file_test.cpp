@@ -2,6 +2,9 @@
 // the temporary file is closed and gone, and the error reaches the caller.
 #include "data/whole_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <functional>
 #include <string>
@@ -59,6 +62,60 @@ TEST_F(WholeFileTest, AFailureLeavesTheOldFileAndNoTemporaryFile) {
     EXPECT_FALSE(HostFileExists("DATA/TEMP.$$$")) << c.name << ": the temporary file is left";
     EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), old) << c.name;
     fs->CloseAll();
+  }
+}
+
+struct Access {
+  mode_t mode = 0;
+  uid_t owner = 0;
+  gid_t group = 0;
+  bool operator==(const Access&) const = default;
+};
+
+Access AccessOf(const std::filesystem::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return {st.st_mode & 07777, st.st_uid, st.st_gid};
+}
+
+// A rewrite made a new file with the writer's umask and group, which locked the others of a
+// shared directory out of it.
+TEST_F(WholeFileTest, TheNewFileKeepsTheOldOnesModeAndGroup) {
+  UseDataDirectory("DATA");
+  const std::filesystem::path file = HostFile("DATA/CONTACTS.DAT");
+  const mode_t umaskBefore = ::umask(022);
+  for (const mode_t mode : {0664, 0640, 0600}) {
+    WriteHostFile("DATA/CONTACTS.DAT",
+                  testing_support::RecordBytes(testing_support::GenerateContacts(2)));
+    ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+    // As root, another user's file in a group of its own: owner and group stay too.
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(file.c_str(), 4711, 4712), 0);
+    }
+    const Access before = AccessOf(file);
+    const std::string bytes = testing_support::RecordBytes(testing_support::GenerateContacts(3, 7));
+    fs->Close(data::PutInPlace(*app, "temp.$$$", data::kContactsFile, bytes));
+    EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), bytes);
+    EXPECT_EQ(AccessOf(file), before) << std::oct << mode;
+  }
+  ::umask(umaskBefore);
+}
+
+// The first data file in a directory takes the directory's group, as setgid would give it,
+// and the mode that the umask gives.
+TEST_F(WholeFileTest, AFirstDataFileTakesTheDirectorysGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a directory another group needs root";
+  UseDataDirectory("DATA");
+  ASSERT_EQ(::chown(HostFile("DATA").c_str(), 0, 4712), 0);
+  const mode_t umaskBefore = ::umask(002);
+  data::ContactFile::Open(*app, 1);
+  fs->CloseAll();
+  fs->Close(data::PutInPlace(*app, "tempkeys.$$$", data::kKeywordsFile, std::string(100, ' ')));
+  ::umask(umaskBefore);
+  for (const char* name : {"DATA/CONTACTS.DAT", "DATA/KEYWORDS.DAT"}) {
+    const Access made = AccessOf(HostFile(name));
+    EXPECT_EQ(made.group, 4712u) << name;
+    EXPECT_EQ(made.mode, 0664u) << name;
   }
 }
 

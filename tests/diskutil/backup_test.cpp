@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/journal.h"
 #include "keywords/keyword_files.h"
 #include "platform/host.h"
 #include "support/app_fixture.h"
@@ -50,6 +51,18 @@ TEST_F(BackupTest, BothDataFilesAreCopiedToTheRootOfTheDrive) {
     EXPECT_EQ(RowText(21, 15, 25), "        1 file(s) copied ") << drive;
     EXPECT_EQ(screen.At(20, 23), (platform::Cell{'1', 1, 15})) << drive;
   }
+}
+
+// Another user's in-place copy stopped half-way: the backup holds the finished file.
+TEST_F(BackupTest, AStoppedCopyIsFinishedBeforeTheBackup) {
+  const std::string finished =
+      testing_support::RecordBytes(testing_support::GenerateContacts(9, 3));
+  WriteHostFile("DATA/CONTACTS.DAT", finished.substr(0, 2 * 418) + contacts_.substr(2 * 418));
+  WriteHostFile("DATA/JOURNAL.$$$", data::JournalText("CONTACTS.DAT", finished));
+  Backup('A');
+  EXPECT_EQ(ReadHostFile("FLOPPY/CONTACTS.BAK"), finished);
+  EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), finished);
+  EXPECT_FALSE(HostFileExists("DATA/JOURNAL.$$$"));
 }
 
 TEST_F(BackupTest, ACopyThatCannotBeMadeSaysWhyForEachFileAndDoneFollows) {

@@ -109,7 +109,7 @@ TEST_F(MergeTwoUsersTest, AnEditAnAdditionAndADeletionDuringTheMergeAreAllKept) 
     otherThread = std::jthread([&] {
       app::App& b = other.app;
       data::ContactFile::Open(b, 1);
-      const long long at = data::FindRecordAgain(b, 1, 4, current[3], true);
+      const long long at = data::FindRecordAgain(b, 1, 4, current[3]);
       if (at > 0) data::ContactFile::Write(b, 1, at, edited);
       b.fs.CloseAll();
       b.currentRecord = added;

@@ -218,22 +218,21 @@ TEST_F(GoodCitizenE2e, APrintFileNameLongerThanTheRowIsKeptWhole) {
   Quit(session);
 }
 
-// A contact file that cannot be opened (a directory holds its name) ends the program with
-// the fatal report, and the line below it names the file.
-TEST_F(GoodCitizenE2e, TheFatalReportNamesTheFile) {
+// A directory where the contact file should be is no fault of the program: it ends with a
+// message that names the file, says what it is and what to do, and exit status 1, not with
+// the fatal report.
+TEST_F(GoodCitizenE2e, ADirectoryInTheContactFilesPlaceGetsAMessageOfItsOwn) {
   fs::create_directory(data_.Path() / "CONTACTS.DAT");
   TmuxSession session(ProgramOn(data_.Path()), work_.Path());
-  ASSERT_TRUE(session.WaitFor("Press any key to return to system")) << session.Text();
-  const std::vector<std::string> lines = session.Lines();
-  std::size_t at = 0;
-  while (at < lines.size() && !lines[at].starts_with("Path/File access error in module ")) ++at;
-  ASSERT_LT(at + 2, lines.size()) << session.Text();
-  EXPECT_NE(lines[at].find(" at address "), std::string::npos) << session.Text();
-  EXPECT_EQ(lines[at + 1], AsDos(data_.Path()) + "\\CONTACTS.DAT") << session.Text();
-  EXPECT_EQ(lines[at + 2], "Press any key to return to system");
-  session.Type("x");
   ASSERT_TRUE(session.WaitFor(std::string(kExitMarker) + " 1")) << session.Text();
-  EXPECT_TRUE(session.WaitFor(AsDos(data_.Path()) + "\\CONTACTS.DAT")) << "left standing";
+  const std::string text = session.Text();
+  EXPECT_NE(text.find("brindlow: " + AsDos(data_.Path()) +
+                      "\\CONTACTS.DAT\nis a directory, not a "
+                      "data file."),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Move it out of the data directory"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Press any key to return to system"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ class WriteBackFoundTest : public testing_support::AppFixture {
   WriteBackFoundTest() { UseDataDirectory("DATA"); }
 };
 
-TEST_F(WriteBackFoundTest, TheRecordAsFoundFirstThenItsNames) {
+TEST_F(WriteBackFoundTest, OnlyTheRecordAsFoundInEveryByte) {
   const data::ContactRecord elm = Smith("1 Elm Street");
   const data::ContactRecord oak = Smith("2 Oak Avenue");
   const data::ContactRecord jones = Person('1', "Jones", "Mary");
@@ -42,7 +42,11 @@ TEST_F(WriteBackFoundTest, TheRecordAsFoundFirstThenItsNames) {
     std::vector<data::ContactRecord> after;
   } cases[] = {
       {"the same bytes win over the same names in front", {elm, oak}, oak, {elm, edited}},
-      {"changed meanwhile: the one record of its names", {jones, oakChanged}, oak, {jones, edited}},
+      {"changed meanwhile, its names alone: nothing written",
+       {jones, oakChanged},
+       oak,
+       {jones, oakChanged}},
+      {"moved by another user: found where it stands", {oak, jones}, oak, {edited, jones}},
       {"changed meanwhile, its names shared: nothing written",
        {jones, elm, oakChanged},
        oak,
@@ -73,6 +77,9 @@ TEST_F(WriteBackFoundTest, AnEditThatFindsNoSingleRecordSaysSo) {
   } cases[] = {
       {"found as read", {elm, oak}, true},
       {"its names on two records", {elm, oakChanged}, false},
+      {"changed meanwhile, its names on no other record",
+       {Person('1', "Jones", "Mary"), oakChanged},
+       false},
       {"gone", {Person('1', "Jones", "Mary")}, false},
   };
   data::ContactRecord edited = oak;

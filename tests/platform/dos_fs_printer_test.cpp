@@ -140,6 +140,25 @@ TEST_F(DosFsPrinterTest, ASlowCommandThatEndsIsNoTimeout) {
   EXPECT_EQ(drive.Read("SPOOL.TXT"), std::string(200000, 'y'));
 }
 
+// A printer that takes every line, slowly: the report is far longer than the pipe holds, and
+// the pipe still holds many seconds of it when the last line has gone in. A command that keeps
+// taking bytes is never stuck, however long it takes in all.
+TEST_F(DosFsPrinterTest, AReaderThatKeepsTakingBytesFinishesALongReport) {
+  const std::string spool = drive.HostPath("SPOOL.TXT");
+  Printers(
+      "|while IFS= read -r line; do sleep 0.01; printf '%s\\n' \"$line\"; done > '" + spool + "'",
+      {}, 2);
+  std::string expected;
+  fs->OpenOutput(1, "LPT1");
+  for (int n = 1; n <= 2000; ++n) {
+    std::string line = "line " + std::to_string(n) + " " + std::string(70, '.') + "\n";
+    fs->Write(1, line);
+    expected += line;
+  }
+  EXPECT_EQ(ErrorOf([&] { fs->Close(1); }), 0);
+  EXPECT_EQ(drive.Read("SPOOL.TXT"), expected);
+}
+
 TEST_F(DosFsPrinterTest, CloseAllClosesEverythingThenReportsTheFailure) {
   Printers("|false", "|cat > '" + drive.HostPath("LPT2.TXT") + "'");
   fs->OpenOutput(1, "LPT1");

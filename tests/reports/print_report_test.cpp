@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/record_file.h"
 #include "platform/host.h"
 #include "platform/key.h"
 #include "reports/phone_list.h"
@@ -257,6 +258,23 @@ TEST_F(PrintReportTest, ANameOfADataFileOrItsBackupIsRefusedAndNothingIsWritten)
   // Any other name is a report file as before.
   Print(Everything(ToFile("contacts.txt")));
   EXPECT_EQ(ReadHostFile("WORK/CONTACTS.TXT"), Report({anna}));
+}
+
+// Printing only reads: another user who is reading the file too (a read lock) does not hold it
+// up, and one who writes (a write lock) has to wait for it.
+TEST_F(PrintReportTest, PrintingReadsUnderALockThatOtherReadersShare) {
+  Store({anna});
+  const std::string path = HostFile("DATA/CONTACTS.DAT").string();
+  {
+    testing_support::ForeignLock reader(path, platform::LockKind::kRead);
+    Print(Everything({keys::kEnter}));
+    EXPECT_EQ(ReadHostFile("LPT1.OUT"), Report({anna}));
+  }
+  // The file as every reader opens it (printing, the search, the browse).
+  data::ContactFile::OpenToRead(*app, 1);
+  EXPECT_TRUE(testing_support::ForeignLock::CanLock(path, platform::LockKind::kRead));
+  EXPECT_FALSE(testing_support::ForeignLock::CanLock(path, platform::LockKind::kWrite));
+  fs->CloseAll();
 }
 
 TEST_F(PrintReportTest, APrinterCommandReadsTheReport) {

@@ -53,6 +53,10 @@ std::string Change(const HostCallInfo& call) {
       return "ftruncate";
     case HostCall::kFsync:
       return "fsync";
+    case HostCall::kChangeMode:
+      return "fchmod";
+    case HostCall::kChangeOwner:
+      return "fchown";
     case HostCall::kRename:
     case HostCall::kRenameNoReplace:
       return "rename " + *call.path + " -> " + *call.otherPath;
@@ -69,7 +73,7 @@ std::string Change(const HostCallInfo& call) {
 
 int CrashHost::Admit(const HostCallInfo& call) {
   // Waiting until a command's pipe takes more bytes changes no file; it goes on after the stop.
-  if (call.kind == HostCall::kWaitWritable) return 0;
+  if (call.kind == HostCall::kWaitWritable || call.kind == HostCall::kPipePending) return 0;
   if (stopped_) return kGone;
   if (std::string what = Change(call); !what.empty() && ++calls_ == stopAt_) {
     stopped_ = true;

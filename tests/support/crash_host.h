@@ -6,7 +6,7 @@
 // command once, then stops it at every one of them in turn and reads the files afresh.
 //
 // File-changing calls: an open that creates or truncates, pwrite, write, ftruncate, fsync,
-// rename, link and unlink.
+// fchmod, fchown, rename, link and unlink.
 #include <set>
 #include <string>
 

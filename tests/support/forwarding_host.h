@@ -23,6 +23,8 @@ enum class HostCall {
   kLstat,
   kTruncate,
   kFsync,
+  kChangeMode,
+  kChangeOwner,
   kSetLock,
   kLockConflicts,
   kRename,
@@ -37,6 +39,7 @@ enum class HostCall {
   kStartWithInput,
   kWaitExit,
   kWaitWritable,
+  kPipePending,
 };
 
 // A call as Admit sees it; what it does not name stays empty.
@@ -93,6 +96,14 @@ class ForwardingHost : public platform::Host {
   int Fsync(int fd) override {
     return Pass({.kind = HostCall::kFsync, .fd = fd}, [&] { return real_.Fsync(fd); });
   }
+  int ChangeMode(int fd, mode_t permissions) override {
+    return Pass({.kind = HostCall::kChangeMode, .fd = fd},
+                [&] { return real_.ChangeMode(fd, permissions); });
+  }
+  int ChangeOwner(int fd, uid_t owner, gid_t group) override {
+    return Pass({.kind = HostCall::kChangeOwner, .fd = fd},
+                [&] { return real_.ChangeOwner(fd, owner, group); });
+  }
   int SetLock(int fd, platform::LockKind kind) override {
     return Pass({.kind = HostCall::kSetLock, .fd = fd}, [&] { return real_.SetLock(fd, kind); });
   }
@@ -147,6 +158,9 @@ class ForwardingHost : public platform::Host {
   int WaitWritable(int fd, int timeoutMs) override {
     return Pass({.kind = HostCall::kWaitWritable, .fd = fd},
                 [&] { return real_.WaitWritable(fd, timeoutMs); });
+  }
+  platform::HostResult<long long> PipePending(int fd) override {
+    return Pass({.kind = HostCall::kPipePending, .fd = fd}, [&] { return real_.PipePending(fd); });
   }
   void IgnoreBrokenPipe() override { real_.IgnoreBrokenPipe(); }
   std::string ErrorText(int error) override { return real_.ErrorText(error); }
