@@ -17,5 +17,7 @@ std::string NameBasedUuid(std::string_view name);
 // The UUID of a record; a repeat (the n-th record with the same category and names in one
 // export, from 2 on) gets one of its own.
 std::string RecordUuid(const data::ContactRecord& record, int repeat = 1);
+// A random UUID (version 4): a new card's UID, for its whole life.
+std::string RandomUuid();
 
 }  // namespace convert
