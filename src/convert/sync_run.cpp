@@ -96,9 +96,12 @@ void FlushDirectory(platform::Host& host, const std::string& vdir) {
     throw ForeignFileError("cannot write " + vdir + ": " + host.ErrorText(error));
 }
 
-void CloseQuietly(data::DataDir& dir) {
+// After a failure: the files closed, and a keyword file that opening it made removed.
+void CloseQuietly(data::DataDir& dir, bool hadKeywordFile) {
   try {
     dir.fs.CloseAll();
+    if (!hadKeywordFile && dir.fs.Exists(dir.DataFile(data::kKeywordsFile)))
+      dir.fs.Kill(dir.DataFile(data::kKeywordsFile));
   } catch (const platform::DosError&) {
     // The error that brought us here is the one to report.
   }
@@ -179,10 +182,10 @@ SyncPlan SyncWithVdir(data::DataDir& dir, platform::Host& host, const std::strin
         // The keyword file then holds unused keywords only, which lose nothing.
       }
     }
-    CloseQuietly(dir);
+    CloseQuietly(dir, hadKeywordFile);
     throw;
   } catch (const ForeignFileError&) {
-    CloseQuietly(dir);
+    CloseQuietly(dir, hadKeywordFile);
     throw;
   }
 }
