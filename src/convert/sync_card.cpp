@@ -216,6 +216,7 @@ std::string CardUid(std::string_view card) {
     if (line.name != "UID") continue;
     std::string_view value = line.raw.substr(line.raw.find(':') + 1);
     while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.remove_suffix(1);
+    if (UpperText(value.substr(0, 9)) == "URN:UUID:") value.remove_prefix(9);
     return std::string(value);
   }
   return {};

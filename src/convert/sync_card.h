@@ -10,7 +10,7 @@
 
 namespace convert {
 
-// The value of the card's UID ("" when it has none), as it stands.
+// The value of the card's UID ("" when it has none), without a urn:uuid: in front.
 std::string CardUid(std::string_view card);
 // How many cards the bytes hold.
 std::size_t CardCount(std::string_view bytes);
