@@ -21,7 +21,6 @@ struct SyncEntry {
   std::string fileName;          // in the vdir
   std::string card;              // the card's bytes as last seen there
   data::ContactRecord record{};  // as last synced (the form that left Brindlow)
-  bool operator==(const SyncEntry&) const = default;
 };
 
 // Every pair of one data directory, by the vdir's canonical path.
