@@ -349,5 +349,23 @@ TEST_F(SyncTest, PublicOnlySendsThePublicContactsAndKeepsPersonalKeywords) {
   EXPECT_EQ(CardsWith("b@x.org"), 0);
 }
 
+// A book of one keyword: a card that comes in takes the keyword, so that it stays in the
+// book (and its card in the vdir) at the next sync.
+TEST_F(SyncTest, AKeywordBookKeepsTheCardsThatComeIn) {
+  auto ann = With(Person('1', "Ann", "A"), "a@x.org");
+  data::SetField(ann.keyword1, "CLUB");
+  WriteRecords({ann, With(Person('1', "Bob", "B"), "b@x.org")});
+  dir.Write("DATA/KEYWORDS.DAT", testing_support::Padded("CLUB"));
+  Synced({"--keyword", "club"});
+  EXPECT_EQ(Cards().size(), 1u);
+  WriteCard("new.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Cox;Cy;;;\r\nFN:Cy Cox\r\nEND:VCARD\r\n");
+  Synced({"--keyword", "club"});
+  EXPECT_EQ(Trim(FieldText(RecordOf("Cox").keyword1)), "CLUB");
+  Synced({"--keyword", "club"});
+  EXPECT_TRUE(dir.Exists("VDIR/new.vcf"));
+  EXPECT_EQ(CountOf("Cox"), 1);
+  EXPECT_EQ(Cards().size(), 2u);
+}
+
 }  // namespace
 }  // namespace convert
