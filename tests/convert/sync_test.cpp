@@ -2,6 +2,7 @@
 // beyond the record, and writes nothing when nothing changed.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -281,6 +282,65 @@ TEST_F(SyncTest, WhatIsNoRegularFileIsSkipped) {
     EXPECT_TRUE(std::filesystem::is_fifo(dir.Path() / "VDIR" / ann));
     EXPECT_TRUE(std::filesystem::is_fifo(dir.Path() / "VDIR" / "pipe.vcf"));
   }
+}
+
+// A renamed record is its card where nothing else tells it apart; where the record cannot be
+// told (other fields changed too, or shared by two), the rename is a deletion and an
+// addition, and nothing is doubled.
+TEST_F(SyncTest, ARenameThatCannotBeToldIsADeletionAndAnAddition) {
+  struct Case {
+    const char* what;
+    bool alsoPhone;  // the renamed record's phone changes too
+    bool twin;       // another record has the same other fields
+    bool sameCard;
+  };
+  const Case cases[] = {{"renamed only", false, false, true},
+                        {"renamed and changed", true, false, false},
+                        {"renamed, with a twin", false, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir.Path() / "VDIR");
+    std::filesystem::remove_all(dir.Path() / "DATA");
+    dir.MakeDirectory("VDIR");
+    dir.MakeDirectory("DATA");
+    std::vector<data::ContactRecord> records = {With(Person('1', "Ann", "A", "1"), "a@x.org")};
+    if (c.twin) records.push_back(With(Person('1', "Bob", "B", "1"), "a@x.org"));
+    WriteRecords(records);
+    Synced();
+    const auto before = Cards();
+    data::SetField(records[0].lastName, "Anz");
+    if (c.alsoPhone) data::SetField(records[0].phone, "2");
+    if (c.twin) data::SetField(records[1].lastName, "Bez");
+    WriteRecords(records);
+    Synced();
+    const auto after = Cards();
+    EXPECT_EQ(after.size(), records.size());
+    std::size_t kept = 0;
+    for (const auto& [name, bytes] : after) kept += before.count(name);
+    EXPECT_EQ(kept, c.sameCard ? records.size() : 0u);
+    EXPECT_EQ(CardsWith("FN:A Anz\r\n"), 1);
+    EXPECT_EQ(CardsWith("FN:A Ann\r\n"), 0);
+  }
+}
+
+// Another user's link in the vdir could lead the sync to read or replace that user's file.
+TEST_F(SyncTest, AnotherUsersLinkIsSkipped) {
+  // Another user's link can be planted only by root (lchown to a user not ours).
+  if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
+  WriteRecords({With(Person('1', "Ann", "A"), "a@x.org")});
+  Synced();
+  const std::string ann = CardWith("a@x.org");
+  const std::string card = Card(ann);
+  dir.Write("elsewhere.vcf", card);
+  std::filesystem::remove(dir.Path() / "VDIR" / ann);
+  std::filesystem::create_symlink(dir.Path() / "elsewhere.vcf", dir.Path() / "VDIR" / ann);
+  ASSERT_EQ(::lchown(dir.HostPath("VDIR/" + ann).c_str(), 65534, 65534), 0);
+  WriteRecords({With(Person('1', "Ann", "A", "5"), "a@x.org")});
+  const testing_support::CliResult r = Synced();
+  EXPECT_NE(r.err.find(ann + ": file: another user's link; skipped"), std::string::npos) << r.err;
+  EXPECT_EQ(dir.Read("elsewhere.vcf"), card);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() / "VDIR" / ann));
+  EXPECT_EQ(Records().size(), 1u);
 }
 
 TEST_F(SyncTest, ADryRunTellsBothSidesAndWritesNothing) {
