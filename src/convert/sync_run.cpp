@@ -46,6 +46,8 @@ std::optional<std::string> ReadRegular(platform::Host& host, const std::string& 
       }
       if (*n == 0) break;
       bytes->append(buffer, *n);
+      // The whole file as its size said: no further call to be told of its end.
+      if (bytes->size() == static_cast<std::size_t>(st->sizeBytes) && *n < sizeof buffer) break;
     }
   }
   host.Close(*fd);
@@ -71,7 +73,8 @@ VdirFiles ReadVdir(platform::Host& host, const std::string& vdir, std::vector<Wa
       skip("another user's link; skipped");
       continue;
     }
-    platform::HostResult<platform::HostStat> st = host.Stat(path);
+    // Only a link needs its target looked at; anything else the first look has told.
+    platform::HostResult<platform::HostStat> st = link->isSymlink ? host.Stat(path) : link;
     if (!st.Ok() || !st->isRegular) {
       skip("not a regular file; skipped");
       continue;
