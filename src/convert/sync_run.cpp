@@ -11,6 +11,7 @@
 #include "data/whole_file.h"
 #include "platform/dos_error.h"
 #include "platform/host.h"
+#include "platform/remove_on_signal.h"
 
 namespace convert {
 
@@ -110,6 +111,14 @@ void CloseQuietly(data::DataDir& dir, bool hadKeywordFile) {
   }
 }
 
+void RemoveQuietly(data::DataDir& dir, const char* name) {
+  try {
+    if (dir.fs.Exists(dir.DataFile(name))) dir.fs.Kill(dir.DataFile(name));
+  } catch (const platform::DosError&) {
+    // A leftover temporary file is replaced fresh by the next command that needs it.
+  }
+}
+
 }  // namespace
 
 SyncPlan SyncWithVdir(data::DataDir& dir, platform::Host& host, const std::string& vdir,
@@ -159,18 +168,37 @@ SyncPlan SyncWithVdir(data::DataDir& dir, platform::Host& host, const std::strin
     for (const std::string& name : plan.removals) vdirFiles.Remove(JoinPath(vdir, name));
     if (!plan.writes.empty() || !plan.removals.empty()) FlushDirectory(host, vdir);
 
-    if (plan.keywordsChanged) {
-      dir.fs.Close(data::PutInPlace(dir, kKeywordTemp, data::kKeywordsFile,
-                                    data::RecordBytes(plan.keywords)));
-      keywordsReplaced = true;
-    }
-    if (plan.contactsChanged)
-      dir.fs.Close(data::PutInPlace(dir, kContactTemp, data::kContactsFile,
-                                    data::RecordBytes(plan.contacts)));
-
+    // The new data files and the state are each written whole and flushed before any of
+    // them takes its place, so that a full disk or a file size limit, which strike only while
+    // writing, leave all three as they were. The keywords go in first: a contact never names
+    // a keyword the keyword file lacks. The state goes in last.
     state.pairs[*canonical] = plan.entries;
     const std::string newState = EncodeSyncState(state);
-    if (!stateBytes || newState != *stateBytes) WriteSyncState(dir, newState);
+    const bool stateChanged = !stateBytes || newState != *stateBytes;
+    // Armed only while the name is ours: another user's command may use the same names.
+    std::optional<platform::RemoveOnSignal> keywordTemp, contactTemp, stateTemp;
+    const auto stage = [&](std::optional<platform::RemoveOnSignal>& guard, const char* temp,
+                           std::string_view bytes) {
+      guard.emplace(dir.fs.HostPath(dir.DataFile(temp)));
+      data::WriteWholeFile(dir, data::FreeFileNumber(dir.fs), temp, bytes);
+    };
+    if (plan.keywordsChanged) stage(keywordTemp, kKeywordTemp, data::RecordBytes(plan.keywords));
+    if (plan.contactsChanged) stage(contactTemp, kContactTemp, data::RecordBytes(plan.contacts));
+    if (stateChanged) stage(stateTemp, kSyncStateTemp, newState);
+    // The locks stay with the files under their new names until CloseAll.
+    if (plan.keywordsChanged) {
+      dir.fs.Replace(dir.DataFile(kKeywordTemp), dir.DataFile(data::kKeywordsFile));
+      keywordTemp.reset();
+      keywordsReplaced = true;
+    }
+    if (plan.contactsChanged) {
+      dir.fs.Replace(dir.DataFile(kContactTemp), dir.DataFile(data::kContactsFile));
+      contactTemp.reset();
+    }
+    if (stateChanged) {
+      dir.fs.Replace(dir.DataFile(kSyncStateTemp), dir.DataFile(kSyncStateFile));
+      stateTemp.reset();
+    }
     dir.fs.CloseAll();
     // Opening the keyword file creates it; a sync that added none leaves none behind.
     if (!hadKeywordFile && !plan.keywordsChanged) dir.fs.Kill(dir.DataFile(data::kKeywordsFile));
@@ -186,6 +214,7 @@ SyncPlan SyncWithVdir(data::DataDir& dir, platform::Host& host, const std::strin
       }
     }
     CloseQuietly(dir, hadKeywordFile);
+    for (const char* temp : {kKeywordTemp, kContactTemp, kSyncStateTemp}) RemoveQuietly(dir, temp);
     throw;
   } catch (const ForeignFileError&) {
     CloseQuietly(dir, hadKeywordFile);

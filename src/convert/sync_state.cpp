@@ -12,7 +12,6 @@ namespace {
 constexpr std::string_view kHeader = "BRINDLOW VDIR SYNC 1\r\n";
 constexpr int kStateFile = 3;
 constexpr int kChunk = 32767;  // the longest record the file layer reads at once
-constexpr char kStateTemp[] = "SYNCTEMP.$$$";
 
 void Sizes(std::string& out, char tag, std::initializer_list<std::size_t> sizes) {
   out.push_back(tag);
@@ -109,10 +108,6 @@ std::optional<std::string> ReadSyncStateBytes(data::DataDir& dir) {
   std::string bytes = data::ReadWholeFile(dir, kStateFile, kChunk);
   dir.fs.Close(kStateFile);
   return bytes;
-}
-
-void WriteSyncState(data::DataDir& dir, std::string_view bytes) {
-  dir.fs.Close(data::PutInPlace(dir, kStateTemp, kSyncStateFile, bytes));
 }
 
 }  // namespace convert

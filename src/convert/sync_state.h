@@ -15,6 +15,7 @@
 namespace convert {
 
 inline constexpr char kSyncStateFile[] = "VDIRSYNC.DAT";
+inline constexpr char kSyncStateTemp[] = "synctemp.$$$";  // while a new state is written
 
 struct SyncEntry {
   std::string uid;
@@ -34,9 +35,8 @@ std::string EncodeSyncState(const SyncState& state);
 // nullopt when the bytes are not a state this program wrote.
 std::optional<SyncState> DecodeSyncState(std::string_view bytes);
 
-// The state file's bytes; nullopt when there is none. Opened and held as the data files are.
+// The state file's bytes; nullopt when there is none. A new state is written as the data
+// files are, whole to kSyncStateTemp and then put in place (see SyncWithVdir).
 std::optional<std::string> ReadSyncStateBytes(data::DataDir& dir);
-// Puts the state in place whole (a temporary file, flushed, the atomic replace).
-void WriteSyncState(data::DataDir& dir, std::string_view bytes);
 
 }  // namespace convert

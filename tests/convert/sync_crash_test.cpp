@@ -8,6 +8,7 @@
 
 #include "convert/command.h"
 #include "support/crash_host.h"
+#include "support/fault_host.h"
 #include "sync_fixture.h"
 
 namespace convert {
@@ -103,6 +104,35 @@ TEST_F(SyncCrashTest, StoppedAtAnyCallTheNextSyncEndsTheSame) {
         for (const auto& [name, bytes] : again)
           if (Of(after, name) != bytes) ADD_FAILURE() << "differs: " << name;
     }
+  }
+}
+
+// A full disk while a new data file or the state is written: every one of them is written
+// whole before any takes its place, so the failure changes none, leaves no temporary file,
+// and the next sync does the whole work.
+TEST_F(SyncCrashTest, AFullDiskChangesNoDataFileAndTheNextSyncFinishes) {
+  const char* temporaries[] = {"TEMPKEYS.$$$", "/TEMP.$$$", "SYNCTEMP.$$$"};
+  WriteRecords({With(Person('1', "Ann", "A", "1"), "a@x.org")});
+  Synced();
+  WriteCard("phone.vcf",
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:phone\r\nN:Gil;G;;;\r\nFN:G Gil\r\n"
+            "CATEGORIES:NEWWORD\r\nEND:VCARD\r\n");
+  const Files before = Read();
+  for (const char* temporary : temporaries) {
+    SCOPED_TRACE(temporary);
+    Restore(before);
+    testing_support::FaultHost host;
+    host.Fail(testing_support::HostCall::kOpenForWriting, ENOSPC, temporary);
+    CommandIo io;
+    std::string err;
+    io.writeOutput = [](std::string_view) {};
+    io.writeError = [&](std::string_view text) { err += text; };
+    EXPECT_EQ(RunConvert({"sync", data, vdir}, host, platform::FsSettings{}, io), 1);
+    EXPECT_NE(err.find("Disk full"), std::string::npos) << err;
+    EXPECT_TRUE(Read() == before);
+    Synced();
+    EXPECT_EQ(CountOf("Gil"), 1);
+    EXPECT_EQ(Cards().size(), 2u);
   }
 }
 
