@@ -24,7 +24,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RUN_PACKAGES := g++ cmake make libncurses-dev
 CONVERT_PACKAGES := libicu-dev nlohmann-json3-dev iso-codes
 TEST_PACKAGES := $(RUN_PACKAGES) $(CONVERT_PACKAGES) libgtest-dev libbenchmark-dev tmux locales \
-                 mandoc dpkg-dev lintian khard abook vdirsyncer radicale mutt
+                 mandoc dpkg-dev lintian khard abook vdirsyncer radicale curl mutt
 # dpkg-shlibdeps finds the package's Depends.
 PACKAGE_PACKAGES := $(RUN_PACKAGES) $(CONVERT_PACKAGES) dpkg-dev
 # The fuzz build: clang and its runtime, which holds libFuzzer and the sanitizers.

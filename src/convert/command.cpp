@@ -12,9 +12,11 @@
 #include "convert/import.h"
 #include "convert/iso_codes.h"
 #include "convert/mutt.h"
+#include "convert/sync_run.h"
 #include "convert/terminal_text.h"
 #include "convert/text.h"
 #include "convert/to_record.h"
+#include "convert/uid.h"
 #include "convert/vcard_reader.h"
 #include "data/contact_record.h"
 #include "data/data_dir.h"
@@ -37,7 +39,6 @@ constexpr std::string_view kProgram = "brindlow-convert";
 constexpr int kOk = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
-constexpr std::string_view kProductMark = "PRODID:-//Brindlow//brindlow-convert//EN";
 
 struct UsageError {
   std::string message;
@@ -211,22 +212,63 @@ int Export(const std::vector<std::string>& args, platform::Host& host,
     return kOk;
   }
   if (!files.IsDirectory(*vdir)) throw Failure{*vdir + " is not a directory"};
-  std::set<std::string> written;
-  for (const ExportedCard& card : ExportCards(records, options.format)) {
-    const std::string name = card.uid + ".vcf";
-    const std::string path = JoinPath(*vdir, name);
-    written.insert(name);
-    // An unchanged card keeps its file, so that a synchronising client sees no change.
-    if (files.IsRegular(path) && files.Read(path) == card.text) continue;
-    files.WriteWhole(path, card.text);
+  // The same cards as a sync makes, and only those it made are changed or deleted; what the
+  // vdir changed waits for the next sync.
+  SyncOptions sync;
+  sync.scope = options;
+  sync.exportOnly = true;
+  sync.version = options.format == Format::kVcard3 ? VcardVersion::k3 : VcardVersion::k4;
+  sync.newUid = io.newUid ? io.newUid : RandomUuid;
+  IsoCodes isoCodes(ISO_CODES_JSON_DIR);
+  const SyncPlan plan = SyncWithVdir(session.dir, host, *vdir, sync, false, isoCodes);
+  PrintWarnings(io, plan.warnings);
+  return kOk;
+}
+
+std::string Count(int n, const char* what) {
+  return std::to_string(n) + " " + what;
+}
+
+std::string SideLine(const SideCounts& c) {
+  return Count(c.added, "added") + ", " + Count(c.changed, "changed") + ", " +
+         Count(c.deleted, "deleted");
+}
+
+int Sync(const std::vector<std::string>& args, platform::Host& host,
+         const platform::FsSettings& settings, CommandIo& io) {
+  const Arguments a =
+      ParseArguments(args, 1, {"--public-only", "--dry-run"}, {"--keyword", "--prefer"});
+  if (a.positional.size() != 2) throw UsageError{"sync takes DATADIR and VDIR"};
+  SyncOptions options;
+  options.scope.publicOnly = Option(a, "--public-only").has_value();
+  if (auto keyword = Option(a, "--keyword")) options.scope.keyword = ToPcText(*keyword).bytes;
+  const std::string prefer = Option(a, "--prefer").value_or("brindlow");
+  if (prefer != "brindlow" && prefer != "vdir") throw UsageError{"--prefer takes brindlow or vdir"};
+  options.preferVdir = prefer == "vdir";
+  options.newUid = io.newUid ? io.newUid : RandomUuid;
+  const bool dryRun = Option(a, "--dry-run").has_value();
+
+  Session session(host, settings, io);
+  session.UseDataDirectory(a.positional[0]);
+  if (!session.fs.Exists(session.dir.DataFile(data::kContactsFile)))
+    throw Failure{"no contact file (CONTACTS.DAT) in " + a.positional[0] + "; nothing done"};
+  ForeignFiles files(host);
+  const std::string& vdir = a.positional[1];
+  if (!files.IsDirectory(vdir)) throw Failure{vdir + " is not a directory"};
+  IsoCodes isoCodes(ISO_CODES_JSON_DIR);
+  const SyncPlan plan = SyncWithVdir(session.dir, host, vdir, options, dryRun, isoCodes);
+  PrintWarnings(io, plan.warnings);
+  for (const std::string& line : plan.reports)
+    io.writeError(std::string(kProgram) + ": " + line + "\n");
+  if (dryRun) {
+    std::string text;
+    for (const std::string& line : plan.actions) text += "would " + line + "\n";
+    io.writeOutput(TerminalSafe(text, true));
   }
-  // The cards of contacts no longer exported go, so that a sync passes the deletion on;
-  // cards that Brindlow did not write are left alone.
-  for (const std::string& name : files.List(*vdir, ".vcf")) {
-    if (written.contains(name)) continue;
-    const std::string path = JoinPath(*vdir, name);
-    if (files.Read(path).find(kProductMark) != std::string::npos) files.Remove(path);
-  }
+  io.writeError(std::string(kProgram) + ": " + (dryRun ? "would sync: " : "synced: ") +
+                "Brindlow " + SideLine(plan.brindlow) + "; vdir " + SideLine(plan.vdir) + "; " +
+                Count(plan.conflicts, plan.conflicts == 1 ? "conflict" : "conflicts") +
+                (dryRun ? "; nothing written" : "") + "\n");
   return kOk;
 }
 
@@ -352,6 +394,8 @@ std::string UsageText() {
          "                          [--keyword WORD] [-o FILE | --vdir DIR] DATADIR\n"
          "  brindlow-convert import [--format auto|vcard|csv] [--public | --personal]\n"
          "                          [--dry-run] DATADIR FILE...\n"
+         "  brindlow-convert sync   [--public-only] [--keyword WORD] [--prefer brindlow|vdir]\n"
+         "                          [--dry-run] DATADIR VDIR\n"
          "  brindlow-convert query  DATADIR TEXT\n"
          "  brindlow-convert --help | --version\n"
          "\n"
@@ -359,14 +403,18 @@ std::string UsageText() {
          "vCard 4.0/3.0 (reads 2.1 too), CSV and the mail client.\n"
          "\n"
          "export   writes every contact to standard output, to FILE (-o), or one .vcf file\n"
-         "         per contact to DIR (--vdir; cards of contacts no longer exported are\n"
-         "         removed). --public-only leaves out personal contacts and keywords;\n"
+         "         per contact to DIR (--vdir: as sync does, but only Brindlow's side goes\n"
+         "         out). --public-only leaves out personal contacts and keywords;\n"
          "         --keyword exports only the contacts that hold WORD.\n"
          "import   adds the contacts of each FILE (- is standard input, a directory is\n"
          "         every *.vcf in it); a contact whose names the file already holds is\n"
          "         skipped (one without names: when the file holds the same record).\n"
          "         Cards without a CLASS are personal unless --public is given.\n"
          "         --dry-run reports what would be added and writes nothing.\n"
+         "sync     keeps DATADIR and the vdir VDIR in step both ways: what changed on one\n"
+         "         side since the last sync goes to the other; a field changed on both is\n"
+         "         a conflict, Brindlow's kept unless --prefer vdir; only cards that sync\n"
+         "         made are changed or deleted. --dry-run shows what would be done.\n"
          "query    mutt's query_command: address, name and organization of each contact\n"
          "         with an e-mail address that matches TEXT.\n"
          "\n"
@@ -393,6 +441,7 @@ int RunConvert(const std::vector<std::string>& args, platform::Host& host,
     if (command == "export") return Export(args, host, settings, io);
     if (command == "import") return Import(args, host, settings, io);
     if (command == "query") return Query(args, host, settings, io);
+    if (command == "sync") return Sync(args, host, settings, io);
     throw UsageError{"unknown command " + command};
   } catch (const UsageError& error) {
     io.writeError(std::string(kProgram) + ": " + error.message + "\nTry '" + std::string(kProgram) +

@@ -20,6 +20,8 @@ struct CommandIo {
   std::function<void(std::string_view)> writeError;
   // How long a data file that another user holds is waited for before the command gives up.
   int heldFileWaitMs = 60000;
+  // A fresh UID for each card a sync or an export to a vdir makes; random when not set.
+  std::function<std::string()> newUid;
 };
 
 // args without the program name. settings map the drives, as for the main program.

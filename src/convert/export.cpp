@@ -29,29 +29,36 @@ bool Holds(const data::ContactRecord& r, const std::string& keyword) {
 
 }  // namespace
 
+std::optional<data::ContactRecord> SelectOne(const data::ContactRecord& record,
+                                             const ExportOptions& options) {
+  const data::Category category = data::CategoryOf(record);
+  if (category == data::Category::kNone) return std::nullopt;
+  data::ContactRecord r = record;
+  if (options.publicOnly) {
+    if (category != data::Category::kPublicIndividual &&
+        category != data::Category::kPublicOrganization)
+      return std::nullopt;
+    for (auto* slot : {&r.keyword1, &r.keyword2, &r.keyword3})
+      if (IsPersonalKeyword(data::FieldText(*slot))) data::SetField(*slot, "");
+  }
+  if (!options.keyword.empty() && !Holds(r, options.keyword)) return std::nullopt;
+  return r;
+}
+
 std::vector<data::ContactRecord> SelectForExport(std::vector<data::ContactRecord> records,
                                                  const ExportOptions& options,
                                                  std::vector<Warning>& warnings) {
   // Chosen in place: the file's records are the one copy of the data an export holds.
   std::size_t kept = 0;
   for (std::size_t i = 0; i < records.size(); ++i) {
-    data::ContactRecord& r = records[i];
-    const data::Category category = data::CategoryOf(r);
-    if (category == data::Category::kNone) {
+    if (data::CategoryOf(records[i]) == data::Category::kNone) {
       warnings.push_back(
           Warning{"record " + std::to_string(i + 1), "category", "no kind of contact; left out"});
       continue;
     }
-    if (options.publicOnly) {
-      if (category != data::Category::kPublicIndividual &&
-          category != data::Category::kPublicOrganization)
-        continue;
-      for (auto* slot : {&r.keyword1, &r.keyword2, &r.keyword3})
-        if (IsPersonalKeyword(data::FieldText(*slot))) data::SetField(*slot, "");
-    }
-    if (!options.keyword.empty() && !Holds(r, options.keyword)) continue;
-    if (kept != i) records[kept] = r;
-    ++kept;
+    std::optional<data::ContactRecord> r = SelectOne(records[i], options);
+    if (!r) continue;
+    records[kept++] = *r;
   }
   records.resize(kept);
   return records;

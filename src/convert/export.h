@@ -1,6 +1,7 @@
 #pragma once
 // Export: which records leave, and the text of each format.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,10 @@ struct ExportOptions {
 std::vector<data::ContactRecord> SelectForExport(std::vector<data::ContactRecord> records,
                                                  const ExportOptions& options,
                                                  std::vector<Warning>& warnings);
+
+// One record as an export sends it (nullopt: left out), without the warning.
+std::optional<data::ContactRecord> SelectOne(const data::ContactRecord& record,
+                                             const ExportOptions& options);
 
 struct ExportedCard {
   std::string uid;   // the UUID, also the name of its file in a vdir (uid + ".vcf")

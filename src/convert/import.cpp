@@ -125,19 +125,49 @@ std::string ImportKey(const data::ContactRecord& r) {
 
 }  // namespace
 
-ImportOutcome PlanImport(const std::vector<data::ContactRecord>& contacts,
-                         const std::vector<data::KeywordRecord>& keywords,
-                         std::vector<IncomingRecord> incoming) {
-  ImportOutcome outcome;
-  outcome.keywords = keywords;
-  std::unordered_map<std::string, Slot> spelling;
+KeywordSpelling::KeywordSpelling(const std::vector<data::KeywordRecord>& keywords) {
   for (const auto& k : keywords) {
     if (data::Trim(data::FieldText(k.keyword)).empty()) continue;
-    spelling.emplace(data::DuplicateKey(k), k.keyword);
+    spelling_.emplace(data::DuplicateKey(k), k.keyword);
   }
+}
+
+void KeywordSpelling::Adopt(data::ContactRecord& record, std::vector<data::KeywordRecord>& keywords,
+                            std::vector<std::string>& added) {
+  for (Slot* slot : {&record.keyword1, &record.keyword2, &record.keyword3}) {
+    data::KeywordRecord k{*slot};
+    if (data::Trim(data::FieldText(k.keyword)).empty()) continue;
+    data::SetField(k.keyword, data::Trim(data::FieldText(k.keyword)));
+    auto [at, isNew] = spelling_.emplace(data::DuplicateKey(k), k.keyword);
+    if (isNew) {
+      keywords.push_back(k);
+      added.push_back(data::Trim(data::FieldText(k.keyword)));
+    }
+    *slot = at->second;
+  }
+}
+
+void KeywordSpelling::Respell(data::ContactRecord& record) const {
+  for (Slot* slot : {&record.keyword1, &record.keyword2, &record.keyword3}) {
+    data::KeywordRecord k{*slot};
+    data::SetField(k.keyword, data::Trim(data::FieldText(k.keyword)));
+    if (const auto at = spelling_.find(data::DuplicateKey(k)); at != spelling_.end())
+      k.keyword = at->second;
+    *slot = k.keyword;
+  }
+}
+
+ImportOutcome PlanImport(const std::vector<data::ContactRecord>& contacts,
+                         const std::vector<data::KeywordRecord>& keywords,
+                         std::vector<IncomingRecord> incoming, bool addNamesakes) {
+  ImportOutcome outcome;
+  outcome.keywords = keywords;
+  KeywordSpelling spelling(keywords);
   std::unordered_set<std::string> names;
-  names.reserve(contacts.size());
-  for (const auto& r : contacts) names.insert(ImportKey(r));
+  if (!addNamesakes) {
+    names.reserve(contacts.size());
+    for (const auto& r : contacts) names.insert(ImportKey(r));
+  }
 
   // The records to add stay where they came in; only their places are kept.
   std::vector<std::size_t> added;
@@ -157,17 +187,7 @@ ImportOutcome PlanImport(const std::vector<data::ContactRecord>& contacts,
                                                    "names"));
       continue;
     }
-    for (Slot* slot : {&in.record.keyword1, &in.record.keyword2, &in.record.keyword3}) {
-      data::KeywordRecord k{*slot};
-      if (data::Trim(data::FieldText(k.keyword)).empty()) continue;
-      data::SetField(k.keyword, data::Trim(data::FieldText(k.keyword)));
-      auto [at, isNew] = spelling.emplace(data::DuplicateKey(k), k.keyword);
-      if (isNew) {
-        outcome.keywords.push_back(k);
-        outcome.newKeywords.push_back(data::Trim(data::FieldText(k.keyword)));
-      }
-      *slot = at->second;
-    }
+    spelling.Adopt(in.record, outcome.keywords, outcome.newKeywords);
     outcome.added.push_back(in.source);
     added.push_back(i);
   }

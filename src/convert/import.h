@@ -5,6 +5,7 @@
 // to a temporary file in the data directory and put in place in one step, while the data
 // file itself stays held (so that a running Brindlow waits rather than changes it unseen).
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "data/contact_record.h"
@@ -34,9 +35,26 @@ struct ImportOutcome {
 // added, and the keyword file sorted as the keyword commands sort it. A new record goes in front of
 // the first record whose key is greater, behind those with an equal key, so that records with equal
 // names keep the order in which they came.
+// With addNamesakes, a record whose names the file holds is added too (a sync, which has
+// already told its new contacts from those the file holds).
 ImportOutcome PlanImport(const std::vector<data::ContactRecord>& contacts,
                          const std::vector<data::KeywordRecord>& keywords,
-                         std::vector<IncomingRecord> incoming);
+                         std::vector<IncomingRecord> incoming, bool addNamesakes = false);
+
+// The keyword file's spelling of each keyword, for the keywords of incoming records.
+class KeywordSpelling {
+ public:
+  explicit KeywordSpelling(const std::vector<data::KeywordRecord>& keywords);
+  // The record's keywords, trimmed, in the file's spelling; one the file lacks is added to
+  // keywords and to added (keywords then to be sorted).
+  void Adopt(data::ContactRecord& record, std::vector<data::KeywordRecord>& keywords,
+             std::vector<std::string>& added);
+  // The same without adding: a keyword the file lacks is only trimmed.
+  void Respell(data::ContactRecord& record) const;
+
+ private:
+  std::unordered_map<std::string, data::Field<data::kKeywordRecordLength>> spelling_;
+};
 
 // Reads the data files of dir.dataPath, plans, and (unless dryRun) writes. A DosError leaves
 // every data file as it was.

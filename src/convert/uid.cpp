@@ -1,6 +1,7 @@
 #include "convert/uid.h"
 
 #include <cstring>
+#include <random>
 
 namespace convert {
 
@@ -73,20 +74,40 @@ std::array<std::uint8_t, 20> Sha1(std::string_view bytes) {
   return digest;
 }
 
+namespace {
+
+std::string UuidText(const std::uint8_t* digest) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text;
+  for (int i = 0; i < 16; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) text.push_back('-');
+    text.push_back(kHex[digest[i] >> 4]);
+    text.push_back(kHex[digest[i] & 0x0F]);
+  }
+  return text;
+}
+
+}  // namespace
+
 std::string NameBasedUuid(std::string_view name) {
   std::string input(reinterpret_cast<const char*>(kNamespace.data()), kNamespace.size());
   input += name;
   std::array<std::uint8_t, 20> digest = Sha1(input);
   digest[6] = static_cast<std::uint8_t>((digest[6] & 0x0F) | 0x50);  // version 5
   digest[8] = static_cast<std::uint8_t>((digest[8] & 0x3F) | 0x80);  // RFC 4122 variant
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string text;
-  for (int i = 0; i < 16; ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) text.push_back('-');
-    text.push_back(kHex[digest[static_cast<std::size_t>(i)] >> 4]);
-    text.push_back(kHex[digest[static_cast<std::size_t>(i)] & 0x0F]);
+  return UuidText(digest.data());
+}
+
+std::string RandomUuid() {
+  std::random_device source;
+  std::array<std::uint8_t, 16> bytes{};
+  for (std::size_t i = 0; i < bytes.size(); i += 4) {
+    const unsigned word = source();
+    for (std::size_t k = 0; k < 4; ++k) bytes[i + k] = static_cast<std::uint8_t>(word >> (8 * k));
   }
-  return text;
+  bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4
+  bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
+  return UuidText(bytes.data());
 }
 
 std::string RecordUuid(const data::ContactRecord& record, int repeat) {

@@ -1,7 +1,8 @@
 #pragma once
-// The UID of an exported card: a name-based UUID (version 5, SHA-1) of the record's category
-// and its three names, so that the same contact keeps its UID from one export to the next and
-// a synchronising client sees a change, not a new card.
+// The UIDs of cards. A card in a file of several takes a name-based UUID (version 5, SHA-1)
+// of the record's category and its three names, the same from one export to the next. A card
+// in a vdir takes a random one once, which the sync state keeps for the contact's life: a UID
+// made of fields would change with them, and a server would see a new card.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -17,5 +18,7 @@ std::string NameBasedUuid(std::string_view name);
 // The UUID of a record; a repeat (the n-th record with the same category and names in one
 // export, from 2 on) gets one of its own.
 std::string RecordUuid(const data::ContactRecord& record, int repeat = 1);
+// A random UUID (version 4): a new card's UID, for its whole life.
+std::string RandomUuid();
 
 }  // namespace convert

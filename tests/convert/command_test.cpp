@@ -136,10 +136,15 @@ TEST_F(CommandTest, VdirHoldsOneCardPerContactAndPassesDeletionsOn) {
   ASSERT_EQ(RunCli({"export", "--vdir", dir.HostPath("VDIR"), data}).status, 0);
   auto files = VcfFiles("VDIR");
   ASSERT_EQ(files.size(), 5u);
-  const std::string annFile = dir.HostPath("VDIR/" + files[0]);
+  // Ann's card, whichever place its UID gives it among the names.
+  std::string ann;
+  for (const std::string& name : files)
+    if (dir.Read("VDIR/" + name).find("EMAIL:ann@example.com") != std::string::npos) ann = name;
+  ASSERT_FALSE(ann.empty());
+  const std::string annFile = dir.HostPath("VDIR/" + ann);
   const auto annTime = std::filesystem::last_write_time(annFile);
-  const std::string card = dir.Read("VDIR/" + files[0]);
-  EXPECT_NE(card.find("UID:urn:uuid:" + files[0].substr(0, 36) + "\r\n"), std::string::npos);
+  const std::string card = dir.Read("VDIR/" + ann);
+  EXPECT_NE(card.find("UID:urn:uuid:" + ann.substr(0, 36) + "\r\n"), std::string::npos);
 
   // Bob goes; the next export removes his card and leaves the others as they were.
   records.pop_back();

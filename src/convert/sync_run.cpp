@@ -1,0 +1,225 @@
+#include "convert/sync_run.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+
+#include "convert/foreign_files.h"
+#include "convert/import.h"
+#include "convert/text.h"
+#include "data/record_file.h"
+#include "data/whole_file.h"
+#include "platform/dos_error.h"
+#include "platform/host.h"
+#include "platform/remove_on_signal.h"
+
+namespace convert {
+
+namespace {
+
+constexpr int kContactFile = 1;
+constexpr int kKeywordFile = 2;
+constexpr char kContactTemp[] = "temp.$$$";
+constexpr char kKeywordTemp[] = "tempkeys.$$$";
+
+// The vdir's .vcf files that are regular files, and the names of those that are not.
+struct VdirFiles {
+  std::vector<VdirCard> cards;
+  std::vector<std::string> unreadable;
+};
+
+// The bytes of a regular file; nullopt for anything else. Opened without waiting, so that a
+// FIFO put in a card's place after the listing is never waited on.
+std::optional<std::string> ReadRegular(platform::Host& host, const std::string& path) {
+  platform::HostResult<int> fd = host.Open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+  if (!fd.Ok()) throw ForeignFileError("cannot read " + path + ": " + host.ErrorText(fd.Error()));
+  std::optional<std::string> bytes;
+  if (auto st = host.Fstat(*fd); st.Ok() && st->isRegular) {
+    bytes.emplace();
+    bytes->reserve(static_cast<std::size_t>(st->sizeBytes));
+    char buffer[65536];
+    for (;;) {
+      platform::HostResult<std::size_t> n =
+          host.Pread(*fd, buffer, static_cast<long long>(bytes->size()));
+      if (!n.Ok()) {
+        host.Close(*fd);
+        throw ForeignFileError("cannot read " + path + ": " + host.ErrorText(n.Error()));
+      }
+      if (*n == 0) break;
+      bytes->append(buffer, *n);
+      // The whole file as its size said: no further call to be told of its end.
+      if (bytes->size() == static_cast<std::size_t>(st->sizeBytes) && *n < sizeof buffer) break;
+    }
+  }
+  host.Close(*fd);
+  return bytes;
+}
+
+VdirFiles ReadVdir(platform::Host& host, const std::string& vdir, std::vector<Warning>& warnings) {
+  platform::HostResult<std::vector<std::string>> entries = host.ListDirectory(vdir);
+  if (!entries.Ok())
+    throw ForeignFileError("cannot list " + vdir + ": " + host.ErrorText(entries.Error()));
+  std::sort(entries->begin(), entries->end());
+  VdirFiles files;
+  for (const std::string& name : *entries) {
+    if (!AsciiLower(name).ends_with(".vcf") || name.size() <= 4) continue;
+    const std::string path = JoinPath(vdir, name);
+    const auto skip = [&](const char* why) {
+      warnings.push_back(Warning{path, "file", why});
+      files.unreadable.push_back(name);
+    };
+    platform::HostResult<platform::HostStat> link = host.Lstat(path);
+    if (!link.Ok()) continue;  // gone since the listing
+    if (link->isSymlink && link->ownerUid != host.UserId()) {
+      skip("another user's link; skipped");
+      continue;
+    }
+    // Only a link needs its target looked at; anything else the first look has told.
+    platform::HostResult<platform::HostStat> st = link->isSymlink ? host.Stat(path) : link;
+    if (!st.Ok() || !st->isRegular) {
+      skip("not a regular file; skipped");
+      continue;
+    }
+    std::optional<std::string> bytes = ReadRegular(host, path);
+    if (!bytes) {
+      skip("not a regular file; skipped");
+      continue;
+    }
+    files.cards.push_back(VdirCard{name, FromUtf16IfMarked(std::move(*bytes))});
+  }
+  return files;
+}
+
+// The directory's new entries made durable: a card written or deleted is so once done.
+void FlushDirectory(platform::Host& host, const std::string& vdir) {
+  platform::HostResult<int> fd = host.Open(vdir, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (!fd.Ok()) return;
+  const int error = host.Fsync(*fd);
+  host.Close(*fd);
+  if (error != 0 && error != EINVAL)
+    throw ForeignFileError("cannot write " + vdir + ": " + host.ErrorText(error));
+}
+
+// After a failure: the files closed, and a keyword file that opening it made removed.
+void CloseQuietly(data::DataDir& dir, bool hadKeywordFile) {
+  try {
+    dir.fs.CloseAll();
+    if (!hadKeywordFile && dir.fs.Exists(dir.DataFile(data::kKeywordsFile)))
+      dir.fs.Kill(dir.DataFile(data::kKeywordsFile));
+  } catch (const platform::DosError&) {
+    // The error that brought us here is the one to report.
+  }
+}
+
+void RemoveQuietly(data::DataDir& dir, const char* name) {
+  try {
+    if (dir.fs.Exists(dir.DataFile(name))) dir.fs.Kill(dir.DataFile(name));
+  } catch (const platform::DosError&) {
+    // A leftover temporary file is replaced fresh by the next command that needs it.
+  }
+}
+
+}  // namespace
+
+SyncPlan SyncWithVdir(data::DataDir& dir, platform::Host& host, const std::string& vdir,
+                      const SyncOptions& options, bool dryRun, IsoCodes& isoCodes) {
+  platform::HostResult<std::string> canonical = host.CanonicalPath(vdir);
+  if (!canonical.Ok())
+    throw ForeignFileError("cannot read " + vdir + ": " + host.ErrorText(canonical.Error()));
+  const bool hadKeywordFile = dir.fs.Exists(dir.DataFile(data::kKeywordsFile));
+  std::vector<data::KeywordRecord> keywordsBefore;
+  bool keywordsReplaced = false;
+  try {
+    // Held from the read to the replace, keywords and contacts as every command holds them,
+    // and the state with them: no other user's change comes in between and is lost.
+    data::ContactFile::Open(dir, kContactFile);
+    data::KeywordFile::Open(dir, kKeywordFile);
+    const auto contacts = data::ContactFile::ReadAll(dir, kContactFile);
+    keywordsBefore = data::KeywordFile::ReadAll(dir, kKeywordFile);
+    const std::optional<std::string> stateBytes = ReadSyncStateBytes(dir);
+    SyncState state;
+    if (stateBytes) {
+      std::optional<SyncState> decoded = DecodeSyncState(*stateBytes);
+      if (!decoded)
+        throw ForeignFileError(std::string("the sync state ") + kSyncStateFile +
+                               " is not one this program wrote; nothing done");
+      state = std::move(*decoded);
+    }
+    std::optional<std::vector<SyncEntry>> entries;
+    if (const auto at = state.pairs.find(*canonical); at != state.pairs.end()) entries = at->second;
+
+    std::vector<Warning> warnings;
+    VdirFiles files = ReadVdir(host, vdir, warnings);
+    SyncPlan plan = PlanSync(contacts, keywordsBefore, entries, files.cards, files.unreadable,
+                             options, isoCodes);
+    plan.warnings.insert(plan.warnings.begin(), warnings.begin(), warnings.end());
+    std::vector<VdirCard>().swap(files.cards);
+    if (dryRun) {
+      dir.fs.CloseAll();
+      if (!hadKeywordFile) dir.fs.Kill(dir.DataFile(data::kKeywordsFile));
+      return plan;
+    }
+
+    // The vdir first: a card that went out before the data or the state were written is
+    // found again by the next sync as the same contact.
+    ForeignFiles vdirFiles(host);
+    for (const VdirCard& card : plan.writes)
+      vdirFiles.WriteWhole(JoinPath(vdir, card.name), card.bytes);
+    for (const std::string& name : plan.removals) vdirFiles.Remove(JoinPath(vdir, name));
+    if (!plan.writes.empty() || !plan.removals.empty()) FlushDirectory(host, vdir);
+
+    // The new data files and the state are each written whole and flushed before any of
+    // them takes its place, so that a full disk or a file size limit, which strike only while
+    // writing, leave all three as they were. The keywords go in first: a contact never names
+    // a keyword the keyword file lacks. The state goes in last.
+    state.pairs[*canonical] = plan.entries;
+    const std::string newState = EncodeSyncState(state);
+    const bool stateChanged = !stateBytes || newState != *stateBytes;
+    // Armed only while the name is ours: another user's command may use the same names.
+    std::optional<platform::RemoveOnSignal> keywordTemp, contactTemp, stateTemp;
+    const auto stage = [&](std::optional<platform::RemoveOnSignal>& guard, const char* temp,
+                           std::string_view bytes) {
+      guard.emplace(dir.fs.HostPath(dir.DataFile(temp)));
+      data::WriteWholeFile(dir, data::FreeFileNumber(dir.fs), temp, bytes);
+    };
+    if (plan.keywordsChanged) stage(keywordTemp, kKeywordTemp, data::RecordBytes(plan.keywords));
+    if (plan.contactsChanged) stage(contactTemp, kContactTemp, data::RecordBytes(plan.contacts));
+    if (stateChanged) stage(stateTemp, kSyncStateTemp, newState);
+    // The locks stay with the files under their new names until CloseAll.
+    if (plan.keywordsChanged) {
+      dir.fs.Replace(dir.DataFile(kKeywordTemp), dir.DataFile(data::kKeywordsFile));
+      keywordTemp.reset();
+      keywordsReplaced = true;
+    }
+    if (plan.contactsChanged) {
+      dir.fs.Replace(dir.DataFile(kContactTemp), dir.DataFile(data::kContactsFile));
+      contactTemp.reset();
+    }
+    if (stateChanged) {
+      dir.fs.Replace(dir.DataFile(kSyncStateTemp), dir.DataFile(kSyncStateFile));
+      stateTemp.reset();
+    }
+    dir.fs.CloseAll();
+    // Opening the keyword file creates it; a sync that added none leaves none behind.
+    if (!hadKeywordFile && !plan.keywordsChanged) dir.fs.Kill(dir.DataFile(data::kKeywordsFile));
+    return plan;
+  } catch (const platform::DosError&) {
+    // The keywords went in first; without their contacts they go back out.
+    if (keywordsReplaced) {
+      try {
+        dir.fs.Close(data::PutInPlace(dir, kKeywordTemp, data::kKeywordsFile,
+                                      data::RecordBytes(keywordsBefore)));
+      } catch (const platform::DosError&) {
+        // The keyword file then holds unused keywords only, which lose nothing.
+      }
+    }
+    CloseQuietly(dir, hadKeywordFile);
+    for (const char* temp : {kKeywordTemp, kContactTemp, kSyncStateTemp}) RemoveQuietly(dir, temp);
+    throw;
+  } catch (const ForeignFileError&) {
+    CloseQuietly(dir, hadKeywordFile);
+    throw;
+  }
+}
+
+}  // namespace convert

@@ -1,0 +1,42 @@
+#pragma once
+// What a sync remembers of each pair of a data directory and a vdir, in VDIRSYNC.DAT of the
+// data directory: for every card of the pair, its UID, its file in the vdir, the bytes of the
+// card as last seen there and the record as last synced. The record has no room for an
+// identity of its own; this is where a contact keeps its UID for life.
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/contact_record.h"
+#include "data/data_dir.h"
+
+namespace convert {
+
+inline constexpr char kSyncStateFile[] = "VDIRSYNC.DAT";
+inline constexpr char kSyncStateTemp[] = "synctemp.$$$";  // while a new state is written
+
+struct SyncEntry {
+  std::string uid;
+  std::string fileName;          // in the vdir
+  std::string card;              // the card's bytes as last seen there
+  data::ContactRecord record{};  // as last synced (the form that left Brindlow)
+};
+
+// Every pair of one data directory, by the vdir's canonical path.
+struct SyncState {
+  std::map<std::string, std::vector<SyncEntry>> pairs;
+};
+
+// The file's text: a header line, then each pair and each entry with the lengths of its
+// parts in front, so that a card's bytes, whatever they hold, come back as they were.
+std::string EncodeSyncState(const SyncState& state);
+// nullopt when the bytes are not a state this program wrote.
+std::optional<SyncState> DecodeSyncState(std::string_view bytes);
+
+// The state file's bytes; nullopt when there is none. A new state is written as the data
+// files are, whole to kSyncStateTemp and then put in place (see SyncWithVdir).
+std::optional<std::string> ReadSyncStateBytes(data::DataDir& dir);
+
+}  // namespace convert
