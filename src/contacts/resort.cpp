@@ -9,6 +9,7 @@
 #include "data/resort_passes.h"
 #include "data/whole_file.h"
 #include "platform/code_page.h"
+#include "platform/key_watch.h"
 #include "screen/draw_box.h"
 
 namespace contacts {
@@ -46,11 +47,14 @@ bool ResortRecords(app::App& app, std::vector<data::ContactRecord>& records, boo
     moved = data::Arrange(records, order);
   };
 
-  // Esc is looked at once a pass, before its first comparison; the file then keeps exactly
-  // the passes completed so far.
+  // Esc is looked for before a pass's first comparison; the file then keeps exactly the
+  // passes completed so far. A pass here takes a moment, so the keyboard is asked by the
+  // clock: before the first pass, before the last, and between them at most once in a
+  // while. A key other than Esc is dropped where it is seen.
+  platform::KeyWatch watch(app.terminal, app.clock);
   std::string progress;
   for (long long pass = 1; pass <= count; ++pass) {
-    const std::optional<platform::Key> key = app.terminal.PollKey();
+    const std::optional<platform::Key> key = watch.Poll(pass == count);
     if (key && *key == platform::keys::kEsc) {
       arrange();
       return false;

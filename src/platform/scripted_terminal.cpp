@@ -6,7 +6,20 @@ void ScriptedTerminal::Type(std::string_view text) {
   for (char c : text) script_.push_back(Char(static_cast<std::uint8_t>(c)));
 }
 
+void ScriptedTerminal::AddAt(const ScriptedClock& clock, std::int64_t atMicros, Key key) {
+  timed_.push_back({&clock, atMicros, key});
+}
+
+void ScriptedTerminal::TypeDueKeys() {
+  while (!timed_.empty() && timed_.front().clock->Now() >= timed_.front().atMicros) {
+    script_.push_back(timed_.front().key);
+    timed_.pop_front();
+  }
+}
+
 std::optional<Key> ScriptedTerminal::PollKey() {
+  ++polls_;
+  TypeDueKeys();
   if (script_.empty()) {
     // A routine that polls forever on an empty script would hang the test run.
     if (++emptyPolls_ > emptyPollLimit_) throw ScriptExhausted();
@@ -26,6 +39,7 @@ void ScriptedTerminal::Snapshot() {
 
 Key ScriptedTerminal::ReadKey() {
   Snapshot();
+  TypeDueKeys();
   if (script_.empty()) throw ScriptExhausted();
   emptyPolls_ = 0;
   Key key = script_.front();
