@@ -38,7 +38,6 @@ class ReportOutput {
   // or pauses. Bytes that a close of all files left behind go out too, behind what the
   // destination already holds.
   void Flush(platform::DosFs& fs);
-  std::size_t Pending() const { return pending_.size(); }
 
  private:
   void Open(platform::DosFs& fs);

@@ -4,10 +4,12 @@ namespace platform {
 
 std::optional<Key> KeyWatch::Poll(bool last) {
   const std::int64_t now = clock_.Micros();
-  if (looked_ && !last && now - lastLook_ < kIntervalMicros) return std::nullopt;
+  if (looked_ && !last && !lookNext_ && now - lastLook_ < kIntervalMicros) return std::nullopt;
   looked_ = true;
   lastLook_ = now;
-  return terminal_.PollKey();
+  std::optional<Key> key = terminal_.PollKey();
+  lookNext_ = key.has_value();
+  return key;
 }
 
 }  // namespace platform

@@ -2,7 +2,9 @@
 // How long work looks at the keyboard: by the clock, not by the step. Asking the terminal
 // costs system calls, and a step of the work may take a microsecond, so a look every step
 // would cost more than the work. The first look is made at once (a key typed ahead), then at
-// most one per interval of work, and the caller makes the last one at the end.
+// most one per interval of work, and the caller makes the last one at the end. A look that
+// finds a key is followed by a look at the next step, so that keys typed ahead are taken one
+// a step, as a look every step would take them.
 #include <cstdint>
 #include <optional>
 
@@ -27,6 +29,7 @@ class KeyWatch {
   Terminal& terminal_;
   const Clock& clock_;
   bool looked_ = false;
+  bool lookNext_ = false;
   std::int64_t lastLook_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -372,7 +373,8 @@ TEST_F(ResortTest, LooksAtTheKeyboardByTheClockAndStopsAfterThePassOfTheEsc) {
   // The clock moves a step before every reading, and the re-sort reads it once a pass, so
   // pass p starts at p steps. An Esc typed at a moment comes during the pass then running and
   // is seen at the next look: at the next pass when a pass takes the whole interval, within
-  // an interval's passes when it takes less, and at the last pass always.
+  // an interval's passes when it takes less, and at the last pass always. Keys typed ahead
+  // are taken one a pass, however fast the passes go.
   constexpr long long kCount = 800;
   constexpr std::int64_t kInterval = platform::KeyWatch::kIntervalMicros;
   auto records = testing_support::GenerateContacts(static_cast<int>(kCount));
@@ -382,11 +384,13 @@ TEST_F(ResortTest, LooksAtTheKeyboardByTheClockAndStopsAfterThePassOfTheEsc) {
     std::int64_t step;
     std::optional<std::int64_t> escAt;
     long long passesKept;  // kCount when the sort runs to its end
+    std::string_view typedAhead = {};
   } cases[] = {
       {"no key, a pass of a millisecond", 1000, std::nullopt, kCount},
       {"Esc in pass 3, a pass of a whole interval", kInterval, 3 * kInterval + 1, 3},
       {"Esc in pass 401, looked at in pass 421", 1000, 401 * 1000 + 500, 420},
       {"Esc in pass 795, seen by the last look", 1000, 795 * 1000 + 500, kCount - 1},
+      {"x, y, z and Esc typed ahead, the clock standing", 0, std::nullopt, 3, "xyz\x1b"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -399,10 +403,14 @@ TEST_F(ResortTest, LooksAtTheKeyboardByTheClockAndStopsAfterThePassOfTheEsc) {
     app::App timed(screen, keyboard, *fs, passClock);
     timed.dataPath = app->dataPath;
     if (c.escAt) keyboard.AddAt(passClock, *c.escAt, keys::kEsc);
+    keyboard.Type(c.typedAhead);
     contacts::ResortContacts(timed);
 
+    // A look that finds a key may be followed by one more at once.
     const long long worked = passClock.Now();
-    EXPECT_LE(keyboard.Polls(), worked / kInterval + 2) << "once an interval, and the end";
+    EXPECT_LE(keyboard.Polls(),
+              worked / kInterval + 2 + static_cast<long long>(c.typedAhead.size()))
+        << "once an interval, and the end";
     EXPECT_EQ(keyboard.Pending(), 0u) << "the Esc was seen";
     const Bubbled want = PlainBubble(KeysOf(records), c.passesKept);
     EXPECT_TRUE(Stored() == RecordBytes(Arranged(records, want.order)))
