@@ -26,6 +26,21 @@ inline void Check(bool ok, const std::string& what) {
 
 }  // namespace floor_detail
 
+// The file read with one read.
+inline std::string ReadOnce(const std::filesystem::path& path) {
+  using floor_detail::Check;
+  platform::Host& host = platform::TheSystemHost();
+  platform::HostResult<int> in = host.Open(path.string(), O_RDONLY, 0);
+  Check(in.Ok(), "open " + path.string());
+  platform::HostResult<platform::HostStat> stat = host.Fstat(*in);
+  Check(stat.Ok(), "stat " + path.string());
+  std::string bytes(static_cast<std::size_t>(stat->sizeBytes), '\0');
+  platform::HostResult<std::size_t> read = host.Pread(*in, bytes, 0);
+  Check(read.Ok() && *read == bytes.size(), "one read of " + path.string());
+  host.Close(*in);
+  return bytes;
+}
+
 // The floor on the host file at path: it ends holding the same bytes.
 inline void RewriteOnce(const std::filesystem::path& path) {
   using floor_detail::Check;
@@ -33,14 +48,7 @@ inline void RewriteOnce(const std::filesystem::path& path) {
   const std::string from = path.string();
   const std::string temp = from + ".floor";
 
-  platform::HostResult<int> in = host.Open(from, O_RDONLY, 0);
-  Check(in.Ok(), "open " + from);
-  platform::HostResult<platform::HostStat> stat = host.Fstat(*in);
-  Check(stat.Ok(), "stat " + from);
-  std::string bytes(static_cast<std::size_t>(stat->sizeBytes), '\0');
-  platform::HostResult<std::size_t> read = host.Pread(*in, bytes, 0);
-  Check(read.Ok() && *read == bytes.size(), "one read of " + from);
-  host.Close(*in);
+  const std::string bytes = ReadOnce(path);
 
   platform::HostResult<int> out = host.Open(temp, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   Check(out.Ok(), "create " + temp);

@@ -59,7 +59,7 @@ struct Files {
     records = GenerateContacts(kRecords);
     std::shuffle(records.begin(), records.end(), std::mt19937(17));
     shuffled = RecordBytes(records);
-    // Half the incoming records are current ones, so that the merged file has 15,000.
+    // Half the incoming records are current ones; of the other half, 4,240 are new.
     const auto current = GenerateContacts(kMergeRecords);
     std::vector<data::ContactRecord> incoming(current.begin(), current.begin() + kMergeRecords / 2);
     for (const auto& r : GenerateContacts(kMergeRecords - kMergeRecords / 2, 2))
@@ -88,6 +88,8 @@ std::vector<platform::Key> Typed(std::string_view text) {
 struct Inside {
   double best = 1e9;
   double floorBest = 1e9;
+  // Reports: the contact file read with one read besides the bytes written once.
+  double readAndWriteBest = 1e9;
   long long polls = 0;
   long long writes = 0;
   long long flushes = 0;
@@ -101,8 +103,7 @@ struct Command {
   // The files and keys the command starts from (untimed).
   std::function<void(bench::BenchApp&, const Files&)> setUp;
   std::function<void(bench::BenchApp&)> run;
-  // The records of the file it writes (the floor's size), or the report's bytes.
-  int floorRecords = kRecords;
+  // The floor: a contact file of the size the command leaves, or the report's bytes.
   FloorKind floor = FloorKind::kRewrite;
   // From outside: the steps before the timed key, and the timed keys with what the screen
   // shows at their end.
@@ -141,7 +142,6 @@ Inside MeasureInside(const Command& c, const Files& files, int runs) {
   b.terminal.SetEmptyPollLimit(1LL << 60);
   testing_support::WriteFile(floppy / "CONTACTS.BAK", files.mergeIncoming);
   testing_support::WriteFile(floppy / "KEYWORDS.BAK", files.keywords);
-  const std::string floorBytes = RecordBytes(GenerateContacts(c.floorRecords));
   for (int run = 0; run < runs; ++run) {
     c.setUp(b, files);
     const long long polls = b.terminal.Polls();
@@ -159,8 +159,17 @@ Inside MeasureInside(const Command& c, const Files& files, int runs) {
       const std::string report = testing_support::ReadFile(b.root / "DATA" / "REPORT.TXT");
       start = SteadyClock::now();
       bench::WriteOnce(b.root / "DATA" / "REPORT.ONCE", report);
+      result.floorBest = std::min(result.floorBest, bench::Seconds(start));
+      start = SteadyClock::now();
+      bench::ReadOnce(b.root / "DATA" / "CONTACTS.DAT");
+      bench::WriteOnce(b.root / "DATA" / "REPORT.ONCE", report);
+      result.readAndWriteBest = std::min(result.readAndWriteBest, bench::Seconds(start));
+      continue;
     } else {
-      b.WriteData("FLOOR.DAT", floorBytes);
+      // The floor on a file of the size that the command left.
+      b.WriteData("FLOOR.DAT", std::string(static_cast<std::size_t>(std::filesystem::file_size(
+                                               b.root / "DATA" / "CONTACTS.DAT")),
+                                           'x'));
       start = SteadyClock::now();
       bench::RewriteOnce(b.root / "DATA" / "FLOOR.DAT");
     }
@@ -232,7 +241,10 @@ Outside MeasureOutside(const Command& c, const Files& files, int runs) {
         const std::optional<double> more = TimeUntil(session, c.timedKeys2, c.shown2);
         took = more ? std::optional<double>(*took + *more) : std::nullopt;
       }
-      if (!took) continue;
+      if (!took) {
+        std::fprintf(stderr, "%s: the result never showed\n%s\n", c.name, session.Text().c_str());
+        continue;
+      }
       result.best = std::min(result.best, *took - c.pausedSeconds);
       result.ok = true;
     } catch (const std::exception& error) {
@@ -240,6 +252,27 @@ Outside MeasureOutside(const Command& c, const Files& files, int runs) {
     }
   }
   return result;
+}
+
+// What measuring from outside costs by itself: PgDn on the list, until the page shows.
+double RoundTripSeconds(const Files& files, int runs) {
+  bench::BenchApp b;
+  b.WriteData("CONTACTS.DAT", files.sorted);
+  b.app.reset();
+  e2e::TmuxSession session(e2e::ShellQuote(BRINDLOW_BINARY) + " " +
+                               e2e::ShellQuote((b.root / "DATA").string()) + "; exec sleep 60",
+                           b.root);
+  Expect(session, "RECORDS");
+  double best = 1e9;
+  for (int run = 0; run < runs * 2; ++run) {
+    session.WaitSettled();
+    const std::string before = session.Text();
+    const std::optional<double> took =
+        TimeUntil(session, {run % 2 == 0 ? "NPage" : "PPage"},
+                  [&](const std::string& screen) { return screen != before; });
+    if (took) best = std::min(best, *took);
+  }
+  return best;
 }
 
 // ---- The commands -----------------------------------------------------------------------
@@ -293,34 +326,30 @@ std::vector<Command> Commands() {
   all.push_back({"F5 re-sort, reversed",
                  contacts(&Files::reversed),
                  resort,
-                 kRecords,
                  FloorKind::kRewrite,
                  nothing,
                  {"F5"},
-                 ShowsText(" DONE! ")});
+                 ShowsText(" DONE!")});
   all.push_back({"F5 re-sort, shuffled",
                  contacts(&Files::shuffled),
                  resort,
-                 kRecords,
                  FloorKind::kRewrite,
                  nothing,
                  {"F5"},
-                 ShowsText(" DONE! ")});
+                 ShowsText(" DONE!")});
   all.push_back({"F5 re-sort, reversed, a record of no category",
                  contacts(&Files::damaged),
                  resort,
-                 kRecords,
                  FloorKind::kRewrite,
                  nothing,
                  {"F5"},
-                 ShowsText(" DONE! ")});
+                 ShowsText(" DONE!")});
   all.push_back({"insert at the front",
                  [contacts](bench::BenchApp& b, const Files& f) {
                    contacts (&Files::sorted)(b, f);
                    b.app->currentRecord = testing_support::Person('1', "AAAA", "First");
                  },
                  [](bench::BenchApp& b) { contacts::InsertRecordInOrder(*b.app); },
-                 kRecords,
                  FloorKind::kRewrite,
                  [](e2e::TmuxSession& s) {
                    s.SendKeys({"F2"});
@@ -348,7 +377,6 @@ std::vector<Command> Commands() {
                    b.fs->CloseAll();
                    contacts::ResortContacts(*b.app);
                  },
-                 kRecords,
                  FloorKind::kRewrite,
                  [openFirst](e2e::TmuxSession& s) {
                    openFirst(s);
@@ -360,11 +388,10 @@ std::vector<Command> Commands() {
                  {"F2"},
                  ShowsText("Re-Sort the file? (N/y)"),
                  {"y"},
-                 ShowsText(" DONE! ")});
+                 ShowsText(" DONE!")});
   all.push_back({"delete the first record",
                  contacts(&Files::sorted),
                  [](bench::BenchApp& b) { contacts::DeleteRecord(*b.app, 1); },
-                 kRecords - 1,
                  FloorKind::kRewrite,
                  [openFirst](e2e::TmuxSession& s) {
                    openFirst(s);
@@ -382,7 +409,6 @@ std::vector<Command> Commands() {
                    b.terminal.Add({platform::keys::kEnter, platform::Char('P')});
                  },
                  [](bench::BenchApp& b) { keywords::ReplaceKeyword(*b.app); },
-                 kRecords,
                  FloorKind::kRewrite,
                  [pickFriends](e2e::TmuxSession& s) {
                    s.SendKeys({"F8"});
@@ -405,7 +431,6 @@ std::vector<Command> Commands() {
          b.terminal.Add({platform::keys::kEnter, platform::Char('y'), platform::Char('y')});
        },
        [](bench::BenchApp& b) { keywords::RemoveKeyword(*b.app); },
-       kRecords,
        FloorKind::kRewrite,
        [pickFriends](e2e::TmuxSession& s) {
          s.SendKeys({"F8"});
@@ -421,14 +446,13 @@ std::vector<Command> Commands() {
        [](const std::string& screen) {
          return !Shows(screen, "ARE YOU SURE") && Shows(screen, "<F10> DELETE A KEYWORD");
        }});
-  all.push_back({"merge of 10,000 into 10,000 (15,000 merged)",
+  all.push_back({"merge of 10,000 into 10,000 (14,240 merged)",
                  [](bench::BenchApp& b, const Files& f) {
                    b.WriteData("CONTACTS.DAT", f.mergeCurrent);
                    b.WriteData("KEYWORDS.DAT", f.keywords);
                    for (platform::Key k : Typed("yaB")) b.terminal.Add(k);
                  },
                  [](bench::BenchApp& b) { diskutil::MergeFloppyFiles(*b.app); },
-                 kMergeRecords + kMergeRecords / 2,
                  FloorKind::kRewrite,
                  [](e2e::TmuxSession& s) {
                    s.SendKeys({"F7"});
@@ -441,14 +465,13 @@ std::vector<Command> Commands() {
                    Expect(s, "complete (B)ackups (.BAK)?");
                  },
                  {"b"},
-                 ShowsText(" DONE! "),
+                 ShowsText(" DONE!"),
                  {},
                  {},
                  1.0});
   all.push_back({"labels to a file",
                  contacts(&Files::sorted),
                  [](bench::BenchApp& b) { RunReportTo(b, 'L'); },
-                 kRecords,
                  FloorKind::kReportBytes,
                  reportDialogue('l'),
                  {"Enter"},
@@ -456,7 +479,6 @@ std::vector<Command> Commands() {
   all.push_back({"complete records to a file",
                  contacts(&Files::sorted),
                  [](bench::BenchApp& b) { RunReportTo(b, 'C'); },
-                 kRecords,
                  FloorKind::kReportBytes,
                  reportDialogue('c'),
                  {"Enter"},
@@ -484,6 +506,11 @@ int main(int argc, char** argv) {
       runs);
   std::printf("%-48s %9s %8s %7s %6s %7s %7s %9s %7s\n", "command", "in ms", "floor", "ratio",
               "polls", "writes", "fsyncs", "outside", "ratio");
+  if (outside)
+    std::printf(
+        "From outside, a key and its screen (PgDn on the list) take %.1f ms by "
+        "themselves.\n\n",
+        RoundTripSeconds(files, outsideRuns) * 1000);
   for (const Command& c : Commands()) {
     if (!only.empty() && std::string_view(c.name).find(only) == std::string_view::npos) continue;
     const Inside in = MeasureInside(c, files, runs);
@@ -496,6 +523,9 @@ int main(int argc, char** argv) {
       else
         std::printf(" %9s %7s", "failed", "");
     }
+    if (c.floor == FloorKind::kReportBytes)
+      std::printf("  (%.2fx the contact file read once and the bytes written once)",
+                  in.best / in.readAndWriteBest);
     std::printf("\n");
     std::fflush(stdout);
   }
