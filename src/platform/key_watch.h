@@ -21,9 +21,11 @@ class KeyWatch {
 
   KeyWatch(Terminal& terminal, const Clock& clock) : terminal_(terminal), clock_(clock) {}
 
-  // The key waiting, if the work has come to a look: the first call, one an interval after
-  // the last look, or the last call of the work (last). Nothing otherwise.
-  std::optional<Key> Poll(bool last = false);
+  // Whether the work has come to a look: the first call, one an interval after the last
+  // look, one right after a look that found a key, or the last call of the work (last).
+  bool Due(bool last = false);
+  // The key waiting, if any; made when Due says so.
+  std::optional<Key> Look();
 
  private:
   Terminal& terminal_;
