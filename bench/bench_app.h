@@ -2,6 +2,7 @@
 // An App on a scripted terminal and a temporary drive C:, for the benchmarks, with its host
 // calls counted.
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
