@@ -1,53 +1,103 @@
 #pragma once
-// The yardstick for the heavy commands: read every record of a CONTACTS.DAT once and write it
-// once to a second file, through the same file layer. Each benchmark program registers it
-// beside its own commands, so that a command is read as a ratio to it in the same run.
+// The floor of every command that rewrites a data file: the file read with one read, written
+// whole to a new file with one write, flushed, renamed into the old one's place, and the
+// directory flushed. A crash-safe rewrite of the file cannot cost less; every benchmark times
+// it beside its own commands, in the same run, and reads them as a ratio to it.
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
 
 #include "bench_app.h"
-#include "data/record_file.h"
+#include "platform/host.h"
 
 namespace bench {
 
-// One read-and-write of the CONTACTS.DAT that b holds, into COPY.DAT (emptied first, untimed
-// by the callers that time themselves).
-inline void ReadAndWriteOnce(BenchApp& b) {
-  data::ContactFile::Open(*b.app, 1);
-  data::ContactFile::Open(*b.app, 2, "COPY.DAT");
-  const long long count = data::ContactFile::Count(*b.app, 1);
-  for (long long i = 1; i <= count; ++i) {
-    data::ContactFile::Read(*b.app, 1, i, b.app->currentRecord);
-    data::ContactFile::Write(*b.app, 2, i, b.app->currentRecord);
-  }
-  b.fs->CloseAll();
+namespace floor_detail {
+
+inline void Check(bool ok, const std::string& what) {
+  if (!ok) throw std::runtime_error("the floor: " + what);
 }
 
-inline void BM_ReadAndWriteOnce(benchmark::State& state) {
+}  // namespace floor_detail
+
+// The file read with one read.
+inline std::string ReadOnce(const std::filesystem::path& path) {
+  using floor_detail::Check;
+  platform::Host& host = platform::TheSystemHost();
+  platform::HostResult<int> in = host.Open(path.string(), O_RDONLY, 0);
+  Check(in.Ok(), "open " + path.string());
+  platform::HostResult<platform::HostStat> stat = host.Fstat(*in);
+  Check(stat.Ok(), "stat " + path.string());
+  std::string bytes(static_cast<std::size_t>(stat->sizeBytes), '\0');
+  platform::HostResult<std::size_t> read = host.Pread(*in, bytes, 0);
+  Check(read.Ok() && *read == bytes.size(), "one read of " + path.string());
+  host.Close(*in);
+  return bytes;
+}
+
+// The floor on the host file at path: it ends holding the same bytes.
+inline void RewriteOnce(const std::filesystem::path& path) {
+  using floor_detail::Check;
+  platform::Host& host = platform::TheSystemHost();
+  const std::string from = path.string();
+  const std::string temp = from + ".floor";
+
+  const std::string bytes = ReadOnce(path);
+
+  platform::HostResult<int> out = host.Open(temp, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  Check(out.Ok(), "create " + temp);
+  platform::HostResult<std::size_t> written = host.Pwrite(*out, bytes, 0);
+  Check(written.Ok() && *written == bytes.size(), "one write of " + temp);
+  Check(host.Fsync(*out) == 0, "flush " + temp);
+  host.Close(*out);
+  Check(host.Rename(temp, from) == 0, "rename " + temp);
+
+  platform::HostResult<int> dir = host.Open(path.parent_path().string(), O_RDONLY, 0);
+  Check(dir.Ok(), "open the directory");
+  Check(host.Fsync(*dir) == 0, "flush the directory");
+  host.Close(*dir);
+}
+
+// The same bytes written once to a new file, as a report to a file goes: one write, no
+// flush (a report is not flushed), no rename.
+inline void WriteOnce(const std::filesystem::path& path, const std::string& bytes) {
+  using floor_detail::Check;
+  platform::Host& host = platform::TheSystemHost();
+  platform::HostResult<int> out = host.Open(path.string(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  Check(out.Ok(), "create " + path.string());
+  platform::HostResult<std::size_t> written = host.Pwrite(*out, bytes, 0);
+  Check(written.Ok() && *written == bytes.size(), "one write of " + path.string());
+  host.Close(*out);
+}
+
+inline double Seconds(const std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The floor in seconds on a CONTACTS.DAT of n records, the best of a few runs.
+inline double BestFloorSeconds(BenchApp& b, int n, int runs = 5) {
+  b.WriteData("FLOOR.DAT", testing_support::RecordBytes(testing_support::GenerateContacts(n)));
+  double best = 1e9;
+  for (int run = 0; run < runs; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    RewriteOnce(b.root / "DATA" / "FLOOR.DAT");
+    best = std::min(best, Seconds(start));
+  }
+  return best;
+}
+
+inline void BM_Floor(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   BenchApp b;
   b.WriteData("CONTACTS.DAT", testing_support::RecordBytes(testing_support::GenerateContacts(n)));
-  for (auto _ : state) {
-    b.WriteData("COPY.DAT", "");
-    ReadAndWriteOnce(b);
-  }
+  for (auto _ : state) RewriteOnce(b.root / "DATA" / "CONTACTS.DAT");
   state.SetItemsProcessed(state.iterations() * n);
-}
-
-// The yardstick in seconds, the best of a few runs, for a benchmark that reports its own
-// ratio to it.
-inline double BestReadAndWriteOnceSeconds(BenchApp& b, int runs = 5) {
-  using Clock = std::chrono::steady_clock;
-  double best = 1e9;
-  for (int run = 0; run < runs; ++run) {
-    b.WriteData("COPY.DAT", "");
-    const auto start = Clock::now();
-    ReadAndWriteOnce(b);
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-  }
-  return best;
 }
 
 }  // namespace bench

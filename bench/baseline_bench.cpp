@@ -1,9 +1,9 @@
-// The read-and-write-once yardstick alone, at every size the other benchmarks use.
+// The floor alone, at every size the other benchmarks use.
 #include "baseline.h"
 
 namespace {
 
-BENCHMARK(bench::BM_ReadAndWriteOnce)
+BENCHMARK(bench::BM_Floor)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(20000)

@@ -2,7 +2,7 @@
 // into an empty data directory, and beside them abook's two halves of its conversion of the
 // same contacts (its own format to vCard, and the same vCard file back into its format; the
 // abook process run from here). Each reports x_baseline, its time over that of
-// BM_ReadAndWriteOnce of baseline_bench (read every record once and write it once), and
+// BM_Floor of baseline_bench (the file read once, written once and put in place), and
 // brindlow-convert's x_abook, its time over abook's half in the same direction, both
 // measured here in the same run. BM_PeakMemory runs each of the four as a process of its
 // own and reports its peak resident size beside the larger of its input and output files.
@@ -55,7 +55,7 @@ double Seconds(Clock::duration d) {
 }
 
 double BaselineSeconds(bench::BenchApp& b) {
-  return bench::BestReadAndWriteOnceSeconds(b);
+  return bench::BestFloorSeconds(b, kContacts);
 }
 
 std::string AbookFile(const std::vector<data::ContactRecord>& records);

@@ -1,5 +1,5 @@
 // F10 then Y in the record view: the delete of the first record, which copies every other
-// record to temp.$$$ and puts it in place. Read as a ratio to BM_ReadAndWriteOnce of
+// record to temp.$$$ and puts it in place. Read as a ratio to BM_Floor of
 // baseline_bench at the same size.
 #include <benchmark/benchmark.h>
 

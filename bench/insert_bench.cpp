@@ -47,11 +47,7 @@ BENCHMARK(BM_InsertRecordInOrder)
     ->ArgNames({"records", "place"})
     ->ArgsProduct({{1000, 10000, 32767}, {kFront, kMiddle, kEnd}})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(bench::BM_ReadAndWriteOnce)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(32767)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::BM_Floor)->Arg(1000)->Arg(10000)->Arg(32767)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

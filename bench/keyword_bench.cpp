@@ -1,7 +1,7 @@
 // The keyword commands over full files: the sort after an addition, the replacement in every
 // contact, and the removal of the first keyword. Read as a ratio to baseline_bench; the
-// commands across all contacts also report that ratio themselves (vs_baseline), against the
-// read-and-write-once of the same contact file timed in the same run.
+// commands across all contacts also report that ratio themselves (vs_floor), against the floor
+// (baseline.h) of the same contact file timed in the same run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -82,10 +82,6 @@ double Seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
-double ReadAndWriteOnceSeconds(bench::BenchApp& b) {
-  return bench::BestReadAndWriteOnceSeconds(b);
-}
-
 // A whole keyword command on n contacts: FRIENDS, which about one in eight of them holds, is
 // picked on the first row of the red list and then replaced or removed everywhere.
 void RunAcrossContacts(benchmark::State& state, void (*command)(app::App&),
@@ -97,7 +93,7 @@ void RunAcrossContacts(benchmark::State& state, void (*command)(app::App&),
   const std::string keywordBytes =
       testing_support::RecordBytes(testing_support::GenerateKeywords(40));
   b.WriteData("CONTACTS.DAT", contactBytes);
-  const double baseline = ReadAndWriteOnceSeconds(b);
+  const double baseline = bench::BestFloorSeconds(b, n);
   double spent = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -109,8 +105,8 @@ void RunAcrossContacts(benchmark::State& state, void (*command)(app::App&),
     command(*b.app);
     spent += Seconds(Clock::now() - start);
   }
-  state.counters["baseline_ms"] = baseline * 1000;
-  state.counters["vs_baseline"] = spent / static_cast<double>(state.iterations()) / baseline;
+  state.counters["floor_ms"] = baseline * 1000;
+  state.counters["vs_floor"] = spent / static_cast<double>(state.iterations()) / baseline;
   state.SetItemsProcessed(state.iterations() * n);
 }
 

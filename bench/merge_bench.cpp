@@ -1,6 +1,6 @@
 // Item 3 of the disk utility menu, the merge of a backup: n incoming records, half of them
 // duplicates of the n current ones, with the keywords, the renames, the keyword sort and the
-// re-sort of the merged file. Read as a ratio to BM_ReadAndWriteOnce run beside it, at the
+// re-sort of the merged file. Read as a ratio to BM_Floor run beside it, at the
 // current file's size and at the merged file's.
 #include <filesystem>
 #include <memory>
@@ -30,13 +30,7 @@ void BM_MergeBackup(benchmark::State& state) {
   bench::BenchApp b;
   const auto floppy = b.root / "FLOPPY";
   std::filesystem::create_directories(floppy);
-  platform::FsSettings settings;
-  settings.drives['C'] = b.root.string();
-  settings.drives['A'] = floppy.string();
-  b.app.reset();
-  b.fs = std::make_unique<platform::DosFs>(platform::TheSystemHost(), settings);
-  b.app = std::make_unique<app::App>(b.screen, b.terminal, *b.fs, b.clock);
-  b.app->dataPath = "C:\\DATA\\";
+  b.UseDrives({{'A', floppy}});
   b.terminal.SetEmptyPollLimit(1LL << 60);  // the re-sort looks at the keyboard, run after run
   testing_support::WriteFile(floppy / "CONTACTS.BAK", incomingBytes);
   testing_support::WriteFile(floppy / "KEYWORDS.BAK", incomingKeywords);
@@ -52,11 +46,7 @@ void BM_MergeBackup(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_MergeBackup)->ArgName("records")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(bench::BM_ReadAndWriteOnce)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(15000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::BM_Floor)->Arg(1000)->Arg(10000)->Arg(15000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 // The report run over a whole contact file to a file: labels and complete records, the two
-// layouts that write the most. Read as a ratio to BM_ReadAndWriteOnce in baseline_bench.
+// layouts that write the most. Read as a ratio to BM_Floor in baseline_bench.
 #include <benchmark/benchmark.h>
 
 #include "bench_app.h"

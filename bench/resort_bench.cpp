@@ -1,5 +1,5 @@
 // F5, the re-sort of CONTACTS.DAT, on several orders of the same records, some with a record
-// of no category. Read as a ratio to BM_ReadAndWriteOnce at the same size, run beside it.
+// of no category. Read as a ratio to BM_Floor at the same size, run beside it.
 #include <algorithm>
 #include <cstring>
 #include <random>
@@ -62,11 +62,7 @@ BENCHMARK(BM_Resort)
     ->ArgNames({"records", "order"})
     ->ArgsProduct({{1000, 10000, 32767}, {kReversedDamaged, kShuffledDamaged}})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(bench::BM_ReadAndWriteOnce)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(32767)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::BM_Floor)->Arg(1000)->Arg(10000)->Arg(32767)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,6 +8,8 @@ constexpr const char* kFirstPrinter = "LPT1:";
 }  // namespace
 
 void ReportOutput::SetDestination(platform::DosFs& fs, std::string name) {
+  // What is still collected belongs to the old destination.
+  Flush(fs);
   const bool wasOpen = IsOpen(fs);
   open_ = false;
   destination_ = std::move(name);
@@ -28,14 +30,26 @@ void ReportOutput::Open(platform::DosFs& fs) {
 }
 
 void ReportOutput::Write(platform::DosFs& fs, std::string_view text) {
+  // Opened at once, so that a destination that cannot be written says so at the first line.
   if (!IsOpen(fs)) Open(fs);
-  fs.Write(kFileNo, text);
+  pending_.append(text);
   const auto lineEnd = text.rfind('\n');
   if (lineEnd == std::string_view::npos) {
     column_ += static_cast<int>(text.size());
   } else {
     column_ = 1 + static_cast<int>(text.size() - lineEnd - 1);
   }
+  if (pending_.size() >= kBlockBytes) Flush(fs);
+}
+
+void ReportOutput::Flush(platform::DosFs& fs) {
+  if (pending_.empty()) return;
+  if (!IsOpen(fs)) Open(fs);
+  // Bytes that failed to go out are not sent again behind later ones.
+  std::string block;
+  block.swap(pending_);
+  pending_.reserve(kBlockBytes);
+  fs.Write(kFileNo, block);
 }
 
 }  // namespace app

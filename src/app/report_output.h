@@ -1,6 +1,8 @@
 #pragma once
 // The one channel that reports go out through: a destination name kept from one command to
-// the next, opened on the first write, unbuffered, CR LF line ends.
+// the next, opened on the first write, CR LF line ends. What is written is collected and goes
+// out in blocks: a report of short lines written one by one cost a system call a line.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -20,6 +22,8 @@ class ReportOutput {
   // A file number of its own, far above the few that the commands use, so that no command
   // opening its files by number ever meets the channel's.
   static constexpr int kFileNo = 255;
+  // What is collected before it goes out.
+  static constexpr std::size_t kBlockBytes = 64 * 1024;
 
   const std::string& Destination() const { return destination_; }
   // Closes the channel if it is open; the next write opens the new destination.
@@ -30,6 +34,10 @@ class ReportOutput {
   // closed, since the next write opens the channel anew.
   int Column(const platform::DosFs& fs) const { return IsOpen(fs) ? column_ : 1; }
   void Write(platform::DosFs& fs, std::string_view text);
+  // Sends what is collected: at the end of a report and before the program waits for a key
+  // or pauses. Bytes that a close of all files left behind go out too, behind what the
+  // destination already holds.
+  void Flush(platform::DosFs& fs);
 
  private:
   void Open(platform::DosFs& fs);
@@ -37,6 +45,7 @@ class ReportOutput {
   std::string destination_;
   bool open_ = false;
   int column_ = 1;
+  std::string pending_;
 };
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/read_only.h"
@@ -10,6 +11,7 @@
 #include "data/resort_passes.h"
 #include "data/whole_file.h"
 #include "platform/code_page.h"
+#include "platform/key_watch.h"
 #include "screen/draw_box.h"
 
 namespace contacts {
@@ -22,7 +24,12 @@ constexpr const char* kTempName = "tempsort.$$$";
 
 }  // namespace
 
-bool ResortRecords(app::App& app, std::vector<data::ContactRecord>& records, bool& moved) {
+// The boxes, the progress and the passes over the records read: they end as the completed
+// passes leave them (every pass, or those before an Esc): order[i] is the place in records of
+// the record that then stands at place i, and currentRecord holds the record that the passes
+// read last. False when Esc stopped it.
+bool ResortRecords(app::App& app, const std::vector<data::ContactRecord>& records,
+                   std::vector<int>& order) {
   auto& s = app.screen;
   const long long count = static_cast<long long>(records.size());
   screen::DrawBox(app.screen, screen::Rect{12, 18, 14, 62}, screen::Frame::kDouble,
@@ -39,32 +46,39 @@ bool ResortRecords(app::App& app, std::vector<data::ContactRecord>& records, boo
   data::ExchangePasses passes(data::PassKeysOf(records));
 
   auto arrange = [&] {
-    const std::vector<int> order = passes.Order();
+    order = passes.Order();
     if (const int last = passes.LastRead(); last >= 0)
       app.currentRecord = records[static_cast<std::size_t>(last)];
-    moved = data::Arrange(records, order);
   };
 
-  // Esc is looked at once a pass, before its first comparison; the file then keeps exactly
-  // the passes completed so far.
-  std::string progress;
+  // Esc is looked for before a pass's first comparison; the file then keeps exactly the
+  // passes completed so far. A pass here takes a moment, so the keyboard is asked by the
+  // clock: before the first pass, before the last, and between them at most once in a
+  // while. A key other than Esc is dropped where it is seen.
+  platform::KeyWatch watch(app.terminal, app.clock);
+  // The progress line of a pass, written only where the screen can be seen: when the terminal
+  // is asked for a key (it may show the screen then) and at the end. Between those moments
+  // nobody sees it, and writing it 32,767 times cost more than the passes.
+  long long shown = 0;
+  auto showProgress = [&](long long pass) {
+    if (count < 2 || pass < 1 || pass == shown) return;
+    s.Locate(17, 22);
+    s.PrintLine("pass number " + platform::FormatNumber(pass) + " of " +
+                platform::FormatNumber(count));
+    shown = pass;
+  };
   for (long long pass = 1; pass <= count; ++pass) {
-    const std::optional<platform::Key> key = app.terminal.PollKey();
-    if (key && *key == platform::keys::kEsc) {
-      arrange();
-      return false;
-    }
-    if (count >= 2) {
-      std::string text =
-          "pass number " + platform::FormatNumber(pass) + " of " + platform::FormatNumber(count);
-      if (text != progress) {
-        s.Locate(17, 22);
-        s.PrintLine(text);
-        progress = std::move(text);
+    if (watch.Due(pass == count)) {
+      showProgress(pass - 1);
+      const std::optional<platform::Key> key = watch.Look();
+      if (key && *key == platform::keys::kEsc) {
+        arrange();
+        return false;
       }
     }
     passes.CompletePass();
   }
+  showProgress(count);
   arrange();
   return true;
 }
@@ -76,23 +90,35 @@ void ShowResortDone(app::App& app) {
   app.terminal.Pause(2000);
 }
 
+bool ResortRecords(app::App& app, std::vector<data::ContactRecord>& records, bool& moved) {
+  std::vector<int> order;
+  const bool completed = ResortRecords(app, std::as_const(records), order);
+  moved = data::Moves(order);
+  if (moved) {
+    std::vector<data::ContactRecord> arranged;
+    arranged.reserve(records.size());
+    for (int from : order) arranged.push_back(records[static_cast<std::size_t>(from)]);
+    records = std::move(arranged);
+  }
+  return completed;
+}
+
 void ResortContacts(app::App& app) {
   if (app::RefusedWhileReadOnly(app)) return;
   data::ContactFile::Open(app, kSortFile);
   // With fewer than two records there is nothing to compare (a single one is taken only so
   // that its one pass looks at the keyboard); the transfer buffer keeps what it held.
   std::vector<data::ContactRecord> records = data::ContactFile::ReadAll(app, kSortFile);
-  const data::ContactRecord lastBefore = records.empty() ? data::ContactRecord{} : records.back();
-  bool moved = false;
-  const bool completed = ResortRecords(app, records, moved);
+  std::vector<int> order;
+  const bool completed = ResortRecords(app, records, order);
 
   // A pass writes only the pairs it exchanges, so a file left in order is not written at
   // all, and one whose last place keeps its record keeps its own length (a damaged file may
   // end in part of a record). The new order goes to a file of its own that takes the old
   // one's place whole, while the old one is still held: a stop in the middle of writing it
   // back over itself would lose records.
-  if (moved) {
-    std::string bytes = data::RecordBytes(records);
+  if (data::Moves(order)) {
+    std::string bytes = data::ArrangedBytes(records, order);
     const long long length = app.fs.Length(kSortFile);
     const long long whole = static_cast<long long>(bytes.size());
     if (length > whole) {
@@ -100,7 +126,8 @@ void ResortContacts(app::App& app) {
       data::ContactFile::Read(app, kSortFile, static_cast<long long>(records.size()) + 1, tail);
       bytes.append(reinterpret_cast<const char*>(&tail), static_cast<std::size_t>(length - whole));
     } else if (length < whole &&
-               std::memcmp(&lastBefore, &records.back(), sizeof(data::ContactRecord)) == 0) {
+               std::memcmp(&records.back(), &records[static_cast<std::size_t>(order.back())],
+                           sizeof(data::ContactRecord)) == 0) {
       bytes.resize(static_cast<std::size_t>(length));
     }
     app.fs.Close(data::PutInPlace(app, kTempName, data::kContactsFile, bytes));

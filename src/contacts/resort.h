@@ -12,6 +12,10 @@ namespace contacts {
 // that the passes read last. False when Esc stopped it; moved tells whether any record left
 // its place.
 bool ResortRecords(app::App& app, std::vector<data::ContactRecord>& records, bool& moved);
+// The same, leaving records as read: order[i] is the place in records of the record that the
+// completed passes put at place i.
+bool ResortRecords(app::App& app, const std::vector<data::ContactRecord>& records,
+                   std::vector<int>& order);
 
 // " DONE! ", the bell and the pause that end a completed re-sort.
 void ShowResortDone(app::App& app);

@@ -1,6 +1,7 @@
 #include "data/resort_passes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <numeric>
 
@@ -113,16 +114,21 @@ std::vector<PassKey> PassKeysOf(const std::vector<ContactRecord>& records) {
   return keys;
 }
 
-bool Arrange(std::vector<ContactRecord>& records, const std::vector<int>& order) {
-  bool moved = false;
-  for (std::size_t place = 0; place < order.size() && !moved; ++place)
-    moved = order[place] != static_cast<int>(place);
-  if (!moved) return false;
-  std::vector<ContactRecord> arranged;
-  arranged.reserve(records.size());
-  for (int from : order) arranged.push_back(records[static_cast<std::size_t>(from)]);
-  records = std::move(arranged);
-  return true;
+bool Moves(const std::vector<int>& order) {
+  for (std::size_t place = 0; place < order.size(); ++place)
+    if (order[place] != static_cast<int>(place)) return true;
+  return false;
+}
+
+std::string ArrangedBytes(const std::vector<ContactRecord>& records,
+                          const std::vector<int>& order) {
+  std::string bytes(order.size() * sizeof(ContactRecord), '\0');
+  char* out = bytes.data();
+  for (int from : order) {
+    std::memcpy(out, &records[At(from)], sizeof(ContactRecord));
+    out += sizeof(ContactRecord);
+  }
+  return bytes;
 }
 
 ExchangePasses::ExchangePasses(const std::vector<PassKey>& keys)

@@ -18,9 +18,12 @@ struct PassKey {
 // The re-sort's key of each record, in file order.
 std::vector<PassKey> PassKeysOf(const std::vector<ContactRecord>& records);
 
-// records put in order (order[i] is the original place of the record for place i); false,
-// and records untouched, when no record leaves its place.
-bool Arrange(std::vector<ContactRecord>& records, const std::vector<int>& order);
+// Whether the order (order[i] is the original place of the record for place i) moves any
+// record from its place.
+bool Moves(const std::vector<int>& order);
+
+// The bytes of the records in that order, made in one copy: the file that the order leaves.
+std::string ArrangedBytes(const std::vector<ContactRecord>& records, const std::vector<int>& order);
 
 class ExchangePasses {
  public:

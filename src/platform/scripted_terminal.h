@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 
@@ -28,6 +29,9 @@ class ScriptedTerminal final : public Terminal {
   // Each byte of the text as an ordinary key.
   void Type(std::string_view text);
   std::size_t Pending() const { return script_.size(); }
+  // A key that is typed only when the clock reaches atMicros: until then the script looks
+  // empty to a poll and a read. Keys typed so come after the script's, in the order given.
+  void AddAt(const ScriptedClock& clock, std::int64_t atMicros, Key key);
 
   std::optional<Key> PollKey() override;
   Key ReadKey() override;
@@ -44,6 +48,9 @@ class ScriptedTerminal final : public Terminal {
   // The bells sounded so far, at every snapshot.
   const std::vector<int>& SnapshotBeeps() const { return snapshotBeeps_; }
   void KeepSnapshots(bool keep) { keepSnapshots_ = keep; }
+  // Every PollKey so far, with a key or without: what asking the keyboard costs a real
+  // terminal.
+  long long Polls() const { return polls_; }
   // Polls that find no key before the script counts as exhausted.
   void SetEmptyPollLimit(long long limit) { emptyPollLimit_ = limit; }
 
@@ -54,6 +61,15 @@ class ScriptedTerminal final : public Terminal {
   int beeps_ = 0;
   long long pausedMs_ = 0;
   long long emptyPolls_ = 0;
+  long long polls_ = 0;
+  struct Timed {
+    const ScriptedClock* clock;
+    std::int64_t atMicros;
+    Key key;
+  };
+  std::deque<Timed> timed_;
+  // Moves the timed keys whose time has come into the script.
+  void TypeDueKeys();
   long long emptyPollLimit_ = 100000;
   bool keepSnapshots_ = false;
   void Snapshot();

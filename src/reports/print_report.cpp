@@ -165,6 +165,12 @@ platform::FileName ScreenFile() {
 // told to look at the printer, and the command ends.
 void CheckYourPrinter(app::App& app) {
   try {
+    // What the report had made before the failure goes where it was going, if it can.
+    FlushReport(app);
+  } catch (const platform::DosError&) {
+    // The failure was this very output.
+  }
+  try {
     app.fs.CloseAll();
   } catch (const platform::DosError&) {
     // A printer command that failed as well: the message below says all there is to say.

@@ -18,7 +18,6 @@ void ReportPrint(app::App& app, std::string_view text) {
 }
 
 void ReportPrintLine(app::App& app, std::string_view text) {
-  // One write for the line and its end: a printer fault still shows at this line.
   std::string line;
   line.reserve(text.size() + kLineEnd.size());
   line.append(text).append(kLineEnd);
@@ -28,6 +27,10 @@ void ReportPrintLine(app::App& app, std::string_view text) {
 void ReportTab(app::App& app, int column) {
   const int blanks = column - app.reportOutput.Column(app.fs);
   if (blanks > 0) ReportPrint(app, std::string(static_cast<std::size_t>(blanks), ' '));
+}
+
+void FlushReport(app::App& app) {
+  app.reportOutput.Flush(app.fs);
 }
 
 }  // namespace reports

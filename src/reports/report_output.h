@@ -12,5 +12,7 @@ void ReportPrint(app::App& app, std::string_view text);
 void ReportPrintLine(app::App& app, std::string_view text = {});
 // Blanks until the next character stands in column; nothing when it already would.
 void ReportTab(app::App& app, int column);
+// Sends what the channel has collected: at the end of a report, before any wait or pause.
+void FlushReport(app::App& app);
 
 }  // namespace reports

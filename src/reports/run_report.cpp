@@ -111,6 +111,8 @@ bool RunReport(app::App& app, const PrintOptions& options, int contactFile, long
   FinishLabels(app, sheet);
   // Paper gets its last page out of the printer; the screen has no pages.
   if (!IsScreenDestination(options.destination)) ReportPrintLine(app, kFormFeed);
+  // Whole at its destination before anything shows or waits.
+  FlushReport(app);
   return reportFound;
 }
 

@@ -1,10 +1,13 @@
 #include "contacts/resort.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <numeric>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,6 +15,7 @@
 #include "data/resort_passes.h"
 #include "platform/code_page.h"
 #include "platform/key.h"
+#include "platform/key_watch.h"
 #include "shell/main_screen.h"
 #include "support/app_fixture.h"
 #include "support/generator.h"
@@ -164,6 +168,8 @@ class ResortTest : public testing_support::AppFixture {
   ResortTest() {
     UseDataDirectory("DATA");
     terminal.KeepSnapshots(true);
+    // Every pass seems to take as long as the keyboard is left alone, so each one looks.
+    clock.StepEachReading(platform::KeyWatch::kIntervalMicros);
   }
   void Store(const std::vector<data::ContactRecord>& records) {
     WriteHostFile("DATA/CONTACTS.DAT", RecordBytes(records));
@@ -361,6 +367,59 @@ TEST_F(ResortTest, F5OnTheMainScreenRunsIt) {
   ASSERT_GE(shots.size(), 3u);
   EXPECT_EQ(shots[1].Text(20, 37, 7), " DONE! ");
   EXPECT_EQ(shots[2].Text(3, 5, 4), "Able") << "the main screen drawn again, sorted";
+}
+
+TEST_F(ResortTest, LooksAtTheKeyboardByTheClockAndStopsAfterThePassOfTheEsc) {
+  // The clock moves a step before every reading, and the re-sort reads it once a pass, so
+  // pass p starts at p steps. An Esc typed at a moment comes during the pass then running and
+  // is seen at the next look: at the next pass when a pass takes the whole interval, within
+  // an interval's passes when it takes less, and at the last pass always. Keys typed ahead
+  // are taken one a pass, however fast the passes go.
+  constexpr long long kCount = 800;
+  constexpr std::int64_t kInterval = platform::KeyWatch::kIntervalMicros;
+  auto records = testing_support::GenerateContacts(static_cast<int>(kCount));
+  std::shuffle(records.begin(), records.end(), std::mt19937(5));
+  struct Case {
+    const char* name;
+    std::int64_t step;
+    std::optional<std::int64_t> escAt;
+    long long passesKept;  // kCount when the sort runs to its end
+    std::string_view typedAhead = {};
+  } cases[] = {
+      {"no key, a pass of a millisecond", 1000, std::nullopt, kCount},
+      {"Esc in pass 3, a pass of a whole interval", kInterval, 3 * kInterval + 1, 3},
+      {"Esc in pass 401, looked at in pass 421", 1000, 401 * 1000 + 500, 420},
+      {"Esc in pass 795, seen by the last look", 1000, 795 * 1000 + 500, kCount - 1},
+      {"x, y, z and Esc typed ahead, the clock standing", 0, std::nullopt, 3, "xyz\x1b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen.Color(7, 0);
+    screen.Cls();
+    Store(records);
+    platform::ScriptedClock passClock{platform::Date{12, 23, 2026}};
+    passClock.StepEachReading(c.step);
+    platform::ScriptedTerminal keyboard{screen};
+    app::App timed(screen, keyboard, *fs, passClock);
+    timed.dataPath = app->dataPath;
+    if (c.escAt) keyboard.AddAt(passClock, *c.escAt, keys::kEsc);
+    keyboard.Type(c.typedAhead);
+    contacts::ResortContacts(timed);
+
+    // A look that finds a key may be followed by one more at once.
+    const long long worked = passClock.Now();
+    EXPECT_LE(keyboard.Polls(),
+              worked / kInterval + 2 + static_cast<long long>(c.typedAhead.size()))
+        << "once an interval, and the end";
+    EXPECT_EQ(keyboard.Pending(), 0u) << "the Esc was seen";
+    const Bubbled want = PlainBubble(KeysOf(records), c.passesKept);
+    EXPECT_TRUE(Stored() == RecordBytes(Arranged(records, want.order)))
+        << "the file after " << c.passesKept << " passes";
+    const std::string shown = " " + std::to_string(c.passesKept) + " ";
+    EXPECT_EQ(RowText(17, 22, 12 + static_cast<int>(shown.size())), "pass number " + shown)
+        << "the progress of the last pass made";
+    EXPECT_EQ(RowText(20, 37, 7), c.passesKept == kCount ? " DONE! " : std::string(7, ' '));
+  }
 }
 
 }  // namespace

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
 #include "platform/dos_error.h"
 #include "platform/host.h"
 #include "support/app_fixture.h"
 
 namespace {
 
+using reports::FlushReport;
 using reports::ReportPrint;
 using reports::ReportPrintLine;
 using reports::ReportTab;
@@ -31,10 +36,11 @@ TEST_F(ReportOutputTest, OpensOnTheFirstWriteAndEndsLinesWithCrLf) {
   EXPECT_FALSE(HostFileExists("WORK/OUT.TXT")) << "setting the destination opens nothing";
   EXPECT_FALSE(app->reportOutput.IsOpen(*fs));
   ReportPrint(*app, "ab");
-  // Unbuffered: the bytes are in the file before anything is closed.
-  EXPECT_EQ(ReadHostFile("WORK/OUT.TXT"), "ab");
+  // Opened by the first write, filled when the report ends.
+  EXPECT_EQ(ReadHostFile("WORK/OUT.TXT"), "");
   ReportPrintLine(*app, "c");
   ReportPrintLine(*app);
+  FlushReport(*app);
   EXPECT_EQ(ReadHostFile("WORK/OUT.TXT"), "abc\r\n\r\n");
 }
 
@@ -49,6 +55,7 @@ TEST_F(ReportOutputTest, TabWritesBlanksUpToTheColumnAndNothingWhenThere) {
   ReportPrintLine(*app, "e");
   ReportTab(*app, 3);  // a new line starts at column 1
   ReportPrintLine(*app, "f");
+  FlushReport(*app);
   EXPECT_EQ(ReadHostFile("WORK/OUT.TXT"), "abc  de\r\n  f\r\n");
 }
 
@@ -69,6 +76,7 @@ TEST_F(ReportOutputTest, AnExistingFileIsAppendedToAfterItsContentOrOverAFinalCt
     WriteHostFile("WORK/OLD.TXT", c.old);
     SetReportDestination(*app, "old.txt");
     ReportPrintLine(*app, "new");
+    FlushReport(*app);
     fs->CloseAll();
     EXPECT_EQ(ReadHostFile("WORK/OLD.TXT"), c.kept + "new\r\n") << c.name;
   }
@@ -77,11 +85,12 @@ TEST_F(ReportOutputTest, AnExistingFileIsAppendedToAfterItsContentOrOverAFinalCt
 TEST_F(ReportOutputTest, ClosingAllFilesClosesItAndTheNextWriteAppends) {
   SetReportDestination(*app, "OUT.TXT");
   ReportPrint(*app, "abc");
-  fs->CloseAll();
+  fs->CloseAll();  // "abc" is still collected, and goes out first when the channel opens again
   EXPECT_FALSE(app->reportOutput.IsOpen(*fs));
   EXPECT_EQ(app->reportOutput.Column(*fs), 1) << "a reopened channel starts a fresh column";
   ReportPrintLine(*app, "d");
   EXPECT_TRUE(app->reportOutput.IsOpen(*fs));
+  FlushReport(*app);
   fs->CloseAll();
   EXPECT_EQ(ReadHostFile("WORK/OUT.TXT"), "abcd\r\n");
 }
@@ -93,6 +102,7 @@ TEST_F(ReportOutputTest, ANewDestinationClosesTheOldOne) {
   EXPECT_FALSE(app->reportOutput.IsOpen(*fs));
   EXPECT_EQ(fs->OpenCount(), 0);
   ReportPrintLine(*app, "two");
+  FlushReport(*app);
   fs->CloseAll();
   EXPECT_EQ(ReadHostFile("WORK/ONE.TXT"), "one\r\n");
   EXPECT_EQ(ReadHostFile("WORK/TWO.TXT"), "two\r\n");
@@ -104,6 +114,7 @@ TEST_F(ReportOutputTest, AnEmptyNameIsTheFirstPrinterPort) {
   WriteHostFile("LPT1.OUT", "before\r\n");
   SetReportDestination(*app, "");
   ReportPrintLine(*app, "to the printer");
+  FlushReport(*app);
   fs->CloseAll();
   EXPECT_EQ(ReadHostFile("LPT1.OUT"), "before\r\nto the printer\r\n");
 }
@@ -117,6 +128,28 @@ TEST_F(ReportOutputTest, AMissingDirectoryFailsAtTheFirstWrite) {
     EXPECT_EQ(error.Number(), platform::dos::kPathNotFound);
   }
   EXPECT_FALSE(app->reportOutput.IsOpen(*fs));
+}
+
+TEST_F(ReportOutputTest, ALongReportGoesOutInBlocksAndWhollyAtItsEnd) {
+  SetReportDestination(*app, "OUT.TXT");
+  const std::string line(38, 'x');
+  std::uintmax_t lastSize = 0;
+  std::string want;
+  for (int i = 0; i < 6000; ++i) {
+    ReportPrintLine(*app, line);
+    want += line + "\r\n";
+    const std::uintmax_t size = std::filesystem::file_size(HostFile("WORK/OUT.TXT"));
+    if (size != lastSize) {
+      EXPECT_GE(size - lastSize, app::ReportOutput::kBlockBytes) << "after line " << i + 1;
+      lastSize = size;
+    }
+  }
+  EXPECT_GT(lastSize, 0u) << "full blocks go out before the end";
+  EXPECT_LT(lastSize, want.size());
+  FlushReport(*app);
+  EXPECT_EQ(ReadHostFile("WORK/OUT.TXT"), want);
+  FlushReport(*app);  // nothing left to send
+  EXPECT_EQ(ReadHostFile("WORK/OUT.TXT"), want);
 }
 
 }  // namespace

@@ -35,8 +35,9 @@ class AppFixture : public ToolkitDriveFixture {
   // built again on host.
   void MapFloppy(platform::Host& host = platform::TheSystemHost());
 
-  // The program goes before the file layer, the screen and the drive that it uses.
-  platform::FixedClock clock{platform::Date{12, 23, 2026}};
+  // The program goes before the file layer, the screen and the drive that it uses. Time
+  // stands still unless a test moves it.
+  platform::ScriptedClock clock{platform::Date{12, 23, 2026}};
   std::unique_ptr<app::App> app;
 };
 
