@@ -1,6 +1,7 @@
 #include "convert/import.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -42,8 +43,9 @@ std::string TempHostPath(data::DataDir& dir, const char* name) {
 // Both temporary files are written whole and flushed before either takes its data file's
 // place, so that a full disk or a file size limit, which can only strike while writing, finds
 // every data file as it was. The keywords go in first: a contact never names a keyword the
-// keyword file lacks.
-void WriteBothWhole(data::DataDir& dir, const ImportOutcome& outcome, bool& keywordsReplaced) {
+// keyword file lacks. The contact file is written in pieces as the merge makes it.
+void WriteBothWhole(data::DataDir& dir, const ImportOutcome& outcome,
+                    const data::PieceMaker& contactBytes, bool& keywordsReplaced) {
   const bool keywords = !outcome.newKeywords.empty();
   const bool contacts = !outcome.added.empty();
   // Armed only while the name is ours: another user's command may use the same names.
@@ -56,8 +58,7 @@ void WriteBothWhole(data::DataDir& dir, const ImportOutcome& outcome, bool& keyw
   }
   if (contacts) {
     contactTemp.emplace(TempHostPath(dir, kContactTemp));
-    data::WriteWholeFile(dir, data::FreeFileNumber(dir.fs), kContactTemp,
-                         data::RecordBytes(outcome.contacts));
+    data::WriteWholeFile(dir, data::FreeFileNumber(dir.fs), kContactTemp, contactBytes);
   }
   // The locks stay with the files under their new names until CloseAll.
   if (keywords) {
@@ -118,9 +119,20 @@ std::string ImportKey(const data::ContactRecord& r) {
 
 }  // namespace
 
-ImportOutcome PlanImport(const std::vector<data::ContactRecord>& contacts,
-                         const std::vector<data::KeywordRecord>& keywords,
-                         std::vector<IncomingRecord> incoming) {
+namespace {
+
+// Where an added record goes in the file: in front of the record before (from 0; the number
+// of records for the end), the added ones in the order they are written.
+struct Place {
+  std::size_t before;
+  std::size_t incoming;
+};
+
+// The import worked out without the finished contact list, which would hold every record a
+// second time: the merge is written from the file's records, the incoming ones and places.
+ImportOutcome Plan(const std::vector<data::ContactRecord>& contacts,
+                   const std::vector<data::KeywordRecord>& keywords,
+                   std::vector<IncomingRecord>& incoming, std::vector<Place>& places) {
   ImportOutcome outcome;
   outcome.keywords = keywords;
   std::unordered_map<std::string, Slot> spelling;
@@ -161,7 +173,7 @@ ImportOutcome PlanImport(const std::vector<data::ContactRecord>& contacts,
       }
       *slot = at->second;
     }
-    outcome.added.push_back(in.source);
+    outcome.added.push_back(std::move(in.source));
     added.push_back(i);
   }
   if (!outcome.newKeywords.empty()) data::SortKeywords(outcome.keywords);
@@ -171,19 +183,46 @@ ImportOutcome PlanImport(const std::vector<data::ContactRecord>& contacts,
   std::vector<std::pair<std::string, std::size_t>> order;
   order.reserve(added.size());
   for (std::size_t i : added) order.emplace_back(KeyOf(incoming[i].record, ""), i);
+  std::vector<std::size_t>().swap(added);
   std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
     return data::CompareKeys(a.first, b.first) < 0;
   });
-  outcome.contacts.reserve(contacts.size() + added.size());
+  places.clear();
+  places.reserve(order.size());
   std::size_t next = 0;
   std::string key;
-  for (const auto& record : contacts) {
-    key = KeyOf(record, key);
+  for (std::size_t at = 0; at < contacts.size() && next < order.size(); ++at) {
+    key = KeyOf(contacts[at], key);
     while (next < order.size() && data::CompareKeys(order[next].first, key) < 0)
-      outcome.contacts.push_back(incoming[order[next++].second].record);
-    outcome.contacts.push_back(record);
+      places.push_back(Place{at, order[next++].second});
   }
-  while (next < order.size()) outcome.contacts.push_back(incoming[order[next++].second].record);
+  while (next < order.size()) places.push_back(Place{contacts.size(), order[next++].second});
+  return outcome;
+}
+
+// The file's records with the added ones in their places, in file order.
+template <typename Each>
+void ForEachMerged(const std::vector<data::ContactRecord>& contacts,
+                   const std::vector<IncomingRecord>& incoming, const std::vector<Place>& places,
+                   Each each) {
+  std::size_t next = 0;
+  for (std::size_t at = 0; at <= contacts.size(); ++at) {
+    while (next < places.size() && places[next].before == at)
+      each(incoming[places[next++].incoming].record);
+    if (at < contacts.size()) each(contacts[at]);
+  }
+}
+
+}  // namespace
+
+ImportOutcome PlanImport(const std::vector<data::ContactRecord>& contacts,
+                         const std::vector<data::KeywordRecord>& keywords,
+                         std::vector<IncomingRecord> incoming) {
+  std::vector<Place> places;
+  ImportOutcome outcome = Plan(contacts, keywords, incoming, places);
+  outcome.contacts.reserve(contacts.size() + places.size());
+  ForEachMerged(contacts, incoming, places,
+                [&](const data::ContactRecord& r) { outcome.contacts.push_back(r); });
   return outcome;
 }
 
@@ -196,9 +235,8 @@ std::vector<data::KeywordRecord> ReadKeywords(data::DataDir& dir) {
 }
 
 ImportOutcome ImportRecords(data::DataDir& dir, std::vector<IncomingRecord> incoming, bool dryRun) {
-  if (dryRun) {
-    return PlanImport(ReadContacts(dir), ReadKeywords(dir), std::move(incoming));
-  }
+  std::vector<Place> places;
+  if (dryRun) return Plan(ReadContacts(dir), ReadKeywords(dir), incoming, places);
   const bool hadKeywordFile = dir.fs.Exists(dir.DataFile(data::kKeywordsFile));
   const bool hadContactFile = dir.fs.Exists(dir.DataFile(data::kContactsFile));
   std::vector<data::KeywordRecord> keywordsBefore;
@@ -210,8 +248,22 @@ ImportOutcome ImportRecords(data::DataDir& dir, std::vector<IncomingRecord> inco
     data::KeywordFile::Open(dir, kKeywordFile);
     const auto contactsBefore = data::ContactFile::ReadAll(dir, kContactFile);
     keywordsBefore = data::KeywordFile::ReadAll(dir, kKeywordFile);
-    ImportOutcome outcome = PlanImport(contactsBefore, keywordsBefore, std::move(incoming));
-    WriteBothWhole(dir, outcome, keywordsReplaced);
+    ImportOutcome outcome = Plan(contactsBefore, keywordsBefore, incoming, places);
+    const auto contactBytes = [&](const std::function<void(std::string_view)>& put) {
+      // Records gathered into writes of a useful size.
+      constexpr std::size_t kPiece = 2048;
+      std::string piece;
+      piece.reserve(kPiece * sizeof(data::ContactRecord));
+      ForEachMerged(contactsBefore, incoming, places, [&](const data::ContactRecord& r) {
+        piece.append(reinterpret_cast<const char*>(&r), sizeof r);
+        if (piece.size() >= kPiece * sizeof r) {
+          put(piece);
+          piece.clear();
+        }
+      });
+      put(piece);
+    };
+    WriteBothWhole(dir, outcome, contactBytes, keywordsReplaced);
     dir.fs.CloseAll();
     // Opening a data file creates it; an import that added nothing leaves none behind.
     if (outcome.added.empty() && !hadContactFile) RemoveQuietly(dir, data::kContactsFile);

@@ -48,9 +48,14 @@ void SetRecordBytes(std::string& bytes, long long recordNo, std::string_view rec
 }
 
 void WriteWholeFile(DataDir& dir, int fileNo, const std::string& tempName, std::string_view bytes) {
+  WriteWholeFile(dir, fileNo, tempName,
+                 [bytes](const std::function<void(std::string_view)>& put) { put(bytes); });
+}
+
+void WriteWholeFile(DataDir& dir, int fileNo, const std::string& tempName, const PieceMaker& make) {
   dir.fs.OpenOutput(fileNo, dir.DataFile(tempName));
   try {
-    dir.fs.Write(fileNo, bytes);
+    make([&](std::string_view piece) { dir.fs.Write(fileNo, piece); });
     dir.fs.Flush(fileNo);
   } catch (const platform::DosError&) {
     // A full disk leaves a part of the new file.
