@@ -213,6 +213,53 @@ TEST(Warning, ControlCharactersOfAValueNeverReachTheTerminal) {
   EXPECT_EQ(warning.Line(), "card 1: note: a\\x1b]0;owned\\x07b\\nc\\u009b2Jd");
 }
 
+// All that a read gives, on one line a contact, to compare two reads.
+std::vector<std::string> Summary(const ReadResult& read) {
+  std::vector<std::string> lines{read.refusal};
+  for (const IncomingContact& c : read.contacts) {
+    std::string line = c.source + "|" + c.lastName + "|" + c.firstName + "|" + c.organization +
+                       "|" + c.phone + "|" + c.email + "|" + c.street + "|" + c.city + "|" +
+                       c.note + "|";
+    for (const auto& k : c.keywords) line += k + ",";
+    for (const auto& n : c.notHeld) line += n + ";";
+    lines.push_back(line);
+  }
+  for (const Warning& w : read.warnings) lines.push_back(w.Line());
+  return lines;
+}
+
+// A file read a piece at a time gives what its whole text gives, wherever the pieces part:
+// inside a CR LF, a folded or a soft-broken line, a UTF-8 sequence or the byte order mark.
+TEST(ReadVcards, AFileReadInPiecesGivesWhatTheWholeTextGives) {
+  const std::string text =
+      "\xEF\xBB\xBF"
+      "BEGIN:VCARD\r\nVERSION:2.1\r\nN:M\xC3\xBCller;J\xC3\xBCrgen\r\n"
+      "NOTE;ENCODING=QUOTED-PRINTABLE:first=0D=0A=\r\nsecond line=\r\n end\r\n"
+      "ADR;WORK:;;1 Long Road;Spring\r\n field;;;\r\n\r\n"
+      "AGENT:BEGIN:VCARD\r\nEND:VCARD\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\nVERSION:4.0\nFN:Ann Lee\nEMAIL:ann@example.org\nCATEGORIES:a,b\\,c\n"
+      "BDAY:2000-01-01\nEND:VCARD\n"
+      "BEGIN:VCARD\rVERSION:3.0\rFN:Cy Dee\rEND:VCARD\r"
+      "BEGIN:VCARD\r\nKIND:group\r\nFN:Friends\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\r\nFN:Last Card\r\nTEL:555";
+  const std::vector<std::string> whole = Summary(ReadVcards(text, "in.vcf"));
+  ASSERT_EQ(whole.size(), 6u);  // no refusal, four contacts, the group's warning
+  for (std::size_t size : {1, 2, 3, 5, 7, 64, 1 << 20}) {
+    std::size_t at = 0;
+    const MoreBytes more = [&](std::string& piece) {
+      if (at >= text.size()) return false;
+      piece += text.substr(at, size);
+      at += size;
+      return true;
+    };
+    std::vector<IncomingContact> contacts;
+    ReadResult read =
+        ReadVcards(more, "in.vcf", [&](IncomingContact&& c) { contacts.push_back(std::move(c)); });
+    read.contacts = std::move(contacts);
+    EXPECT_EQ(Summary(read), whole) << "pieces of " << size;
+  }
+}
+
 TEST(ReadVcards, RefusesATextWithoutACard) {
   EXPECT_FALSE(ReadVcards("name,phone\nAnn,123\n").refusal.empty());
   EXPECT_FALSE(ReadVcards("").refusal.empty());
