@@ -269,11 +269,8 @@ data::ContactRecord ToRecord(const IncomingContact& contact, DefaultVisibility v
   }
   m.PutTwo(r.notes1, r.notes2, "note", contact.note);
 
-  if (!contact.notHeld.empty()) {
-    std::string list;
-    for (const auto& k : contact.notHeld) list += (list.empty() ? "" : ", ") + k;
-    m.Warn("not held", list);
-  }
+  // A line for each value lost, so that none hides in a list.
+  for (const std::string& lost : contact.notHeld) m.Warn("not held", lost);
   return r;
 }
 

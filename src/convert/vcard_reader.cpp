@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "convert/lost_values.h"
 #include "convert/normalise.h"
 #include "convert/text.h"
 #include "convert/vcard_writer.h"
@@ -416,8 +417,14 @@ const Property* Choose(const std::vector<const Property*>& candidates) {
   return candidates.empty() ? nullptr : candidates.front();
 }
 
-void NoteMore(IncomingContact& c, const std::string& name, std::size_t total) {
-  if (total > 1) c.notHeld.push_back(name + " (" + std::to_string(total - 1) + " more)");
+// An address as its report shows it: its parts, the blank ones left out.
+std::string AddressText(const Property& p) {
+  std::string text;
+  for (const std::string& part : Components(p, 7)) {
+    if (part.empty()) continue;
+    text += (text.empty() ? "" : ", ") + part;
+  }
+  return text;
 }
 
 // Properties that carry nothing a record would miss: the card's own bookkeeping, and the
@@ -478,13 +485,13 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
       fn = Text(value);
     } else if (p.Is("N")) {
       n = Components(p, 5);
-      if (!n[2].empty() || !n[3].empty() || !n[4].empty())
-        notHeld.insert("N (middle name, prefix or suffix)");
+      if (!n[2].empty()) notHeld.insert(LostValue("N (middle name)", n[2]));
+      if (!n[3].empty()) notHeld.insert(LostValue("N (prefix)", n[3]));
+      if (!n[4].empty()) notHeld.insert(LostValue("N (suffix)", n[4]));
     } else if (p.Is("ORG")) {
       org = Components(p, 1);
-      if (org.size() > 1 &&
-          std::any_of(org.begin() + 1, org.end(), [](const std::string& s) { return !s.empty(); }))
-        notHeld.insert("ORG (unit)");
+      for (std::size_t i = 1; i < org.size(); ++i)
+        if (!org[i].empty()) notHeld.insert(LostValue("ORG (unit)", org[i]));
     } else if (p.Is("X-PHONETIC-LAST-NAME")) {
       c.phoneticLast = Text(value);
     } else if (p.Is("X-PHONETIC-FIRST-NAME")) {
@@ -512,7 +519,8 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
     } else if (p.Is("NOTE")) {
       if (!Trimmed(value).empty()) notes.push_back(Unescape(value));
     } else if (!IsBookkeeping(p) && !Trimmed(value).empty()) {
-      notHeld.insert(AsciiUpper(p.name));
+      // A picture or sound is named, not shown.
+      notHeld.insert(p.binary ? AsciiUpper(p.name) : LostValue(AsciiUpper(p.name), Text(value)));
     }
   }
 
@@ -531,23 +539,22 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
       voice.push_back(p);
     }
   }
-  std::size_t telsKept = 0;
-  if (const Property* phone = Choose(voice)) {
+  const Property* phone = Choose(voice);
+  if (phone != nullptr) {
     const PhoneNumber number = SplitPhone(Unescape(phone->Value()));
     c.phone = number.number;
     c.extension = number.extension;
-    ++telsKept;
   }
-  if (fax != nullptr) {
-    c.fax = SplitPhone(Unescape(fax->Value())).number;
-    ++telsKept;
-  }
-  if (tels.size() > telsKept)
-    notHeld.insert("TEL (" + std::to_string(tels.size() - telsKept) + " more)");
+  if (fax != nullptr) c.fax = SplitPhone(Unescape(fax->Value())).number;
+  for (const Property* p : tels)
+    if (p != phone && p != fax) notHeld.insert(LostValue("TEL", Unescape(p->Value())));
 
-  if (const Property* email = Choose(emails)) c.email = Text(email->Value());
-  NoteMore(c, "EMAIL", emails.size());
-  if (const Property* adr = Choose(addresses)) {
+  const Property* email = Choose(emails);
+  if (email != nullptr) c.email = Text(email->Value());
+  for (const Property* p : emails)
+    if (p != email) notHeld.insert(LostValue("EMAIL", Text(p->Value())));
+  const Property* adr = Choose(addresses);
+  if (adr != nullptr) {
     const std::vector<std::string> parts = Components(*adr, 7);
     std::string street;
     for (const std::string& line : {parts[2], parts[1], parts[0]}) {
@@ -560,9 +567,10 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
     c.zip = parts[5];
     c.country = parts[6];
   }
-  NoteMore(c, "ADR", addresses.size());
+  for (const Property* p : addresses)
+    if (p != adr && !AddressText(*p).empty()) notHeld.insert(LostValue("ADR", AddressText(*p)));
   if (!notes.empty()) c.note = notes.front();
-  NoteMore(c, "NOTE", notes.size());
+  for (std::size_t i = 1; i < notes.size(); ++i) notHeld.insert(LostValue("NOTE", notes[i]));
   for (const std::string& name : notHeld) c.notHeld.push_back(name);
   // A card without FN is named as its record will be, else by its e-mail.
   std::string name = fn;

@@ -98,7 +98,7 @@ TEST(ReadVcards, CardsAsPhonesAndMailClientsWriteThem) {
         .extension = "77",
         .fax = "+46-8-999",
         .email = "bo@work.se",
-        .notHeld = {"EMAIL (1 more)", "TEL (1 more)"}}},
+        .notHeld = {"EMAIL \"bo@home.se\"", "TEL \"tel:+46-8-111\""}}},
       {"3.0 TYPE=pref and the work address over the first",
        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ng;Al;;;\r\nTEL;TYPE=CELL:111\r\nTEL;TYPE=WORK,PREF:222 "
        "ext. 5\r\n"
@@ -109,7 +109,7 @@ TEST(ReadVcards, CardsAsPhonesAndMailClientsWriteThem) {
         .extension = "5",
         .street = "Work Rd",
         .city = "B",
-        .notHeld = {"ADR (1 more)", "TEL (1 more)"}}},
+        .notHeld = {"ADR \"Home Rd, A\"", "TEL \"111\""}}},
       {"a card without N splits FN at its last blank",
        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Mary Ann van Dyke\r\nEMAIL:m@x.org\r\nEND:VCARD\r\n",
        {.lastName = "Dyke", .firstName = "Mary Ann van", .email = "m@x.org"}},
@@ -119,7 +119,7 @@ TEST(ReadVcards, CardsAsPhonesAndMailClientsWriteThem) {
        {.kind = Kind::kOrganization,
         .isPublic = true,
         .organization = "Acme",
-        .notHeld = {"ORG (unit)"}}},
+        .notHeld = {"ORG (unit) \"Sales\""}}},
       {"an organization in 3.0: X-ABShowAs with an empty N",
        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bakery\r\nN:;;;;\r\nORG:Bakery\r\nX-ABShowAs:COMPANY\r\n"
        "CLASS:CONFIDENTIAL\r\nEND:VCARD\r\n",
@@ -130,7 +130,7 @@ TEST(ReadVcards, CardsAsPhonesAndMailClientsWriteThem) {
        {.kind = Kind::kOrganization,
         .organization = "City Library",
         .fax = "123",
-        .notHeld = {"BDAY", "PHOTO"}}},
+        .notHeld = {"BDAY \"2000-01-01\"", "PHOTO"}}},
       {"an organization with its contact person in N, as Apple writes it",
        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Acme\r\nN:Baker;Bob;;;\r\nORG:Acme\r\n"
        "X-ABShowAs:COMPANY\r\nEND:VCARD\r\n",
@@ -163,7 +163,7 @@ TEST(ReadVcards, CardsAsPhonesAndMailClientsWriteThem) {
        {.kind = Kind::kOrganization,
         .isPublic = true,
         .organization = "Acme",
-        .notHeld = {"full name (\"Ann Smith\")"}}},
+        .notHeld = {"full name \"Ann Smith\""}}},
       {"a person's card without N but marked so names the person by FN",
        "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:individual\r\nFN:Ann Smith\r\nORG:Acme\r\n"
        "END:VCARD\r\n",
