@@ -321,7 +321,8 @@ int Import(const std::vector<std::string>& args, platform::Host& host,
   // read, and a file's text goes once read: a large file is never held as text, contacts and
   // records at once.
   ForeignFiles files(host);
-  IsoCodes isoCodes(ISO_CODES_JSON_DIR);
+  std::optional<IsoCodes> ownTables;
+  IsoCodes& isoCodes = io.isoCodes ? *io.isoCodes : ownTables.emplace(ISO_CODES_JSON_DIR);
   std::vector<IncomingRecord> incoming;
   std::vector<Warning> warnings;
   const auto readInput = [&](const std::string& label, const std::string* path, std::string bytes) {

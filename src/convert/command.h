@@ -14,12 +14,17 @@ struct FsSettings;
 
 namespace convert {
 
+class IsoCodes;
+
 struct CommandIo {
   std::function<std::string()> readStandardInput;
   std::function<void(std::string_view)> writeOutput;
   std::function<void(std::string_view)> writeError;
   // How long a data file that another user holds is waited for before the command gives up.
   int heldFileWaitMs = 60000;
+  // The country and region tables, where the caller keeps them loaded across runs; else each
+  // import reads them when it first needs them.
+  IsoCodes* isoCodes = nullptr;
 };
 
 // args without the program name. settings map the drives, as for the main program.
