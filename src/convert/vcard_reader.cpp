@@ -381,7 +381,10 @@ class ContentLines {
   bool Refill() {
     if (more_ == nullptr) return false;
     if (at_ == 0) {
-      if (!ReadMore(pieces_.back())) return false;
+      // Even a read that finds the end may have moved the piece.
+      const bool read = ReadMore(pieces_.back());
+      bytes_ = pieces_.back();
+      if (!read) return false;
     } else {
       std::string next(bytes_.substr(std::min(at_, bytes_.size())));
       if (!ReadMore(next)) return false;

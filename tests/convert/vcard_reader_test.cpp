@@ -230,6 +230,7 @@ std::vector<std::string> Summary(const ReadResult& read) {
 
 // A file read a piece at a time gives what its whole text gives, wherever the pieces part:
 // inside a CR LF, a folded or a soft-broken line, a UTF-8 sequence or the byte order mark.
+// (Under the sanitizers this also shows that no line is read from a piece that moved.)
 TEST(ReadVcards, AFileReadInPiecesGivesWhatTheWholeTextGives) {
   const std::string text =
       "\xEF\xBB\xBF"
@@ -247,7 +248,11 @@ TEST(ReadVcards, AFileReadInPiecesGivesWhatTheWholeTextGives) {
   for (std::size_t size : {1, 2, 3, 5, 7, 64, 1 << 20}) {
     std::size_t at = 0;
     const MoreBytes more = [&](std::string& piece) {
-      if (at >= text.size()) return false;
+      // A reader may move the text it appends to even when it finds the end.
+      if (at >= text.size()) {
+        piece.reserve(piece.capacity() * 2 + 64);
+        return false;
+      }
       piece += text.substr(at, size);
       at += size;
       return true;
