@@ -180,13 +180,28 @@ ImportOutcome Plan(const std::vector<data::ContactRecord>& contacts,
 
   // Inserting the records one by one, each in front of the first record with a greater key,
   // is a merge of the file with the new records in the stable order of their keys.
-  std::vector<std::pair<std::string, std::size_t>> order;
-  order.reserve(added.size());
-  for (std::size_t i : added) order.emplace_back(KeyOf(incoming[i].record, ""), i);
+  // The keys side by side in one text, not a string each.
+  std::string keys;
+  std::vector<std::pair<std::size_t, std::size_t>> ends;  // where each key ends, its record
+  ends.reserve(added.size());
+  for (std::size_t i : added) {
+    keys += KeyOf(incoming[i].record, "");
+    ends.emplace_back(keys.size(), i);
+  }
   std::vector<std::size_t>().swap(added);
-  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+  std::vector<std::pair<std::string_view, std::size_t>> order;
+  order.reserve(ends.size());
+  for (std::size_t k = 0; k < ends.size(); ++k) {
+    const std::size_t from = k == 0 ? 0 : ends[k - 1].first;
+    order.emplace_back(std::string_view(keys).substr(from, ends[k].first - from), ends[k].second);
+  }
+  std::vector<std::pair<std::size_t, std::size_t>>().swap(ends);
+  // Cards exported from an address book come in its order already.
+  const auto before = [](const auto& a, const auto& b) {
     return data::CompareKeys(a.first, b.first) < 0;
-  });
+  };
+  if (!std::is_sorted(order.begin(), order.end(), before))
+    std::stable_sort(order.begin(), order.end(), before);
   places.clear();
   places.reserve(order.size());
   std::size_t next = 0;
@@ -251,7 +266,7 @@ ImportOutcome ImportRecords(data::DataDir& dir, std::vector<IncomingRecord> inco
     ImportOutcome outcome = Plan(contactsBefore, keywordsBefore, incoming, places);
     const auto contactBytes = [&](const std::function<void(std::string_view)>& put) {
       // Records gathered into writes of a useful size.
-      constexpr std::size_t kPiece = 2048;
+      constexpr std::size_t kPiece = 512;
       std::string piece;
       piece.reserve(kPiece * sizeof(data::ContactRecord));
       ForEachMerged(contactsBefore, incoming, places, [&](const data::ContactRecord& r) {
