@@ -1,6 +1,8 @@
 #include "convert/uid.h"
 
+#include <cstddef>
 #include <cstring>
+#include <string>
 
 namespace convert {
 
@@ -93,14 +95,16 @@ std::array<std::uint8_t, 20> Sha1(std::string_view bytes) {
   return digest;
 }
 
-std::string NameBasedUuid(std::string_view name) {
-  std::string input(reinterpret_cast<const char*>(kNamespace.data()), kNamespace.size());
-  input += name;
+namespace {
+
+// The UUID of a name whose namespace and bytes stand one after the other in input.
+std::string UuidOf(std::string_view input) {
   std::array<std::uint8_t, 20> digest = Sha1(input);
   digest[6] = static_cast<std::uint8_t>((digest[6] & 0x0F) | 0x50);  // version 5
   digest[8] = static_cast<std::uint8_t>((digest[8] & 0x3F) | 0x80);  // RFC 4122 variant
   static constexpr char kHex[] = "0123456789abcdef";
   std::string text;
+  text.reserve(36);
   for (int i = 0; i < 16; ++i) {
     if (i == 4 || i == 6 || i == 8 || i == 10) text.push_back('-');
     text.push_back(kHex[digest[static_cast<std::size_t>(i)] >> 4]);
@@ -109,11 +113,28 @@ std::string NameBasedUuid(std::string_view name) {
   return text;
 }
 
+}  // namespace
+
+std::string NameBasedUuid(std::string_view name) {
+  std::string input(reinterpret_cast<const char*>(kNamespace.data()), kNamespace.size());
+  input += name;
+  return UuidOf(input);
+}
+
 std::string RecordUuid(const data::ContactRecord& record, int repeat) {
-  // The category and the three names stand together at the front of the record.
-  std::string name(reinterpret_cast<const char*>(&record), offsetof(data::ContactRecord, phone));
-  if (repeat > 1) name += "#" + std::to_string(repeat);
-  return NameBasedUuid(name);
+  // The category and the three names stand together at the front of the record; with the
+  // namespace in front and a repeat's number behind, on the stack, as every card needs one.
+  constexpr std::size_t kNames = offsetof(data::ContactRecord, phone);
+  char input[kNamespace.size() + kNames + 16];
+  std::memcpy(input, kNamespace.data(), kNamespace.size());
+  std::memcpy(input + kNamespace.size(), &record, kNames);
+  std::size_t size = kNamespace.size() + kNames;
+  if (repeat > 1) {
+    const std::string number = "#" + std::to_string(repeat);
+    std::memcpy(input + size, number.data(), number.size());
+    size += number.size();
+  }
+  return UuidOf(std::string_view(input, size));
 }
 
 }  // namespace convert
