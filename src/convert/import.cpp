@@ -155,7 +155,7 @@ ImportOutcome Plan(const std::vector<data::ContactRecord>& contacts,
     }
     // As in the merge, an incoming contact is compared with the file as it was, never with
     // the other incoming ones: namesakes exported together come back together.
-    if (names.contains(ImportKey(in.record))) {
+    if (!names.empty() && names.contains(ImportKey(in.record))) {
       outcome.skipped.push_back(in.source + (Nameless(in.record)
                                                  ? ": the file already holds this contact"
                                                  : ": the file already holds a contact of these "

@@ -79,7 +79,15 @@ struct Property {
 
   // Decoded from its transfer encoding and character set, still escaped.
   std::string_view Value() const { return isDecoded ? std::string_view(decoded) : raw; }
-  bool Is(std::string_view wanted) const { return EqualsNoCase(name, wanted); }
+  // wanted in capitals, as every name sought is written.
+  bool Is(std::string_view wanted) const {
+    if (name.size() != wanted.size()) return false;
+    if (name.size() > upper.size()) return EqualsNoCase(name, wanted);
+    return std::memcmp(upper.data(), wanted.data(), wanted.size()) == 0;
+  }
+  // The name in capitals, where it is short enough: a card's every property is compared
+  // with a score of names.
+  std::array<char, 24> upper{};
 };
 
 // Where the value starts: the first colon outside a quoted parameter value.
@@ -235,6 +243,10 @@ bool ParseLine(std::string_view line, Property& p) {
   std::string_view name = head.substr(0, head.find(';'));
   if (const auto dot = name.rfind('.'); dot != std::string_view::npos) name = name.substr(dot + 1);
   p.name = Trimmed(name);
+  if (p.name.size() <= p.upper.size())
+    for (std::size_t i = 0; i < p.name.size(); ++i)
+      p.upper[i] = static_cast<char>(p.name[i] >= 'a' && p.name[i] <= 'z' ? p.name[i] - 'a' + 'A'
+                                                                          : p.name[i]);
   std::string_view encoding;
   std::string_view charset;
   // The parameters stand between semicolons outside quoted values.
