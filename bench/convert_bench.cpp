@@ -156,8 +156,8 @@ double AbookOnce(Direction direction) {
 
 // abookTotal: abook's runs beside ours, one each, where they were made; else its best of a
 // few runs on its own.
-void Report(benchmark::State& state, Clock::duration total,
-            Direction direction = Direction::kNone, double abookTotal = 0) {
+void Report(benchmark::State& state, Clock::duration total, Direction direction = Direction::kNone,
+            double abookTotal = 0) {
   const double runs = static_cast<double>(state.iterations());
   const double perRun = Seconds(total) / runs;
   state.counters["x_baseline"] = perRun / Shared().baseline;
