@@ -4,7 +4,8 @@
 // abook process run from here). Each reports x_baseline, its time over that of
 // BM_Floor of baseline_bench (the file read once, written once and put in place), and
 // brindlow-convert's x_abook, its time over abook's half in the same direction, both
-// measured here in the same run. BM_PeakMemory runs each of the four as a process of its
+// measured here in the same run: abook's half runs once after each of ours, so that both
+// meet the same load. BM_PeakMemory runs each of the four as a process of its
 // own and reports its peak resident size beside the larger of its input and output files.
 // BM_MuttAliasesNamesakes: an alias file of namesakes, whose time grows with their number.
 #include <algorithm>
@@ -140,12 +141,29 @@ double AbookSeconds(Direction direction) {
   return s.abookImport;
 }
 
-void Report(benchmark::State& state, Clock::duration total,
-            Direction direction = Direction::kNone) {
-  const double perRun = Seconds(total) / static_cast<double>(state.iterations());
+// abook's half in one direction, run once between two of ours so that both meet the same
+// load on the machine; its time, 0 when abook is not there.
+double AbookOnce(Direction direction) {
+  Setup& s = Shared();
+  if (!s.abookInstalled || direction == Direction::kNone) return 0;
+  const std::string command = direction == Direction::kExport
+                                  ? AbookExportCommand((s.b.root / "abook-beside.vcf").string())
+                                  : AbookImportCommand((s.b.root / "abook-beside").string());
+  const auto start = Clock::now();
+  if (std::system(command.c_str()) != 0) return 0;
+  return Seconds(Clock::now() - start);
+}
+
+// abookTotal: abook's runs beside ours, one each, where they were made; else its best of a
+// few runs on its own.
+void Report(benchmark::State& state, Clock::duration total, Direction direction = Direction::kNone,
+            double abookTotal = 0) {
+  const double runs = static_cast<double>(state.iterations());
+  const double perRun = Seconds(total) / runs;
   state.counters["x_baseline"] = perRun / Shared().baseline;
   state.counters["baseline_ms"] = Shared().baseline * 1000;
-  if (const double abook = AbookSeconds(direction); abook > 0) {
+  const double abook = abookTotal > 0 ? abookTotal / runs : AbookSeconds(direction);
+  if (abook > 0) {
     state.counters["x_abook"] = perRun / abook;
     state.counters["abook_ms"] = abook * 1000;
   }
@@ -156,13 +174,17 @@ void BM_Export(benchmark::State& state, const char* format) {
   Setup& s = Shared();
   const std::string out = (s.b.root / "export.out").string();
   Clock::duration total{};
+  double abook = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
     if (RunConvert({"export", "--format", format, "-o", out, "C:\\DATA"}) != 0)
       state.SkipWithError("export failed");
     total += Clock::now() - start;
+    state.PauseTiming();
+    abook += AbookOnce(Direction::kExport);
+    state.ResumeTiming();
   }
-  Report(state, total, Direction::kExport);
+  Report(state, total, Direction::kExport, abook);
 }
 BENCHMARK_CAPTURE(BM_Export, vcard4, "vcard4")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Export, csv, "csv")->Unit(benchmark::kMillisecond);
@@ -172,14 +194,18 @@ void BM_ImportVcard(benchmark::State& state) {
   const std::string& cards = s.cards;
   const auto target = s.b.root / "EMPTY";
   Clock::duration total{};
+  double abook = 0;
   for (auto _ : state) {
     std::filesystem::remove_all(target);
     std::filesystem::create_directories(target);
     const auto start = Clock::now();
     if (RunConvert({"import", "C:\\EMPTY", cards}) != 0) state.SkipWithError("import failed");
     total += Clock::now() - start;
+    state.PauseTiming();
+    abook += AbookOnce(Direction::kImport);
+    state.ResumeTiming();
   }
-  Report(state, total, Direction::kImport);
+  Report(state, total, Direction::kImport, abook);
 }
 BENCHMARK(BM_ImportVcard)->Unit(benchmark::kMillisecond);
 

@@ -2,7 +2,7 @@
 // records changed in Brindlow and 1% of the cards changed in the vdir since the last sync
 // (a new phone on the one side, a new e-mail address on the other, different contacts each
 // round). x_baseline is its time over that of reading every record once and writing it
-// once (BM_ReadAndWriteOnce), measured here in the same run.
+// once and flushing it (the floor), measured here in the same run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -49,8 +49,8 @@ void BM_SyncOnePercentEachSide(benchmark::State& state) {
   bench::BenchApp b;
   std::vector<data::ContactRecord> records = Contacts();
   b.WriteData("CONTACTS.DAT", testing_support::RecordBytes(records));
-  const double baseline = bench::BestReadAndWriteOnceSeconds(b);
-  std::filesystem::remove(b.root / "DATA" / "COPY.DAT");
+  const double baseline = bench::BestFloorSeconds(b, kContacts);
+  std::filesystem::remove(b.root / "DATA" / "FLOOR.DAT");
   const auto vdir = b.root / "VDIR";
   std::filesystem::create_directories(vdir);
   if (RunConvert(b, {"sync", "C:\\DATA", vdir.string()}) != 0) state.SkipWithError("first sync");

@@ -39,6 +39,7 @@ constexpr std::string_view kProgram = "brindlow-convert";
 constexpr int kOk = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
+constexpr std::string_view kBeginCard = "BEGIN:VCARD";
 
 struct UsageError {
   std::string message;
@@ -272,11 +273,13 @@ int Sync(const std::vector<std::string>& args, platform::Host& host,
   return kOk;
 }
 
-bool ContainsNoCase(std::string_view text, std::string_view lowerNeedle) {
-  return std::search(text.begin(), text.end(), lowerNeedle.begin(), lowerNeedle.end(),
-                     [](char a, char b) {
-                       return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b;
-                     }) != text.end();
+// Whether text holds "charset=" in any case: sought at each "=", which few lines hold.
+bool NamesCharset(std::string_view text) {
+  constexpr std::string_view kName = "charset";
+  for (std::size_t at = text.find('=', kName.size()); at != std::string_view::npos;
+       at = text.find('=', at + 1))
+    if (AsciiLower(text.substr(at - kName.size(), kName.size())) == kName) return true;
+  return false;
 }
 
 bool LooksLikeVcard(std::string_view bytes, const std::string& name) {
@@ -286,6 +289,56 @@ bool LooksLikeVcard(std::string_view bytes, const std::string& name) {
   std::size_t i = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\r' || bytes[i] == '\n')) ++i;
   return AsciiLower(bytes.substr(i, 11)) == "begin:vcard";
+}
+
+std::size_t CountCards(std::string_view bytes) {
+  std::size_t cards = 0;
+  for (std::size_t at = bytes.find(kBeginCard); at != std::string_view::npos;
+       at = bytes.find(kBeginCard, at + 1))
+    ++cards;
+  return cards;
+}
+
+bool IsUtf16Marked(std::string_view bytes) {
+  return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+}
+
+// What one look through a file tells before it is read: its first piece (to tell its
+// format), whether it is in a legacy character set (bytes above 0x7F, none of them a UTF-8
+// sequence), whether it names a CHARSET, and how many cards it holds.
+struct FileLook {
+  std::string head;
+  bool legacy = false;
+  bool charset = false;
+  std::size_t cards = 0;
+};
+
+FileLook LookThrough(platform::Host& host, const std::string& path) {
+  FileLook look;
+  FilePieces pieces(host, path);
+  bool high = false;
+  bool utf8 = false;
+  // The end of the piece before stays in front of the next, so that nothing sought is missed
+  // where two pieces meet; it is too short to hold a whole card's opening line.
+  constexpr std::size_t kKept = kBeginCard.size() - 1;
+  std::string text;
+  for (bool first = true; pieces.Next(text); first = false) {
+    if (first) look.head = text;
+    look.cards += CountCards(text);
+    if (!look.charset) look.charset = NamesCharset(text);
+    for (std::size_t i = 0; !utf8 && i < text.size(); ++i) {
+      if ((text[i] & 0x80) == 0) continue;
+      high = true;
+      char32_t cp = 0;
+      const std::size_t length = Utf8SequenceLength(text, i, cp);
+      if (length > 1) utf8 = true;
+      // A sequence cut by the piece's end is looked at again in the next.
+      if (length == 0 && i + 4 > text.size()) break;
+    }
+    text.erase(0, text.size() - std::min(kKept, text.size()));
+  }
+  look.legacy = high && !utf8;
+  return look;
 }
 
 int Import(const std::vector<std::string>& args, platform::Host& host,
@@ -306,51 +359,61 @@ int Import(const std::vector<std::string>& args, platform::Host& host,
   session.UseDataDirectory(a.positional[0]);
 
   // Every input is read and made into records before a data file is opened: a file that
-  // cannot be read stops the import with nothing written.
+  // cannot be read stops the import with nothing written. Cards become records as they are
+  // read, and a file's text goes once read: a large file is never held as text, contacts and
+  // records at once.
   ForeignFiles files(host);
-  std::vector<std::pair<std::string, std::string>> inputs;  // label, bytes
-  for (std::size_t k = 1; k < a.positional.size(); ++k) {
-    const std::string& name = a.positional[k];
-    if (name == "-") {
-      inputs.emplace_back("-", FromUtf16IfMarked(io.readStandardInput()));
-    } else if (files.IsDirectory(name)) {
-      for (const std::string& entry : files.List(name, ".vcf"))
-        inputs.emplace_back(JoinPath(name, entry),
-                            FromUtf16IfMarked(files.Read(JoinPath(name, entry))));
-    } else {
-      inputs.emplace_back(name, FromUtf16IfMarked(files.Read(name)));
-    }
-  }
-  IsoCodes isoCodes(ISO_CODES_JSON_DIR);
+  std::optional<IsoCodes> ownTables;
+  IsoCodes& isoCodes = io.isoCodes ? *io.isoCodes : ownTables.emplace(ISO_CODES_JSON_DIR);
   std::vector<IncomingRecord> incoming;
   std::vector<Warning> warnings;
-  for (auto& [label, bytes] : inputs) {
-    const bool vcard = format == "vcard" || (format == "auto" && LooksLikeVcard(bytes, label));
-    // A 2.1 card's CHARSET names the set of its values, which are converted one by one.
-    if (!vcard || !ContainsNoCase(bytes, "charset="))
-      bytes = FromWindows1252IfLegacy(std::move(bytes));
-    // Cards become records as they are read, and the file's text goes once read: a large
-    // file is never held as text, contacts and records at once.
+  const auto readInput = [&](const std::string& label, const std::string* path, std::string bytes) {
     std::vector<Warning> recordWarnings;
     const auto add = [&](IncomingContact&& c) {
       incoming.push_back(
           IncomingRecord{ToRecord(c, visibility, isoCodes, recordWarnings), std::move(c.source)});
     };
-    if (vcard) {
-      // Room for the cards at once, as a vector that grows would hold its records twice.
-      std::size_t cards = 0;
-      for (std::size_t at = bytes.find("BEGIN:VCARD"); at != std::string::npos;
-           at = bytes.find("BEGIN:VCARD", at + 1))
-        ++cards;
-      incoming.reserve(incoming.size() + cards);
+    const auto isVcard = [&](std::string_view text) {
+      return format == "vcard" || (format == "auto" && LooksLikeVcard(text, label));
+    };
+    ReadResult read;
+    std::optional<FileLook> look;
+    if (path != nullptr) look = LookThrough(host, *path);
+    if (look && !IsUtf16Marked(look->head) && isVcard(look->head) &&
+        (!look->legacy || look->charset)) {
+      // A large file of cards in UTF-8 (or with a CHARSET for each value that is not) is read
+      // a piece at a time; room for its records at once, as a vector that grows would hold
+      // them twice.
+      incoming.reserve(incoming.size() + look->cards);
+      FilePieces pieces(host, *path);
+      read =
+          ReadVcards(MoreBytes([&](std::string& text) { return pieces.Next(text); }), label, add);
+    } else {
+      if (path != nullptr) bytes = files.Read(*path);
+      bytes = FromUtf16IfMarked(std::move(bytes));
+      const bool vcard = isVcard(bytes);
+      // A 2.1 card's CHARSET names the set of its values, which are converted one by one.
+      if (!vcard || !NamesCharset(bytes)) bytes = FromWindows1252IfLegacy(std::move(bytes));
+      if (vcard) incoming.reserve(incoming.size() + CountCards(bytes));
+      read = vcard ? ReadVcards(bytes, label, add) : ReadCsv(bytes, label);
     }
-    ReadResult read = vcard ? ReadVcards(bytes, label, add) : ReadCsv(bytes, label);
     std::string().swap(bytes);
     if (!read.refusal.empty()) throw Failure{label + ": " + read.refusal};
     warnings.insert(warnings.end(), read.warnings.begin(), read.warnings.end());
     incoming.reserve(incoming.size() + read.contacts.size());
     for (IncomingContact& c : read.contacts) add(std::move(c));
     warnings.insert(warnings.end(), recordWarnings.begin(), recordWarnings.end());
+  };
+  for (std::size_t k = 1; k < a.positional.size(); ++k) {
+    const std::string& name = a.positional[k];
+    if (name == "-") {
+      readInput("-", nullptr, io.readStandardInput());
+    } else if (files.IsDirectory(name)) {
+      for (const std::string& entry : files.List(name, ".vcf"))
+        readInput(JoinPath(name, entry), nullptr, files.Read(JoinPath(name, entry)));
+    } else {
+      readInput(name, &name, {});
+    }
   }
   PrintWarnings(io, warnings);
   if (incoming.empty()) throw Failure{"no contacts in the given files"};

@@ -14,6 +14,8 @@ struct FsSettings;
 
 namespace convert {
 
+class IsoCodes;
+
 struct CommandIo {
   std::function<std::string()> readStandardInput;
   std::function<void(std::string_view)> writeOutput;
@@ -22,6 +24,9 @@ struct CommandIo {
   int heldFileWaitMs = 60000;
   // A fresh UID for each card a sync or an export to a vdir makes; random when not set.
   std::function<std::string()> newUid;
+  // The country and region tables, where the caller keeps them loaded across runs; else each
+  // import reads them when it first needs them.
+  IsoCodes* isoCodes = nullptr;
 };
 
 // args without the program name. settings map the drives, as for the main program.

@@ -322,15 +322,16 @@ ReadResult ReadCsv(std::string_view bytes, const std::string& label) {
       if (k >= columns.size() || !columns[k]) {
         if (IsPlaceholder(value) || (k < header.size() && DescribesAnotherColumn(header[k])))
           continue;  // nothing anyone typed is lost
-        notHeld.push_back(k < header.size() && !TrimBlanks(header[k]).empty()
-                              ? TrimBlanks(header[k])
-                              : "column " + std::to_string(k + 1));
+        notHeld.push_back(LostValue(k < header.size() && !TrimBlanks(header[k]).empty()
+                                        ? TrimBlanks(header[k])
+                                        : "column " + std::to_string(k + 1),
+                                    value));
         continue;
       }
       if (values.emplace(*columns[k], row[k]).second)
         headers[*columns[k]] = TrimBlanks(header[k]);
       else
-        notHeld.push_back(TrimBlanks(header[k]));
+        notHeld.push_back(LostValue(TrimBlanks(header[k]), value));
     }
     if (values.empty()) continue;  // a blank row
     // A cell of several values (the web mail's " ::: ", a ";" between addresses or numbers)
@@ -349,8 +350,8 @@ ReadResult ReadCsv(std::string_view bytes, const std::string& label) {
           value, listed && !lower.starts_with("tel:") && lower.find(";ext=") == std::string::npos);
       if (parts.empty()) continue;
       value = parts.front();
-      if (parts.size() == 1) continue;
-      notHeld.push_back(headers[column] + " (" + std::to_string(parts.size() - 1) + " more)");
+      for (std::size_t i = 1; i < parts.size(); ++i)
+        notHeld.push_back(LostValue(headers[column], parts[i]));
     }
     // The work address, else the home one; the phone and fax in the same order, then the
     // other phones. What is not taken is reported.
@@ -366,7 +367,7 @@ ReadResult ReadCsv(std::string_view bytes, const std::string& label) {
           if (!taken) {
             values[groups.begin()->at(i)] = it->second;
           } else {
-            notHeld.push_back(headers[group[i]]);
+            notHeld.push_back(LostValue(headers[group[i]], it->second));
           }
         }
         taken = true;

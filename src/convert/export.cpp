@@ -66,8 +66,8 @@ std::vector<data::ContactRecord> SelectForExport(std::vector<data::ContactRecord
 
 namespace {
 
-// Each card of the records in turn, with its UID: a second record with the same category
-// and names gets one of its own.
+// Each record in turn with its card's UID and version: a second record with the same
+// category and names gets a UID of its own.
 template <typename Each>
 void ForEachCard(const std::vector<data::ContactRecord>& records, Format format, Each each) {
   const VcardVersion version = format == Format::kVcard3 ? VcardVersion::k3 : VcardVersion::k4;
@@ -78,9 +78,7 @@ void ForEachCard(const std::vector<data::ContactRecord>& records, Format format,
     const std::string_view name(reinterpret_cast<const char*>(&r),
                                 offsetof(data::ContactRecord, phone));
     const int repeat = ++seen[name];
-    std::string uid = RecordUuid(r, repeat);
-    std::string text = WriteVcard(r, version, uid);
-    each(std::move(uid), std::move(text));
+    each(r, RecordUuid(r, repeat), version);
   }
 }
 
@@ -90,9 +88,11 @@ std::vector<ExportedCard> ExportCards(const std::vector<data::ContactRecord>& re
                                       Format format) {
   std::vector<ExportedCard> cards;
   cards.reserve(records.size());
-  ForEachCard(records, format, [&](std::string uid, std::string text) {
-    cards.push_back(ExportedCard{std::move(uid), std::move(text)});
-  });
+  ForEachCard(records, format,
+              [&](const data::ContactRecord& r, std::string uid, VcardVersion version) {
+                std::string text = WriteVcard(r, version, uid);
+                cards.push_back(ExportedCard{std::move(uid), std::move(text)});
+              });
   return cards;
 }
 
@@ -100,9 +100,17 @@ void MakeExport(const std::vector<data::ContactRecord>& records, Format format,
                 const std::function<void(std::string_view)>& put) {
   switch (format) {
     case Format::kVcard4:
-    case Format::kVcard3:
-      ForEachCard(records, format, [&](const std::string&, const std::string& card) { put(card); });
+    case Format::kVcard3: {
+      // One buffer for every card in turn.
+      std::string card;
+      ForEachCard(records, format,
+                  [&](const data::ContactRecord& r, const std::string& uid, VcardVersion version) {
+                    card.clear();
+                    AppendVcard(card, r, version, uid);
+                    put(card);
+                  });
       break;
+    }
     case Format::kCsv:
       put(CsvHeader() + "\r\n");
       for (const auto& r : records) put(CsvRow(r));

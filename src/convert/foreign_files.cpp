@@ -40,6 +40,27 @@ std::string ForeignFiles::Read(const std::string& path) {
   return bytes;
 }
 
+FilePieces::FilePieces(platform::Host& host, const std::string& path) : host_(host), path_(path) {
+  platform::HostResult<int> fd = host_.Open(path, O_RDONLY | O_CLOEXEC, 0);
+  if (!fd.Ok()) throw ForeignFileError("cannot read " + path + ": " + host_.ErrorText(fd.Error()));
+  fd_ = *fd;
+}
+
+FilePieces::~FilePieces() {
+  host_.Close(fd_);
+}
+
+bool FilePieces::Next(std::string& text) {
+  const std::size_t before = text.size();
+  text.resize(before + kPieceBytes);
+  platform::HostResult<std::size_t> n =
+      host_.Pread(fd_, std::span<char>(text.data() + before, kPieceBytes), offset_);
+  text.resize(before + (n.Ok() ? *n : 0));
+  if (!n.Ok()) throw ForeignFileError("cannot read " + path_ + ": " + host_.ErrorText(n.Error()));
+  offset_ += static_cast<long long>(*n);
+  return *n > 0;
+}
+
 namespace {
 
 // Pieces gathered into writes of a useful size; a piece larger than that goes as it is. The

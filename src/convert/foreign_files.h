@@ -51,6 +51,24 @@ class ForeignFiles {
   platform::Host& host_;
 };
 
+// A file read a piece at a time, for one too large to hold whole beside what is made of it.
+class FilePieces {
+ public:
+  static constexpr std::size_t kPieceBytes = 256 * 1024;
+  FilePieces(platform::Host& host, const std::string& path);  // ForeignFileError
+  ~FilePieces();
+  FilePieces(const FilePieces&) = delete;
+  FilePieces& operator=(const FilePieces&) = delete;
+  // Appends the next piece to text; false, with nothing appended, once the file has ended.
+  bool Next(std::string& text);
+
+ private:
+  platform::Host& host_;
+  std::string path_;
+  int fd_ = -1;
+  long long offset_ = 0;
+};
+
 std::string JoinPath(const std::string& directory, const std::string& name);
 
 }  // namespace convert

@@ -1,6 +1,7 @@
 #include "convert/import.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -42,8 +43,9 @@ std::string TempHostPath(data::DataDir& dir, const std::string& name) {
 // Both temporary files are written whole and flushed before either takes its data file's
 // place, so that a full disk or a file size limit, which can only strike while writing, finds
 // every data file as it was. The keywords go in first: a contact never names a keyword the
-// keyword file lacks.
-void WriteBothWhole(data::DataDir& dir, const ImportOutcome& outcome, bool& keywordsReplaced) {
+// keyword file lacks. The contact file is written in pieces as the merge makes it.
+void WriteBothWhole(data::DataDir& dir, const ImportOutcome& outcome,
+                    const data::PieceMaker& contactBytes, bool& keywordsReplaced) {
   const bool keywords = !outcome.newKeywords.empty();
   const bool contacts = !outcome.added.empty();
   std::optional<platform::RemoveOnSignal> keywordTemp;
@@ -52,7 +54,6 @@ void WriteBothWhole(data::DataDir& dir, const ImportOutcome& outcome, bool& keyw
   std::string keywordName;
   std::string contactName;
   const std::string keywordBytes = keywords ? data::RecordBytes(outcome.keywords) : "";
-  const std::string contactBytes = contacts ? data::RecordBytes(outcome.contacts) : "";
   // Armed before the write: where another user's leftover was passed over, for the name
   // that was written instead.
   if (keywords) {
@@ -157,9 +158,21 @@ void KeywordSpelling::Respell(data::ContactRecord& record) const {
   }
 }
 
-ImportOutcome PlanImport(const std::vector<data::ContactRecord>& contacts,
-                         const std::vector<data::KeywordRecord>& keywords,
-                         std::vector<IncomingRecord> incoming, bool addNamesakes) {
+namespace {
+
+// Where an added record goes in the file: in front of the record before (from 0; the number
+// of records for the end), the added ones in the order they are written.
+struct Place {
+  std::size_t before;
+  std::size_t incoming;
+};
+
+// The import worked out without the finished contact list, which would hold every record a
+// second time: the merge is written from the file's records, the incoming ones and places.
+ImportOutcome Plan(const std::vector<data::ContactRecord>& contacts,
+                   const std::vector<data::KeywordRecord>& keywords,
+                   std::vector<IncomingRecord>& incoming, std::vector<Place>& places,
+                   bool addNamesakes) {
   ImportOutcome outcome;
   outcome.keywords = keywords;
   KeywordSpelling spelling(keywords);
@@ -180,7 +193,7 @@ ImportOutcome PlanImport(const std::vector<data::ContactRecord>& contacts,
     }
     // As in the merge, an incoming contact is compared with the file as it was, never with
     // the other incoming ones: namesakes exported together come back together.
-    if (names.contains(ImportKey(in.record))) {
+    if (!names.empty() && names.contains(ImportKey(in.record))) {
       outcome.skipped.push_back(in.source + (Nameless(in.record)
                                                  ? ": the file already holds this contact"
                                                  : ": the file already holds a contact of these "
@@ -188,29 +201,71 @@ ImportOutcome PlanImport(const std::vector<data::ContactRecord>& contacts,
       continue;
     }
     spelling.Adopt(in.record, outcome.keywords, outcome.newKeywords);
-    outcome.added.push_back(in.source);
+    outcome.added.push_back(std::move(in.source));
     added.push_back(i);
   }
   if (!outcome.newKeywords.empty()) data::SortKeywords(outcome.keywords);
 
   // Inserting the records one by one, each in front of the first record with a greater key,
   // is a merge of the file with the new records in the stable order of their keys.
-  std::vector<std::pair<std::string, std::size_t>> order;
-  order.reserve(added.size());
-  for (std::size_t i : added) order.emplace_back(KeyOf(incoming[i].record, ""), i);
-  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+  // The keys side by side in one text, not a string each.
+  std::string keys;
+  std::vector<std::pair<std::size_t, std::size_t>> ends;  // where each key ends, its record
+  ends.reserve(added.size());
+  for (std::size_t i : added) {
+    keys += KeyOf(incoming[i].record, "");
+    ends.emplace_back(keys.size(), i);
+  }
+  std::vector<std::size_t>().swap(added);
+  std::vector<std::pair<std::string_view, std::size_t>> order;
+  order.reserve(ends.size());
+  for (std::size_t k = 0; k < ends.size(); ++k) {
+    const std::size_t from = k == 0 ? 0 : ends[k - 1].first;
+    order.emplace_back(std::string_view(keys).substr(from, ends[k].first - from), ends[k].second);
+  }
+  std::vector<std::pair<std::size_t, std::size_t>>().swap(ends);
+  // Cards exported from an address book come in its order already.
+  const auto before = [](const auto& a, const auto& b) {
     return data::CompareKeys(a.first, b.first) < 0;
-  });
-  outcome.contacts.reserve(contacts.size() + added.size());
+  };
+  if (!std::is_sorted(order.begin(), order.end(), before))
+    std::stable_sort(order.begin(), order.end(), before);
+  places.clear();
+  places.reserve(order.size());
   std::size_t next = 0;
   std::string key;
-  for (const auto& record : contacts) {
-    key = KeyOf(record, key);
+  for (std::size_t at = 0; at < contacts.size() && next < order.size(); ++at) {
+    key = KeyOf(contacts[at], key);
     while (next < order.size() && data::CompareKeys(order[next].first, key) < 0)
-      outcome.contacts.push_back(incoming[order[next++].second].record);
-    outcome.contacts.push_back(record);
+      places.push_back(Place{at, order[next++].second});
   }
-  while (next < order.size()) outcome.contacts.push_back(incoming[order[next++].second].record);
+  while (next < order.size()) places.push_back(Place{contacts.size(), order[next++].second});
+  return outcome;
+}
+
+// The file's records with the added ones in their places, in file order.
+template <typename Each>
+void ForEachMerged(const std::vector<data::ContactRecord>& contacts,
+                   const std::vector<IncomingRecord>& incoming, const std::vector<Place>& places,
+                   Each each) {
+  std::size_t next = 0;
+  for (std::size_t at = 0; at <= contacts.size(); ++at) {
+    while (next < places.size() && places[next].before == at)
+      each(incoming[places[next++].incoming].record);
+    if (at < contacts.size()) each(contacts[at]);
+  }
+}
+
+}  // namespace
+
+ImportOutcome PlanImport(const std::vector<data::ContactRecord>& contacts,
+                         const std::vector<data::KeywordRecord>& keywords,
+                         std::vector<IncomingRecord> incoming, bool addNamesakes) {
+  std::vector<Place> places;
+  ImportOutcome outcome = Plan(contacts, keywords, incoming, places, addNamesakes);
+  outcome.contacts.reserve(contacts.size() + places.size());
+  ForEachMerged(contacts, incoming, places,
+                [&](const data::ContactRecord& r) { outcome.contacts.push_back(r); });
   return outcome;
 }
 
@@ -223,9 +278,8 @@ std::vector<data::KeywordRecord> ReadKeywords(data::DataDir& dir) {
 }
 
 ImportOutcome ImportRecords(data::DataDir& dir, std::vector<IncomingRecord> incoming, bool dryRun) {
-  if (dryRun) {
-    return PlanImport(ReadContacts(dir), ReadKeywords(dir), std::move(incoming));
-  }
+  std::vector<Place> places;
+  if (dryRun) return Plan(ReadContacts(dir), ReadKeywords(dir), incoming, places, false);
   const bool hadKeywordFile = dir.fs.Exists(dir.DataFile(data::kKeywordsFile));
   const bool hadContactFile = dir.fs.Exists(dir.DataFile(data::kContactsFile));
   std::vector<data::KeywordRecord> keywordsBefore;
@@ -237,8 +291,22 @@ ImportOutcome ImportRecords(data::DataDir& dir, std::vector<IncomingRecord> inco
     data::KeywordFile::Open(dir, kKeywordFile);
     const auto contactsBefore = data::ContactFile::ReadAll(dir, kContactFile);
     keywordsBefore = data::KeywordFile::ReadAll(dir, kKeywordFile);
-    ImportOutcome outcome = PlanImport(contactsBefore, keywordsBefore, std::move(incoming));
-    WriteBothWhole(dir, outcome, keywordsReplaced);
+    ImportOutcome outcome = Plan(contactsBefore, keywordsBefore, incoming, places, false);
+    const auto contactBytes = [&](const std::function<void(std::string_view)>& put) {
+      // Records gathered into writes of a useful size.
+      constexpr std::size_t kPiece = 512;
+      std::string piece;
+      piece.reserve(kPiece * sizeof(data::ContactRecord));
+      ForEachMerged(contactsBefore, incoming, places, [&](const data::ContactRecord& r) {
+        piece.append(reinterpret_cast<const char*>(&r), sizeof r);
+        if (piece.size() >= kPiece * sizeof r) {
+          put(piece);
+          piece.clear();
+        }
+      });
+      put(piece);
+    };
+    WriteBothWhole(dir, outcome, contactBytes, keywordsReplaced);
     dir.fs.CloseAll();
     // Opening a data file creates it; an import that added nothing leaves none behind.
     if (outcome.added.empty() && !hadContactFile) RemoveQuietly(dir, data::kContactsFile);

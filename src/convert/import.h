@@ -20,10 +20,11 @@ struct IncomingRecord {
 };
 
 struct ImportOutcome {
-  std::vector<std::string> added;             // sources of the records added
-  std::vector<std::string> skipped;           // sources with the reason
-  std::vector<std::string> newKeywords;       // in the PC character set, trimmed
-  std::vector<data::ContactRecord> contacts;  // the contact file as it is to be
+  std::vector<std::string> added;        // sources of the records added
+  std::vector<std::string> skipped;      // sources with the reason
+  std::vector<std::string> newKeywords;  // in the PC character set, trimmed
+  // The contact file as it is to be, from PlanImport; ImportRecords writes it as it makes it.
+  std::vector<data::ContactRecord> contacts;
   std::vector<data::KeywordRecord> keywords;  // the keyword file as it is to be
 };
 

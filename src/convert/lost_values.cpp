@@ -52,4 +52,15 @@ bool IsPlaceholder(std::string_view value) {
   return zero && text.find_first_of("/.-") != std::string::npos;
 }
 
+std::string LostValue(std::string_view from, std::string_view value) {
+  constexpr std::size_t kShown = 60;
+  std::string shown(TrimBlanks(value));
+  if (shown.size() > kShown) {
+    std::size_t cut = kShown - 3;
+    while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+    shown = shown.substr(0, cut) + "...";
+  }
+  return std::string(from) + " \"" + shown + "\"";
+}
+
 }  // namespace convert

@@ -1,5 +1,7 @@
 #include "convert/normalise.h"
 
+#include "convert/lost_values.h"
+
 #include <vector>
 
 #include "convert/text.h"
@@ -100,7 +102,7 @@ void SettleNames(IncomingContact& c, const NameHints& hints) {
     const std::string said = AsciiLower(fullName);
     if (!said.empty() && said != AsciiLower(c.organization) &&
         said != AsciiLower(TrimBlanks(c.firstName + " " + c.lastName)))
-      c.notHeld.push_back("full name (\"" + fullName + "\")");
+      c.notHeld.push_back(LostValue("full name", fullName));
     return;
   }
   c.kind = Kind::kIndividual;

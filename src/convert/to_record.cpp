@@ -9,6 +9,20 @@ namespace convert {
 
 namespace {
 
+// Views without the blanks, tabs and line ends at the ends (Blanks), or without the blanks
+// alone (Spaces), as TrimBlanks and data::Trim cut them, without a copy: a record is made of
+// a dozen values, and each of tens of thousands of cards makes one.
+std::string_view Blanks(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+std::string_view Spaces(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 class RecordMaker {
  public:
   RecordMaker(const IncomingContact& contact, std::vector<Warning>& warnings)
@@ -19,26 +33,28 @@ class RecordMaker {
   }
 
   // The value in the PC character set, the transliteration reported.
-  std::string Pc(const std::string& field, const std::string& utf8) {
+  std::string Pc(const std::string& field, std::string_view utf8) {
     PcText text = ToPcText(utf8);
     if (text.transliterated)
-      Warn(field, "characters replaced: \"" + ToUtf8(text.bytes) + "\" for \"" + utf8 + "\"");
+      Warn(field,
+           "characters replaced: \"" + ToUtf8(text.bytes) + "\" for \"" + std::string(utf8) + "\"");
     if (text.dropped) Warn(field, "control characters dropped");
-    return text.bytes;
+    return std::move(text.bytes);
   }
 
   template <std::size_t N>
-  void Put(data::Field<N>& target, const std::string& field, const std::string& pcValue) {
-    const std::string value = data::Trim(pcValue);
+  void Put(data::Field<N>& target, const std::string& field, std::string_view pcValue) {
+    const std::string_view value = Spaces(pcValue);
     if (value.size() > N)
       Warn(field, "cut to " + std::to_string(N) + " characters: \"" + ToUtf8(value) + "\"");
     data::SetField(target, value);
   }
 
   template <std::size_t N>
-  void PutText(data::Field<N>& target, const std::string& field, const std::string& utf8) {
-    if (TrimBlanks(utf8).empty()) return;
-    std::string pc = Pc(field, TrimBlanks(utf8));
+  void PutText(data::Field<N>& target, const std::string& field, std::string_view utf8) {
+    const std::string_view value = Blanks(utf8);
+    if (value.empty()) return;
+    std::string pc = Pc(field, value);
     std::replace(pc.begin(), pc.end(), '\n', ' ');  // one line only
     Put(target, field, pc);
   }
@@ -48,10 +64,16 @@ class RecordMaker {
   // "+" stay. Only a number whose digits alone are too long is cut.
   template <std::size_t N>
   void PutPhone(data::Field<N>& target, const std::string& field, const std::string& utf8) {
-    if (TrimBlanks(utf8).empty()) return;
-    std::string pc = Pc(field, TrimBlanks(utf8));
+    const std::string_view value = Blanks(utf8);
+    if (value.empty()) return;
+    std::string pc = Pc(field, value);
     std::replace(pc.begin(), pc.end(), '\n', ' ');
-    Put(target, field, FitPhone(data::Trim(pc), N));
+    const std::string_view number = Spaces(pc);
+    // Most numbers fit as they are.
+    if (number.size() <= N)
+      Put(target, field, number);
+    else
+      Put(target, field, FitPhone(std::string(number), N));
   }
 
   // A name whose script code page 850 lacks: the file's phonetic form of it where there is
@@ -60,11 +82,14 @@ class RecordMaker {
   template <std::size_t N>
   void PutName(data::Field<N>& target, const std::string& field, const std::string& utf8,
                const std::string& phonetic) {
-    const std::string value = TrimBlanks(utf8);
+    const std::string value(Blanks(utf8));
     if (value.empty()) return;
     PcText text = ToPcText(value);
     if (!text.transliterated) {
-      PutText(target, field, value);
+      // As PutText, from the text already made.
+      if (text.dropped) Warn(field, "control characters dropped");
+      std::replace(text.bytes.begin(), text.bytes.end(), '\n', ' ');
+      Put(target, field, text.bytes);
       return;
     }
     std::string pc;
@@ -83,7 +108,7 @@ class RecordMaker {
   template <std::size_t N>
   void PutTwo(data::Field<N>& first, data::Field<N>& second, const std::string& field,
               const std::string& utf8) {
-    if (TrimBlanks(utf8).empty()) return;
+    if (Blanks(utf8).empty()) return;
     TwoLines lines = BreakInTwo(Pc(field, utf8), N);
     if (lines.cut)
       Warn(field, "cut to two lines of " + std::to_string(N) + " characters: \"" + utf8 + "\"");
@@ -269,11 +294,8 @@ data::ContactRecord ToRecord(const IncomingContact& contact, DefaultVisibility v
   }
   m.PutTwo(r.notes1, r.notes2, "note", contact.note);
 
-  if (!contact.notHeld.empty()) {
-    std::string list;
-    for (const auto& k : contact.notHeld) list += (list.empty() ? "" : ", ") + k;
-    m.Warn("not held", list);
-  }
+  // A line for each value lost, so that none hides in a list.
+  for (const std::string& lost : contact.notHeld) m.Warn("not held", lost);
   return r;
 }
 

@@ -1,7 +1,9 @@
 #include "convert/uid.h"
 
+#include <cstddef>
 #include <cstring>
 #include <random>
+#include <string>
 
 namespace convert {
 
@@ -19,6 +21,32 @@ constexpr std::array<std::uint8_t, 16> kNamespace = {
 
 namespace {
 
+// One step: the five words stay where they are and the callers name them in turn, which
+// saves moving four of them at every step.
+template <typename F>
+inline void Step(std::uint32_t a, std::uint32_t& b, std::uint32_t c, std::uint32_t d,
+                 std::uint32_t& e, F f, std::uint32_t k, std::uint32_t w) {
+  e += Rotate(a, 5) + f(b, c, d) + k + w;
+  b = Rotate(b, 30);
+}
+
+// Twenty steps of one round, five at a time.
+template <typename F>
+inline void Round(std::uint32_t (&v)[5], const std::uint32_t* w, F f, std::uint32_t k) {
+  std::uint32_t& a = v[0];
+  std::uint32_t& b = v[1];
+  std::uint32_t& c = v[2];
+  std::uint32_t& d = v[3];
+  std::uint32_t& e = v[4];
+  for (int t = 0; t < 20; t += 5) {
+    Step(a, b, c, d, e, f, k, w[t]);
+    Step(e, a, b, c, d, f, k, w[t + 1]);
+    Step(d, e, a, b, c, f, k, w[t + 2]);
+    Step(c, d, e, a, b, f, k, w[t + 3]);
+    Step(b, c, d, e, a, f, k, w[t + 4]);
+  }
+}
+
 // One 64-byte block into the state; the words are read from the bytes as they stand.
 void Sha1Block(std::uint32_t (&h)[5], const unsigned char* block) {
   std::uint32_t w[80];
@@ -28,25 +56,19 @@ void Sha1Block(std::uint32_t (&h)[5], const unsigned char* block) {
            static_cast<std::uint32_t>(block[t * 4 + 2]) << 8 |
            static_cast<std::uint32_t>(block[t * 4 + 3]);
   for (int t = 16; t < 80; ++t) w[t] = Rotate(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
-  std::uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4];
-  // The four rounds of twenty steps each, apart: no choice of function inside the loop.
-  const auto step = [&](std::uint32_t f, std::uint32_t k, int t) {
-    const std::uint32_t next = Rotate(a, 5) + f + e + k + w[t];
-    e = d;
-    d = c;
-    c = Rotate(b, 30);
-    b = a;
-    a = next;
+  std::uint32_t v[5] = {h[0], h[1], h[2], h[3], h[4]};
+  const auto choose = [](std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+    return d ^ (b & (c ^ d));
   };
-  for (int t = 0; t < 20; ++t) step((b & c) | (~b & d), 0x5A827999, t);
-  for (int t = 20; t < 40; ++t) step(b ^ c ^ d, 0x6ED9EBA1, t);
-  for (int t = 40; t < 60; ++t) step((b & c) | (b & d) | (c & d), 0x8F1BBCDC, t);
-  for (int t = 60; t < 80; ++t) step(b ^ c ^ d, 0xCA62C1D6, t);
-  h[0] += a;
-  h[1] += b;
-  h[2] += c;
-  h[3] += d;
-  h[4] += e;
+  const auto parity = [](std::uint32_t b, std::uint32_t c, std::uint32_t d) { return b ^ c ^ d; };
+  const auto majority = [](std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+    return (b & c) | (d & (b | c));
+  };
+  Round(v, w, choose, 0x5A827999);
+  Round(v, w + 20, parity, 0x6ED9EBA1);
+  Round(v, w + 40, majority, 0x8F1BBCDC);
+  Round(v, w + 60, parity, 0xCA62C1D6);
+  for (int i = 0; i < 5; ++i) h[i] += v[i];
 }
 
 }  // namespace
@@ -79,6 +101,7 @@ namespace {
 std::string UuidText(const std::uint8_t* digest) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string text;
+  text.reserve(36);
   for (int i = 0; i < 16; ++i) {
     if (i == 4 || i == 6 || i == 8 || i == 10) text.push_back('-');
     text.push_back(kHex[digest[i] >> 4]);
@@ -87,15 +110,20 @@ std::string UuidText(const std::uint8_t* digest) {
   return text;
 }
 
+// The UUID of a name whose namespace and bytes stand one after the other in input.
+std::string UuidOf(std::string_view input) {
+  std::array<std::uint8_t, 20> digest = Sha1(input);
+  digest[6] = static_cast<std::uint8_t>((digest[6] & 0x0F) | 0x50);  // version 5
+  digest[8] = static_cast<std::uint8_t>((digest[8] & 0x3F) | 0x80);  // RFC 4122 variant
+  return UuidText(digest.data());
+}
+
 }  // namespace
 
 std::string NameBasedUuid(std::string_view name) {
   std::string input(reinterpret_cast<const char*>(kNamespace.data()), kNamespace.size());
   input += name;
-  std::array<std::uint8_t, 20> digest = Sha1(input);
-  digest[6] = static_cast<std::uint8_t>((digest[6] & 0x0F) | 0x50);  // version 5
-  digest[8] = static_cast<std::uint8_t>((digest[8] & 0x3F) | 0x80);  // RFC 4122 variant
-  return UuidText(digest.data());
+  return UuidOf(input);
 }
 
 std::string RandomUuid() {
@@ -111,10 +139,19 @@ std::string RandomUuid() {
 }
 
 std::string RecordUuid(const data::ContactRecord& record, int repeat) {
-  // The category and the three names stand together at the front of the record.
-  std::string name(reinterpret_cast<const char*>(&record), offsetof(data::ContactRecord, phone));
-  if (repeat > 1) name += "#" + std::to_string(repeat);
-  return NameBasedUuid(name);
+  // The category and the three names stand together at the front of the record; with the
+  // namespace in front and a repeat's number behind, on the stack, as every card needs one.
+  constexpr std::size_t kNames = offsetof(data::ContactRecord, phone);
+  char input[kNamespace.size() + kNames + 16];
+  std::memcpy(input, kNamespace.data(), kNamespace.size());
+  std::memcpy(input + kNamespace.size(), &record, kNames);
+  std::size_t size = kNamespace.size() + kNames;
+  if (repeat > 1) {
+    const std::string number = "#" + std::to_string(repeat);
+    std::memcpy(input + size, number.data(), number.size());
+    size += number.size();
+  }
+  return UuidOf(std::string_view(input, size));
 }
 
 }  // namespace convert

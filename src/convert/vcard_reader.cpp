@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "convert/lost_values.h"
 #include "convert/normalise.h"
 #include "convert/text.h"
 #include "convert/vcard_writer.h"
@@ -78,7 +79,15 @@ struct Property {
 
   // Decoded from its transfer encoding and character set, still escaped.
   std::string_view Value() const { return isDecoded ? std::string_view(decoded) : raw; }
-  bool Is(std::string_view wanted) const { return EqualsNoCase(name, wanted); }
+  // wanted in capitals, as every name sought is written.
+  bool Is(std::string_view wanted) const {
+    if (name.size() != wanted.size()) return false;
+    if (name.size() > upper.size()) return EqualsNoCase(name, wanted);
+    return std::memcmp(upper.data(), wanted.data(), wanted.size()) == 0;
+  }
+  // The name in capitals, where it is short enough: a card's every property is compared
+  // with a score of names.
+  std::array<char, 24> upper{};
 };
 
 // Where the value starts: the first colon outside a quoted parameter value.
@@ -116,23 +125,26 @@ std::string DecodeQuotedPrintable(std::string_view text) {
   return out;
 }
 
-// Splits at separators that no backslash escapes; the parts keep their escapes.
-std::vector<std::string> SplitEscaped(std::string_view value, char separator) {
-  std::vector<std::string> parts(1);
+// Splits at separators that no backslash escapes; the parts keep their escapes, and are
+// views into value.
+std::vector<std::string_view> SplitEscaped(std::string_view value, char separator) {
+  std::vector<std::string_view> parts;
+  std::size_t from = 0;
   for (std::size_t i = 0; i < value.size(); ++i) {
-    if (value[i] == '\\' && i + 1 < value.size()) {
-      parts.back().push_back(value[i]);
-      parts.back().push_back(value[++i]);
+    if (value[i] == '\\') {
+      ++i;
     } else if (value[i] == separator) {
-      parts.emplace_back();
-    } else {
-      parts.back().push_back(value[i]);
+      parts.push_back(value.substr(from, i - from));
+      from = i + 1;
     }
   }
+  parts.push_back(value.substr(std::min(from, value.size())));
   return parts;
 }
 
 std::string Unescape(std::string_view value) {
+  // Most values have no escape at all.
+  if (value.find('\\') == std::string_view::npos) return std::string(value);
   std::string out;
   out.reserve(value.size());
   for (std::size_t i = 0; i < value.size(); ++i) {
@@ -155,17 +167,25 @@ std::string Unescape(std::string_view value) {
 
 // A text value unescaped, without blanks at its ends.
 std::string Text(std::string_view value) {
+  const std::string_view trimmed = Trimmed(value);
+  if (trimmed.find('\\') == std::string_view::npos) return std::string(trimmed);
   return std::string(Trimmed(Unescape(value)));
 }
 
 std::vector<std::string> Components(const Property& p, std::size_t count) {
-  std::vector<std::string> parts = SplitEscaped(p.Value(), ';');
+  const std::vector<std::string_view> escaped = SplitEscaped(p.Value(), ';');
+  std::vector<std::string> parts;
+  parts.reserve(std::max(count, escaped.size()));
   // Only blanks go: a street that starts with a line break has no first line.
-  for (auto& part : parts) {
-    part = Unescape(part);
+  for (std::string_view e : escaped) {
+    std::string part = Unescape(e);
     const auto first = part.find_first_not_of(" \t");
     const auto last = part.find_last_not_of(" \t");
-    part = first == std::string::npos ? std::string() : part.substr(first, last - first + 1);
+    if (first == std::string::npos)
+      part.clear();
+    else if (first > 0 || last + 1 < part.size())
+      part = part.substr(first, last - first + 1);
+    parts.push_back(std::move(part));
   }
   parts.resize(std::max(count, parts.size()));
   return parts;
@@ -223,6 +243,10 @@ bool ParseLine(std::string_view line, Property& p) {
   std::string_view name = head.substr(0, head.find(';'));
   if (const auto dot = name.rfind('.'); dot != std::string_view::npos) name = name.substr(dot + 1);
   p.name = Trimmed(name);
+  if (p.name.size() <= p.upper.size())
+    for (std::size_t i = 0; i < p.name.size(); ++i)
+      p.upper[i] = static_cast<char>(p.name[i] >= 'a' && p.name[i] <= 'z' ? p.name[i] - 'a' + 'A'
+                                                                          : p.name[i]);
   std::string_view encoding;
   std::string_view charset;
   // The parameters stand between semicolons outside quoted values.
@@ -264,68 +288,129 @@ bool ParseLine(std::string_view line, Property& p) {
 // starts with a blank continues the one before (folding), and so does the line after a
 // quoted-printable value that ends with "=" (a soft line break). The lines given stay where
 // they are until Forget, so that a card's properties can point into them while the lines
-// of the cards before are gone: a large file is never held twice.
+// of the cards before are gone: a large file is never held twice. A line of one physical
+// line is given where it stands, only a joined one is copied. The text is either all there
+// at once or read a piece at a time; the pieces before the line being read are let go at
+// Forget.
 class ContentLines {
  public:
   explicit ContentLines(std::string_view bytes) : bytes_(bytes) {
     if (bytes_.starts_with("\xEF\xBB\xBF")) bytes_.remove_prefix(3);
   }
+  explicit ContentLines(const MoreBytes& more) : more_(&more) {
+    pieces_.emplace_back();
+    while (pieces_.back().size() < 3 && ReadMore(pieces_.back())) {
+    }
+    if (pieces_.back().starts_with("\xEF\xBB\xBF")) at_ = 3;
+    bytes_ = pieces_.back();
+  }
 
-  // Where the physical line from at ends: its CR or LF, else the end of the bytes. A search
+  // Where the physical line from at_ ends: its CR or LF, else the end of the bytes. A search
   // for each of the two, as a byte-by-byte loop was most of the reading's time.
   // The LF found is kept, so that lines that end in CR alone never search the rest of the
   // bytes once each.
-  std::size_t LineEnd(std::size_t at) {
-    if (at >= bytes_.size()) return bytes_.size();
-    if (at < lfFrom_ || at > lf_) {
-      const void* found = std::memchr(bytes_.data() + at, '\n', bytes_.size() - at);
-      lf_ = found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes_.data())
-                  : bytes_.size();
-      lfFrom_ = at;
+  std::size_t LineEnd() {
+    if (at_ >= bytes_.size() && !Refill()) return bytes_.size();
+    if (at_ < lfFrom_ || at_ > lf_ || (lf_ == bytes_.size() && more_ != nullptr)) {
+      for (;;) {
+        const void* found = std::memchr(bytes_.data() + at_, '\n', bytes_.size() - at_);
+        if (found != nullptr) {
+          lf_ = static_cast<std::size_t>(static_cast<const char*>(found) - bytes_.data());
+          break;
+        }
+        // The line goes on beyond the bytes read so far.
+        if (!Refill()) {
+          lf_ = bytes_.size();
+          break;
+        }
+      }
+      lfFrom_ = at_;
     }
-    const void* cr = std::memchr(bytes_.data() + at, '\r', lf_ - at);
+    const void* cr = std::memchr(bytes_.data() + at_, '\r', lf_ - at_);
     return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - bytes_.data()) : lf_;
   }
 
   // The next content line; false after the last.
   bool Next(std::string_view& line) {
     bool have = false;
+    bool joined = false;     // the line is a copy in lines_
     bool softBreak = false;  // the line so far is quoted-printable and ends with "="
+    std::string_view first;  // the line's first physical line, where it stands
     while (at_ <= bytes_.size()) {
-      const std::size_t end = LineEnd(at_);
+      const std::size_t end = LineEnd();
       const std::string_view physical = bytes_.substr(at_, end - at_);
       std::size_t next = end;
       if (next + 1 < bytes_.size() && bytes_[next] == '\r' && bytes_[next + 1] == '\n') ++next;
       ++next;
+      const auto join = [&]() -> std::string& {
+        if (!joined) lines_.emplace_back(first);
+        joined = true;
+        return lines_.back();
+      };
       if (have && softBreak) {
-        lines_.back().pop_back();
-        lines_.back().append(physical);
+        std::string& joinedLine = join();
+        joinedLine.pop_back();
+        joinedLine.append(physical);
       } else if (physical.empty()) {
         softBreak = false;
         at_ = next;
         continue;
       } else if (have && (physical[0] == ' ' || physical[0] == '\t')) {
-        lines_.back().append(physical.substr(1));
+        join().append(physical.substr(1));
       } else if (have) {
         break;  // the next content line begins here, for the next call
       } else {
-        lines_.emplace_back(physical);
+        first = physical;
         have = true;
       }
       at_ = next;
-      const std::string& current = lines_.back();
+      const std::string_view current = joined ? std::string_view(lines_.back()) : first;
       softBreak = !current.empty() && current.back() == '=' && IsQuotedPrintable(current);
     }
     if (!have) return false;
-    line = lines_.back();
+    line = joined ? std::string_view(lines_.back()) : first;
     return true;
   }
 
   // The lines given so far are no longer looked at.
-  void Forget() { lines_.clear(); }
+  void Forget() {
+    lines_.clear();
+    while (pieces_.size() > 1) pieces_.pop_front();
+  }
 
  private:
+  bool ReadMore(std::string& into) {
+    if (more_ == nullptr) return false;
+    if ((*more_)(into)) return true;
+    more_ = nullptr;
+    return false;
+  }
+  // The rest of the bytes from at_ and the next piece behind them, in a string of their own:
+  // the lines given from the pieces before stay where they are until Forget. False when
+  // there is no more.
+  // A piece that holds nothing but the line being read grows in place instead, so that a
+  // long line (a file whose lines end in CR alone is one) is not copied piece after piece.
+  bool Refill() {
+    if (more_ == nullptr) return false;
+    if (at_ == 0) {
+      // Even a read that finds the end may have moved the piece.
+      const bool read = ReadMore(pieces_.back());
+      bytes_ = pieces_.back();
+      if (!read) return false;
+    } else {
+      std::string next(bytes_.substr(std::min(at_, bytes_.size())));
+      if (!ReadMore(next)) return false;
+      pieces_.push_back(std::move(next));
+      at_ = 0;
+    }
+    bytes_ = pieces_.back();
+    lfFrom_ = static_cast<std::size_t>(-1);
+    return true;
+  }
+
   std::string_view bytes_;
+  const MoreBytes* more_ = nullptr;  // where the next piece comes from, while there is one
+  std::deque<std::string> pieces_;   // read so far; the last holds bytes_
   std::size_t at_ = 0;
   std::size_t lfFrom_ = static_cast<std::size_t>(-1);  // where the search for lf_ began
   std::size_t lf_ = 0;             // the first LF from lfFrom_, or the end of the bytes
@@ -347,8 +432,14 @@ const Property* Choose(const std::vector<const Property*>& candidates) {
   return candidates.empty() ? nullptr : candidates.front();
 }
 
-void NoteMore(IncomingContact& c, const std::string& name, std::size_t total) {
-  if (total > 1) c.notHeld.push_back(name + " (" + std::to_string(total - 1) + " more)");
+// An address as its report shows it: its parts, the blank ones left out.
+std::string AddressText(const Property& p) {
+  std::string text;
+  for (const std::string& part : Components(p, 7)) {
+    if (part.empty()) continue;
+    text += (text.empty() ? "" : ", ") + part;
+  }
+  return text;
 }
 
 // Properties that carry nothing a record would miss: the card's own bookkeeping, and the
@@ -409,13 +500,13 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
       fn = Text(value);
     } else if (p.Is("N")) {
       n = Components(p, 5);
-      if (!n[2].empty() || !n[3].empty() || !n[4].empty())
-        notHeld.insert("N (middle name, prefix or suffix)");
+      if (!n[2].empty()) notHeld.insert(LostValue("N (middle name)", n[2]));
+      if (!n[3].empty()) notHeld.insert(LostValue("N (prefix)", n[3]));
+      if (!n[4].empty()) notHeld.insert(LostValue("N (suffix)", n[4]));
     } else if (p.Is("ORG")) {
       org = Components(p, 1);
-      if (org.size() > 1 &&
-          std::any_of(org.begin() + 1, org.end(), [](const std::string& s) { return !s.empty(); }))
-        notHeld.insert("ORG (unit)");
+      for (std::size_t i = 1; i < org.size(); ++i)
+        if (!org[i].empty()) notHeld.insert(LostValue("ORG (unit)", org[i]));
     } else if (p.Is("X-PHONETIC-LAST-NAME")) {
       c.phoneticLast = Text(value);
     } else if (p.Is("X-PHONETIC-FIRST-NAME")) {
@@ -438,12 +529,13 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
     } else if (p.Is("ADR")) {
       addresses.push_back(&p);
     } else if (p.Is("CATEGORIES")) {
-      for (const std::string& k : SplitEscaped(value, ','))
+      for (std::string_view k : SplitEscaped(value, ','))
         if (std::string keyword = Text(k); !keyword.empty()) c.keywords.push_back(keyword);
     } else if (p.Is("NOTE")) {
       if (!Trimmed(value).empty()) notes.push_back(Unescape(value));
     } else if (!IsBookkeeping(p) && !Trimmed(value).empty()) {
-      notHeld.insert(AsciiUpper(p.name));
+      // A picture or sound is named, not shown.
+      notHeld.insert(p.binary ? AsciiUpper(p.name) : LostValue(AsciiUpper(p.name), Text(value)));
     }
   }
 
@@ -462,23 +554,22 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
       voice.push_back(p);
     }
   }
-  std::size_t telsKept = 0;
-  if (const Property* phone = Choose(voice)) {
+  const Property* phone = Choose(voice);
+  if (phone != nullptr) {
     const PhoneNumber number = SplitPhone(Unescape(phone->Value()));
     c.phone = number.number;
     c.extension = number.extension;
-    ++telsKept;
   }
-  if (fax != nullptr) {
-    c.fax = SplitPhone(Unescape(fax->Value())).number;
-    ++telsKept;
-  }
-  if (tels.size() > telsKept)
-    notHeld.insert("TEL (" + std::to_string(tels.size() - telsKept) + " more)");
+  if (fax != nullptr) c.fax = SplitPhone(Unescape(fax->Value())).number;
+  for (const Property* p : tels)
+    if (p != phone && p != fax) notHeld.insert(LostValue("TEL", Unescape(p->Value())));
 
-  if (const Property* email = Choose(emails)) c.email = Text(email->Value());
-  NoteMore(c, "EMAIL", emails.size());
-  if (const Property* adr = Choose(addresses)) {
+  const Property* email = Choose(emails);
+  if (email != nullptr) c.email = Text(email->Value());
+  for (const Property* p : emails)
+    if (p != email) notHeld.insert(LostValue("EMAIL", Text(p->Value())));
+  const Property* adr = Choose(addresses);
+  if (adr != nullptr) {
     const std::vector<std::string> parts = Components(*adr, 7);
     std::string street;
     for (const std::string& line : {parts[2], parts[1], parts[0]}) {
@@ -491,9 +582,10 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
     c.zip = parts[5];
     c.country = parts[6];
   }
-  NoteMore(c, "ADR", addresses.size());
+  for (const Property* p : addresses)
+    if (p != adr && !AddressText(*p).empty()) notHeld.insert(LostValue("ADR", AddressText(*p)));
   if (!notes.empty()) c.note = notes.front();
-  NoteMore(c, "NOTE", notes.size());
+  for (std::size_t i = 1; i < notes.size(); ++i) notHeld.insert(LostValue("NOTE", notes[i]));
   for (const std::string& name : notHeld) c.notHeld.push_back(name);
   // A card without FN is named as its record will be, else by its e-mail.
   std::string name = fn;
@@ -510,10 +602,11 @@ ReadResult ReadVcards(std::string_view bytes, const std::string& label) {
   return ReadVcards(bytes, label, nullptr);
 }
 
-ReadResult ReadVcards(std::string_view bytes, const std::string& label,
-                      const std::function<void(IncomingContact&&)>& each) {
+namespace {
+
+ReadResult ReadCards(ContentLines& lines, const std::string& label,
+                     const std::function<void(IncomingContact&&)>& each) {
   ReadResult result;
-  ContentLines lines(bytes);
   const std::string prefix = label.empty() ? "" : label + ": ";
   std::vector<Property> card;
   std::size_t cards = 0;
@@ -549,6 +642,20 @@ ReadResult ReadVcards(std::string_view bytes, const std::string& label,
   if (depth > 0) finish();  // a last card without its END
   if (cards == 0) result.refusal = "no vCard found (no BEGIN:VCARD line)";
   return result;
+}
+
+}  // namespace
+
+ReadResult ReadVcards(std::string_view bytes, const std::string& label,
+                      const std::function<void(IncomingContact&&)>& each) {
+  ContentLines lines(bytes);
+  return ReadCards(lines, label, each);
+}
+
+ReadResult ReadVcards(const MoreBytes& more, const std::string& label,
+                      const std::function<void(IncomingContact&&)>& each) {
+  ContentLines lines(more);
+  return ReadCards(lines, label, each);
 }
 
 }  // namespace convert

@@ -18,4 +18,11 @@ ReadResult ReadVcards(std::string_view bytes, const std::string& label = "");
 ReadResult ReadVcards(std::string_view bytes, const std::string& label,
                       const std::function<void(IncomingContact&&)>& each);
 
+// Where a text read a piece at a time comes from: appends the next piece (not empty) to its
+// argument, or returns false once the text has ended.
+using MoreBytes = std::function<bool(std::string&)>;
+// The same for such a text, of which only the card being read is held.
+ReadResult ReadVcards(const MoreBytes& more, const std::string& label,
+                      const std::function<void(IncomingContact&&)>& each);
+
 }  // namespace convert

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "convert/text.h"
+#include "platform/code_page.h"
 
 namespace convert {
 
@@ -11,19 +12,6 @@ namespace {
 
 constexpr std::size_t kLineOctets = 75;
 constexpr std::string_view kProductId = "-//Brindlow//brindlow-convert//EN";
-
-// A field's text in UTF-8 without its trailing blanks.
-template <std::size_t N>
-std::string Value(const data::Field<N>& field) {
-  const std::string_view text(field.data(), N);
-  return ToUtf8(text.substr(0, text.find_last_not_of(' ') + 1));
-}
-
-// Two lines joined by a line break; the second only when it is not blank.
-std::string Joined(const std::string& first, const std::string& second) {
-  if (second.empty()) return first;
-  return first + "\n" + second;
-}
 
 bool IsContinuationByte(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
@@ -88,83 +76,168 @@ std::string TelText(const std::string& phone, const std::string& extension) {
   return phone.empty() ? "x" + extension : phone + " x" + extension;
 }
 
+namespace {
+
+// The text of a field as the record holds it, without its trailing blanks.
+template <std::size_t N>
+std::string_view Pc(const data::Field<N>& field) {
+  const std::string_view text(field.data(), N);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// A card's lines, each made in one buffer kept from line to line and then folded onto the
+// card: an export makes tens of thousands of cards, and a string for every value and every
+// joined piece was most of its time.
+class CardLines {
+ public:
+  explicit CardLines(std::string& card) : card_(card) {}
+  CardLines& Start(std::string_view name) {
+    line_.assign(name);
+    return *this;
+  }
+  CardLines& Raw(std::string_view text) {
+    line_.append(text);
+    return *this;
+  }
+  // Text in the PC character set, as UTF-8 with the value escapes (a control byte of a field
+  // is its glyph, as the program shows it, never a line break).
+  CardLines& Text(std::string_view pc) {
+    for (const char c : pc) {
+      switch (c) {
+        case '\\':
+          line_ += "\\\\";
+          break;
+        case ',':
+          line_ += "\\,";
+          break;
+        case ';':
+          line_ += "\\;";
+          break;
+        default:
+          if (c >= 0x20 && c < 0x7F)
+            line_.push_back(c);
+          else
+            line_.append(platform::CodePageToUtf8(std::string_view(&c, 1)));
+      }
+    }
+    return *this;
+  }
+  // Two lines of a field joined by a line break, the second only where it is not blank.
+  CardLines& Two(std::string_view first, std::string_view second) {
+    Text(first);
+    if (!second.empty()) Raw("\\n").Text(second);
+    return *this;
+  }
+  void End() { AppendFolded(card_, line_); }
+  void Line(std::string_view text) {
+    Start(text);
+    End();
+  }
+
+ private:
+  std::string& card_;
+  std::string line_;
+};
+
+}  // namespace
+
 std::string WriteVcard(const data::ContactRecord& record, VcardVersion version,
                        const std::string& uid) {
+  std::string card;
+  AppendVcard(card, record, version, uid);
+  return card;
+}
+
+void AppendVcard(std::string& card, const data::ContactRecord& record, VcardVersion version,
+                 std::string_view uid) {
   const bool v4 = version == VcardVersion::k4;
   const data::Category category = data::CategoryOf(record);
   const bool organization = data::IsOrganization(category);
   const bool isPublic = record.category[0] == '1' || record.category[0] == '2';
-  const std::string last = Value(record.lastName);
-  const std::string first = Value(record.firstName);
-  const std::string org = Value(record.organization);
+  const std::string_view last = Pc(record.lastName);
+  const std::string_view first = Pc(record.firstName);
+  const std::string_view org = Pc(record.organization);
 
-  std::string card;
-  card.reserve(512);
-  auto line = [&](std::string_view text) { AppendFolded(card, text); };
-  line("BEGIN:VCARD");
-  line(v4 ? "VERSION:4.0" : "VERSION:3.0");
-  line(std::string("PRODID:") + std::string(kProductId));
-  line("UID:urn:uuid:" + uid);
+  CardLines lines(card);
+  lines.Line("BEGIN:VCARD");
+  lines.Line(v4 ? "VERSION:4.0" : "VERSION:3.0");
+  lines.Start("PRODID:").Raw(kProductId).End();
+  lines.Start("UID:urn:uuid:").Raw(uid).End();
   // A person without names but with an organization would be read as the organization's
   // card; 3.0 has no KIND, but a reader that knows the property takes it there too.
   if (v4 || (!organization && last.empty() && first.empty() && !org.empty()))
-    line(organization ? "KIND:org" : "KIND:individual");
+    lines.Line(organization ? "KIND:org" : "KIND:individual");
 
-  std::string fn;
+  lines.Start("FN:");
   if (organization && !org.empty()) {
-    fn = org;
+    lines.Text(org);
+  } else if (!first.empty() && !last.empty()) {
+    lines.Text(first).Raw(" ").Text(last);
+  } else if (!first.empty() || !last.empty()) {
+    lines.Text(first.empty() ? last : first);
   } else {
-    fn = first.empty() ? last : last.empty() ? first : first + " " + last;
-    if (fn.empty()) fn = org;
+    lines.Text(org);
   }
-  line("FN:" + EscapeText(fn));
+  lines.End();
   // An organization's N stays empty: clients that name a card by its N (khard) would list
   // it by its contact person, whose names go in a property of their own instead.
   if (organization) {
-    if (!v4) line("N:;;;;");
+    if (!v4) lines.Line("N:;;;;");
   } else if (!last.empty() || !first.empty() || !v4) {
-    line("N:" + EscapeText(last) + ";" + EscapeText(first) + ";;;");
+    lines.Start("N:").Text(last).Raw(";").Text(first).Raw(";;;").End();
   }
-  if (!org.empty()) line("ORG:" + EscapeText(org));
-  if (organization && !v4) line("X-ABShowAs:COMPANY");
-  if (organization && !last.empty()) line(std::string(kContactLast) + ":" + EscapeText(last));
-  if (organization && !first.empty()) line(std::string(kContactFirst) + ":" + EscapeText(first));
+  if (!org.empty()) lines.Start("ORG:").Text(org).End();
+  if (organization && !v4) lines.Line("X-ABShowAs:COMPANY");
+  if (organization && !last.empty()) lines.Start(kContactLast).Raw(":").Text(last).End();
+  if (organization && !first.empty()) lines.Start(kContactFirst).Raw(":").Text(first).End();
 
-  const std::string phone = Value(record.phone);
-  const std::string extension = Value(record.extension);
+  const std::string_view phone = Pc(record.phone);
+  const std::string_view extension = Pc(record.extension);
   if (!phone.empty() || !extension.empty()) {
-    line((v4 ? "TEL;VALUE=text;TYPE=\"work,voice\":" : "TEL;TYPE=WORK,VOICE:") +
-         EscapeText(TelText(phone, extension)));
+    lines.Start(v4 ? "TEL;VALUE=text;TYPE=\"work,voice\":" : "TEL;TYPE=WORK,VOICE:")
+        .Raw(EscapeText(TelText(ToUtf8(phone), ToUtf8(extension))))
+        .End();
   }
-  const std::string fax = Value(record.fax);
-  if (!fax.empty()) line((v4 ? "TEL;VALUE=text;TYPE=fax:" : "TEL;TYPE=FAX:") + EscapeText(fax));
-  const std::string email = Value(record.email);
-  if (!email.empty()) line((v4 ? "EMAIL:" : "EMAIL;TYPE=INTERNET:") + EscapeText(email));
+  const std::string_view fax = Pc(record.fax);
+  if (!fax.empty()) lines.Start(v4 ? "TEL;VALUE=text;TYPE=fax:" : "TEL;TYPE=FAX:").Text(fax).End();
+  const std::string_view email = Pc(record.email);
+  if (!email.empty()) lines.Start(v4 ? "EMAIL:" : "EMAIL;TYPE=INTERNET:").Text(email).End();
 
-  const std::string street = Joined(Value(record.address1), Value(record.address2));
-  const std::string city = Value(record.city);
-  const std::string state = Value(record.state);
-  const std::string zip = Value(record.zip);
-  const std::string country = Value(record.country);
-  if (!street.empty() || !city.empty() || !state.empty() || !zip.empty() || !country.empty()) {
-    line((v4 ? "ADR;TYPE=work:;;" : "ADR;TYPE=WORK:;;") + EscapeText(street) + ";" +
-         EscapeText(city) + ";" + EscapeText(state) + ";" + EscapeText(zip) + ";" +
-         EscapeText(country));
+  const std::string_view street1 = Pc(record.address1);
+  const std::string_view street2 = Pc(record.address2);
+  const std::string_view city = Pc(record.city);
+  const std::string_view state = Pc(record.state);
+  const std::string_view zip = Pc(record.zip);
+  const std::string_view country = Pc(record.country);
+  if (!street1.empty() || !street2.empty() || !city.empty() || !state.empty() || !zip.empty() ||
+      !country.empty()) {
+    lines.Start(v4 ? "ADR;TYPE=work:;;" : "ADR;TYPE=WORK:;;")
+        .Two(street1, street2)
+        .Raw(";")
+        .Text(city)
+        .Raw(";")
+        .Text(state)
+        .Raw(";")
+        .Text(zip)
+        .Raw(";")
+        .Text(country)
+        .End();
   }
 
-  std::string categories;
+  bool anyKeyword = false;
   for (const auto* slot : {&record.keyword1, &record.keyword2, &record.keyword3}) {
-    const std::string keyword = ToUtf8(data::Trim(data::FieldText(*slot)));
+    std::string_view keyword = Pc(*slot);
+    keyword.remove_prefix(std::min(keyword.find_first_not_of(' '), keyword.size()));
     if (keyword.empty()) continue;
-    if (!categories.empty()) categories += ",";
-    categories += EscapeText(keyword);
+    (anyKeyword ? lines.Raw(",") : lines.Start("CATEGORIES:")).Text(keyword);
+    anyKeyword = true;
   }
-  if (!categories.empty()) line("CATEGORIES:" + categories);
-  const std::string note = Joined(Value(record.notes1), Value(record.notes2));
-  if (!note.empty()) line("NOTE:" + EscapeText(note));
-  line(std::string(v4 ? "X-CLASS:" : "CLASS:") + (isPublic ? "PUBLIC" : "PRIVATE"));
-  line("END:VCARD");
-  return card;
+  if (anyKeyword) lines.End();
+  const std::string_view notes1 = Pc(record.notes1);
+  const std::string_view notes2 = Pc(record.notes2);
+  if (!notes1.empty() || !notes2.empty()) lines.Start("NOTE:").Two(notes1, notes2).End();
+  lines.Start(v4 ? "X-CLASS:" : "CLASS:").Raw(isPublic ? "PUBLIC" : "PRIVATE").End();
+  lines.Line("END:VCARD");
 }
 
 }  // namespace convert

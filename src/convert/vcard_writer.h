@@ -24,6 +24,9 @@ std::string TelText(const std::string& phone, const std::string& extension);
 // One card. uid is the UUID without its "urn:uuid:" prefix.
 std::string WriteVcard(const data::ContactRecord& record, VcardVersion version,
                        const std::string& uid);
+// The same card appended to card.
+void AppendVcard(std::string& card, const data::ContactRecord& record, VcardVersion version,
+                 std::string_view uid);
 
 // A content line folded at 75 octets, never inside a UTF-8 character, with its CR LF.
 std::string FoldLine(std::string_view line);

@@ -1,7 +1,9 @@
 #pragma once
 // The typed record files: how every command and brindlow-convert open, count, read and write
 // CONTACTS.DAT and KEYWORDS.DAT, and read a whole one.
+#include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "data/contact_record.h"
@@ -102,10 +104,13 @@ struct RecordFile {
     dir.fs.PutRecord(fileNo, recordNo, record, where);
   }
   // Every record of the open file, in file order (a short last record padded with zeros).
+  // Read in one go past the file's in-memory copy, which would hold the records twice.
   static std::vector<Record> ReadAll(DataDir& dir, int fileNo) {
+    static_assert(std::is_trivially_copyable_v<Record>);
     std::vector<Record> records(static_cast<std::size_t>(Count(dir, fileNo)));
-    for (std::size_t i = 0; i < records.size(); ++i)
-      Read(dir, fileNo, static_cast<long long>(i) + 1, records[i]);
+    dir.fs.GetMany(
+        fileNo, 1,
+        std::span<char>(reinterpret_cast<char*>(records.data()), records.size() * sizeof(Record)));
     return records;
   }
 };

@@ -62,9 +62,14 @@ void SetRecordBytes(std::string& bytes, long long recordNo, std::string_view rec
 }
 
 void WriteWholeFile(DataDir& dir, int fileNo, const std::string& tempName, std::string_view bytes) {
+  WriteWholeFile(dir, fileNo, tempName,
+                 [bytes](const std::function<void(std::string_view)>& put) { put(bytes); });
+}
+
+void WriteWholeFile(DataDir& dir, int fileNo, const std::string& tempName, const PieceMaker& make) {
   dir.fs.OpenOutput(fileNo, dir.DataFile(tempName));
   try {
-    dir.fs.Write(fileNo, bytes);
+    make([&](std::string_view piece) { dir.fs.Write(fileNo, piece); });
     dir.fs.Flush(fileNo);
   } catch (const platform::DosError&) {
     // A full disk leaves a part of the new file.
@@ -75,10 +80,16 @@ void WriteWholeFile(DataDir& dir, int fileNo, const std::string& tempName, std::
 
 std::string WriteTemporary(DataDir& dir, int fileNo, const std::string& temp,
                            std::string_view bytes) {
+  return WriteTemporary(dir, fileNo, temp,
+                        [bytes](const std::function<void(std::string_view)>& put) { put(bytes); });
+}
+
+std::string WriteTemporary(DataDir& dir, int fileNo, const std::string& temp,
+                           const PieceMaker& make) {
   for (int n = 0;; ++n) {
     const std::string candidate = TempVariant(temp, n);
     try {
-      WriteWholeFile(dir, fileNo, candidate, bytes);
+      WriteWholeFile(dir, fileNo, candidate, make);
       return candidate;
     } catch (const platform::DosError& error) {
       // Another user's leftover in a sticky directory, which only its owner may remove.
@@ -91,6 +102,12 @@ std::string WriteTemporary(DataDir& dir, int fileNo, const std::string& temp,
 
 void PutFinished(DataDir& dir, int fileNo, const std::string& name, const std::string& target,
                  std::string_view bytes) {
+  PutFinished(dir, fileNo, name, target,
+              [bytes](const std::function<void(std::string_view)>& put) { put(bytes); });
+}
+
+void PutFinished(DataDir& dir, int fileNo, const std::string& name, const std::string& target,
+                 const PieceMaker& make) {
   try {
     // The lock stays with the file under its new name; the replace flushes the directory.
     dir.fs.Replace(dir.DataFile(name), dir.DataFile(target));
@@ -98,6 +115,8 @@ void PutFinished(DataDir& dir, int fileNo, const std::string& name, const std::s
     DropTemporary(dir, fileNo, name);
     if (error.Refused() != platform::Refusal::kReplaceRefused) throw;
     // The file stays where it is, with its owner and mode; its content is written in place.
+    std::string bytes;
+    make([&bytes](std::string_view piece) { bytes.append(piece); });
     CopyInPlaceJournalled(dir, target, bytes);
     dir.fs.OpenRandom(fileNo, dir.DataFile(target), 1);  // held as a new file would be
   }

@@ -4,6 +4,7 @@
 // data file's place in one step while the caller still holds the old file, so that no other
 // user writes to it meanwhile and whatever stops the program leaves the old file or the new
 // one.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,17 +30,26 @@ void SetRecordBytes(std::string& bytes, long long recordNo, std::string_view rec
 // place of its own. On a failure the temporary file is closed and removed before the error
 // goes on.
 void WriteWholeFile(DataDir& dir, int fileNo, const std::string& tempName, std::string_view bytes);
+// The same with the bytes handed to put in pieces as make makes them, so that a large file
+// is never held whole before it is written.
+using PieceMaker = std::function<void(const std::function<void(std::string_view)>& put)>;
+void WriteWholeFile(DataDir& dir, int fileNo, const std::string& tempName, const PieceMaker& make);
 
 // WriteWholeFile to temp, or where another user's leftover of that name cannot be removed
 // (a sticky directory), to TEMP1.$$$ and so on: returns the name written.
 std::string WriteTemporary(DataDir& dir, int fileNo, const std::string& temp,
                            std::string_view bytes);
+std::string WriteTemporary(DataDir& dir, int fileNo, const std::string& temp,
+                           const PieceMaker& make);
 
 // The temporary file name (open as fileNo, holding bytes) takes target's place. Where the
 // directory forbids that replace, it is removed and bytes go into target in place through a
 // journal (data/journal.h); fileNo then holds target.
 void PutFinished(DataDir& dir, int fileNo, const std::string& name, const std::string& target,
                  std::string_view bytes);
+// The same for a file written in pieces: they are made again, whole, only for the journal.
+void PutFinished(DataDir& dir, int fileNo, const std::string& name, const std::string& target,
+                 const PieceMaker& make);
 
 // Puts bytes in the place of the data file target: written to the data-directory file temp
 // (created fresh) as WriteWholeFile does, then the atomic replace, which flushes the

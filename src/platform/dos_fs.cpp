@@ -772,6 +772,22 @@ void DosFs::Get(int fileNo, long long recordNo, std::span<char> record, Where wh
   }
 }
 
+void DosFs::GetMany(int fileNo, long long recordNo, std::span<char> records, Where where) {
+  OpenFile& file = impl_->FileOf(fileNo, where);
+  if (file.mode != Mode::kRandom) impl_->BadMode(where, "record read from a sequential file");
+  if (records.size() % static_cast<std::size_t>(file.recordLength) != 0) {
+    throw DosError(dos::kBadRecordLength, where,
+                   std::to_string(records.size()) + " bytes for records of " +
+                       std::to_string(file.recordLength));
+  }
+  if (records.empty()) return;
+  long long offset =
+      RecordOffset(file, recordNo, static_cast<std::size_t>(file.recordLength), where);
+  if (int error = file.holder->ReadPast(offset, records); error != 0) {
+    impl_->Fail(DosErrorForErrno(error), where, "read " + file.holder->HostPath(), error, file);
+  }
+}
+
 void DosFs::Put(int fileNo, long long recordNo, std::span<const char> record, Where where) {
   OpenFile& file = impl_->FileOf(fileNo, where);
   if (file.mode != Mode::kRandom) impl_->BadMode(where, "record write to a sequential file");

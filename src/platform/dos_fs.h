@@ -132,6 +132,10 @@ class DosFs {
   void Get(int fileNo, long long recordNo, std::span<char> record, Where where = Where::current());
   void Put(int fileNo, long long recordNo, std::span<const char> record,
            Where where = Where::current());
+  // Records from recordNo on, as many as records holds whole, read past the file's in-memory
+  // copy (for a file read whole once).
+  void GetMany(int fileNo, long long recordNo, std::span<char> records,
+               Where where = Where::current());
   template <typename Record>
   void GetRecord(int fileNo, long long recordNo, Record& record, Where where = Where::current()) {
     static_assert(std::is_trivially_copyable_v<Record>);

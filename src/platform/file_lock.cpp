@@ -92,6 +92,21 @@ int FileHolder::Read(long long offset, std::span<char> out) {
   return 0;
 }
 
+int FileHolder::ReadPast(long long offset, std::span<char> out) {
+  const std::size_t wanted = static_cast<std::size_t>(
+      std::clamp(sizeBytes_ - offset, 0LL, static_cast<long long>(out.size())));
+  std::size_t done = 0;
+  while (done < wanted) {
+    HostResult<std::size_t> n =
+        host_.Pread(fd_, out.subspan(done, wanted - done), offset + static_cast<long long>(done));
+    if (!n.Ok()) return n.Error();
+    if (*n == 0) break;  // shorter than we knew: the rest reads as zeros
+    done += *n;
+  }
+  std::fill(out.begin() + static_cast<std::ptrdiff_t>(done), out.end(), '\0');
+  return 0;
+}
+
 int FileHolder::Write(long long offset, std::span<const char> bytes) {
   // What the write covers of the file as it stands, to be put back should the write be cut
   // short: no record may be left half old, half new.

@@ -36,6 +36,10 @@ class FileHolder {
 
   // Bytes from offset; what lies beyond the end reads as zeros. Returns 0 or the errno.
   int Read(long long offset, std::span<char> out);
+  // The same straight from the host, leaving the copy as it was: a whole file read once (to
+  // be worked on elsewhere) would otherwise be held twice. The host has every byte that the
+  // copy has, as writes reach it at once.
+  int ReadPast(long long offset, std::span<char> out);
   // The bytes that the copy holds at offset, at least one while offset is inside the file.
   // Returns 0 or the errno.
   int View(long long offset, std::span<const char>& bytes);

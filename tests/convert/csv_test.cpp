@@ -143,23 +143,24 @@ TEST(ReadCsv, AColumnNoFieldHoldsIsReported) {
   const ReadResult read = ReadCsv("Last Name;Notes;Birthday\nDoe;\"a; b\";1970-01-01\n");
   ASSERT_EQ(read.contacts.size(), 1u);
   EXPECT_EQ(read.contacts[0].note, "a; b");
-  EXPECT_EQ(read.contacts[0].notHeld, std::vector<std::string>{"Birthday"});
+  EXPECT_EQ(read.contacts[0].notHeld, std::vector<std::string>{"Birthday \"1970-01-01\""});
 }
 
-// The first of a cell's values goes to the field, the count of the others to "not held".
+// The first of a cell's values goes to the field, each of the others to "not held".
 TEST(ReadCsv, ACellOfSeveralValuesGivesItsFirst) {
   struct Case {
-    std::string column, cell, kept, reported;
+    std::string column, cell, kept;
+    std::vector<std::string> reported;
   };
   const Case cases[] = {
-      {"E-mail 1 - Value", "a@x.fr ::: b@y.fr", "a@x.fr", "E-mail 1 - Value (1 more)"},
-      {"E-mail 1 - Value", " ::: a@x.fr", "a@x.fr", ""},  // an empty value is none
-      {"Email", "a@x.fr;b@y.fr; c@z.fr", "a@x.fr", "Email (2 more)"},
-      {"Phone", "555-0100; 555-0101", "555-0100", "Phone (1 more)"},
-      {"Phone", "tel:+1-555-0100;ext=7", "+1-555-0100", ""},  // a URI's own semicolons
-      {"Phone", "555-0100;ext=x7", "555-0100", ""},
-      {"City", "Lyon ::: Paris", "Lyon", "City (1 more)"},
-      {"City", "Saint-Denis; R\xC3\xA9union", "Saint-Denis; R\xC3\xA9union", ""},  // one value
+      {"E-mail 1 - Value", "a@x.fr ::: b@y.fr", "a@x.fr", {"E-mail 1 - Value \"b@y.fr\""}},
+      {"E-mail 1 - Value", " ::: a@x.fr", "a@x.fr", {}},  // an empty value is none
+      {"Email", "a@x.fr;b@y.fr; c@z.fr", "a@x.fr", {"Email \"b@y.fr\"", "Email \"c@z.fr\""}},
+      {"Phone", "555-0100; 555-0101", "555-0100", {"Phone \"555-0101\""}},
+      {"Phone", "tel:+1-555-0100;ext=7", "+1-555-0100", {}},  // a URI's own semicolons
+      {"Phone", "555-0100;ext=x7", "555-0100", {}},
+      {"City", "Lyon ::: Paris", "Lyon", {"City \"Paris\""}},
+      {"City", "Saint-Denis; R\xC3\xA9union", "Saint-Denis; R\xC3\xA9union", {}},  // one value
   };
   for (const Case& c : cases) {
     const ReadResult read = ReadCsv("Last Name," + c.column + "\r\nLee,\"" + c.cell + "\"\r\n");
@@ -169,9 +170,7 @@ TEST(ReadCsv, ACellOfSeveralValuesGivesItsFirst) {
                              : c.column == "Phone" ? got.phone
                                                    : got.email;
     EXPECT_EQ(kept, c.kept) << c.cell;
-    EXPECT_EQ(got.notHeld,
-              c.reported.empty() ? std::vector<std::string>{} : std::vector{c.reported})
-        << c.cell;
+    EXPECT_EQ(got.notHeld, c.reported) << c.cell;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "cli.h"
+#include "convert/foreign_files.h"
 #include "support/crash_host.h"
 #include "support/fault_host.h"
 #include "support/foreign_lock.h"
@@ -159,6 +160,39 @@ TEST_F(ImportCommandTest, DryRunWritesNothing) {
   EXPECT_NE(r.out.find("would add -: card 1 (Zoe Zed)"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("would add keyword NEWWORD"), std::string::npos) << r.out;
   EXPECT_TRUE(Unchanged());
+}
+
+// A file larger than a piece is read in pieces after one look through it: its character set
+// is told from the whole file, and a UTF-8 sequence where two pieces meet stays whole.
+TEST_F(ImportCommandTest, ALargeFileIsReadInPiecesInTheCharacterSetOfTheWhole) {
+  const std::size_t piece = FilePieces::kPieceBytes;
+  const std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ren?;Abel\r\nEND:VCARD\r\n";
+  const std::string filler =
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Filler;Fay\r\nNOTE:" + std::string(piece, 'x') +
+      "\r\nEND:VCARD\r\n";
+  // The filler's note ends so that the two bytes of the name's letter lie in two pieces.
+  std::string meeting = filler.substr(0, filler.find("NOTE:") + 5);
+  meeting += std::string(piece - meeting.size() - 14 - card.find('?'), 'x') + "\r\nEND:VCARD\r\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string letter;  // for the "?" of the card
+  };
+  const Case cases[] = {
+      {"Windows-1252 after the first piece", filler + filler + card, "\xE9"},
+      {"UTF-8 where two pieces meet", meeting + card, "\xC3\xA9"},
+  };
+  ASSERT_EQ((meeting + card).rfind('?'), piece - 1) << "the fixture's own arithmetic";
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    text.replace(text.rfind('?'), 1, c.letter);
+    testing_support::TempDir empty;
+    empty.MakeDirectory("DATA");
+    empty.Write("in.vcf", text);
+    const auto r = RunCli({"import", empty.HostPath("DATA"), empty.HostPath("in.vcf")});
+    ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+    EXPECT_NE(empty.Read("DATA/CONTACTS.DAT").find("Ren\x82 "), std::string::npos) << c.name;
+  }
 }
 
 TEST_F(ImportCommandTest, WaitsForAFileThatAnotherUserHolds) {

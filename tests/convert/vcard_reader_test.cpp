@@ -98,7 +98,7 @@ TEST(ReadVcards, CardsAsPhonesAndMailClientsWriteThem) {
         .extension = "77",
         .fax = "+46-8-999",
         .email = "bo@work.se",
-        .notHeld = {"EMAIL (1 more)", "TEL (1 more)"}}},
+        .notHeld = {"EMAIL \"bo@home.se\"", "TEL \"tel:+46-8-111\""}}},
       {"3.0 TYPE=pref and the work address over the first",
        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ng;Al;;;\r\nTEL;TYPE=CELL:111\r\nTEL;TYPE=WORK,PREF:222 "
        "ext. 5\r\n"
@@ -109,7 +109,7 @@ TEST(ReadVcards, CardsAsPhonesAndMailClientsWriteThem) {
         .extension = "5",
         .street = "Work Rd",
         .city = "B",
-        .notHeld = {"ADR (1 more)", "TEL (1 more)"}}},
+        .notHeld = {"ADR \"Home Rd, A\"", "TEL \"111\""}}},
       {"a card without N splits FN at its last blank",
        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Mary Ann van Dyke\r\nEMAIL:m@x.org\r\nEND:VCARD\r\n",
        {.lastName = "Dyke", .firstName = "Mary Ann van", .email = "m@x.org"}},
@@ -119,7 +119,7 @@ TEST(ReadVcards, CardsAsPhonesAndMailClientsWriteThem) {
        {.kind = Kind::kOrganization,
         .isPublic = true,
         .organization = "Acme",
-        .notHeld = {"ORG (unit)"}}},
+        .notHeld = {"ORG (unit) \"Sales\""}}},
       {"an organization in 3.0: X-ABShowAs with an empty N",
        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bakery\r\nN:;;;;\r\nORG:Bakery\r\nX-ABShowAs:COMPANY\r\n"
        "CLASS:CONFIDENTIAL\r\nEND:VCARD\r\n",
@@ -130,7 +130,7 @@ TEST(ReadVcards, CardsAsPhonesAndMailClientsWriteThem) {
        {.kind = Kind::kOrganization,
         .organization = "City Library",
         .fax = "123",
-        .notHeld = {"BDAY", "PHOTO"}}},
+        .notHeld = {"BDAY \"2000-01-01\"", "PHOTO"}}},
       {"an organization with its contact person in N, as Apple writes it",
        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Acme\r\nN:Baker;Bob;;;\r\nORG:Acme\r\n"
        "X-ABShowAs:COMPANY\r\nEND:VCARD\r\n",
@@ -163,7 +163,7 @@ TEST(ReadVcards, CardsAsPhonesAndMailClientsWriteThem) {
        {.kind = Kind::kOrganization,
         .isPublic = true,
         .organization = "Acme",
-        .notHeld = {"full name (\"Ann Smith\")"}}},
+        .notHeld = {"full name \"Ann Smith\""}}},
       {"a person's card without N but marked so names the person by FN",
        "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:individual\r\nFN:Ann Smith\r\nORG:Acme\r\n"
        "END:VCARD\r\n",
@@ -211,6 +211,58 @@ TEST(Warning, ControlCharactersOfAValueNeverReachTheTerminal) {
                                  "b\nc\xc2\x9b"
                                  "2Jd"};
   EXPECT_EQ(warning.Line(), "card 1: note: a\\x1b]0;owned\\x07b\\nc\\u009b2Jd");
+}
+
+// All that a read gives, on one line a contact, to compare two reads.
+std::vector<std::string> Summary(const ReadResult& read) {
+  std::vector<std::string> lines{read.refusal};
+  for (const IncomingContact& c : read.contacts) {
+    std::string line = c.source + "|" + c.lastName + "|" + c.firstName + "|" + c.organization +
+                       "|" + c.phone + "|" + c.email + "|" + c.street + "|" + c.city + "|" +
+                       c.note + "|";
+    for (const auto& k : c.keywords) line += k + ",";
+    for (const auto& n : c.notHeld) line += n + ";";
+    lines.push_back(line);
+  }
+  for (const Warning& w : read.warnings) lines.push_back(w.Line());
+  return lines;
+}
+
+// A file read a piece at a time gives what its whole text gives, wherever the pieces part:
+// inside a CR LF, a folded or a soft-broken line, a UTF-8 sequence or the byte order mark.
+// (Under the sanitizers this also shows that no line is read from a piece that moved.)
+TEST(ReadVcards, AFileReadInPiecesGivesWhatTheWholeTextGives) {
+  const std::string text =
+      "\xEF\xBB\xBF"
+      "BEGIN:VCARD\r\nVERSION:2.1\r\nN:M\xC3\xBCller;J\xC3\xBCrgen\r\n"
+      "NOTE;ENCODING=QUOTED-PRINTABLE:first=0D=0A=\r\nsecond line=\r\n end\r\n"
+      "ADR;WORK:;;1 Long Road;Spring\r\n field;;;\r\n\r\n"
+      "AGENT:BEGIN:VCARD\r\nEND:VCARD\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\nVERSION:4.0\nFN:Ann Lee\nEMAIL:ann@example.org\nCATEGORIES:a,b\\,c\n"
+      "BDAY:2000-01-01\nEND:VCARD\n"
+      "BEGIN:VCARD\rVERSION:3.0\rFN:Cy Dee\rEND:VCARD\r"
+      "BEGIN:VCARD\r\nKIND:group\r\nFN:Friends\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\r\nFN:Last Card\r\nTEL:555";
+  const std::vector<std::string> whole = Summary(ReadVcards(text, "in.vcf"));
+  ASSERT_EQ(whole.size(), 6u);  // no refusal, four contacts, the group's warning
+  for (std::size_t size : {1, 2, 3, 5, 7, 64, 1 << 20}) {
+    std::size_t at = 0;
+    const MoreBytes more = [&](std::string& piece) {
+      // A reader may move the text it appends to even when it finds the end.
+      if (at >= text.size()) {
+        piece.reserve(piece.capacity() * 2 + 64);
+        return false;
+      }
+      piece += text.substr(at, size);
+      at += size;
+      return true;
+    };
+    std::vector<IncomingContact> contacts;
+    ReadResult read =
+        ReadVcards(more, "in.vcf", [&](IncomingContact&& c) { contacts.push_back(std::move(c)); });
+    read.contacts = std::move(contacts);
+    EXPECT_EQ(Summary(read), whole) << "pieces of " << size;
+  }
 }
 
 TEST(ReadVcards, RefusesATextWithoutACard) {

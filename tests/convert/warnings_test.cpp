@@ -27,7 +27,7 @@ TEST(ReadCsv, OnlyTypedValuesAreReportedAsNotHeld) {
        "First Name,Last Name,E-mail 1 - Label,E-mail 1 - Value,Phone 1 - Label,Phone 1 - Value,"
        "Address 1 - Label,Address 1 - Formatted,Address 1 - Street,Birthday\r\n"
        "Ann,Smith,Work,ann@x.org,Mobile,555 1234,Home,\"1 Main St, Town\",1 Main St,1980-03-04\r\n",
-       {"Birthday"}},
+       {"Birthday \"1980-03-04\""}},
       {"desktop mail client",
        "First Name,Last Name,E-mail Address,E-mail Type,E-mail Display Name,Birthday,Anniversary,"
        "Gender,Priority,Private,Sensitivity,Job Title\r\n"
@@ -37,10 +37,11 @@ TEST(ReadCsv, OnlyTypedValuesAreReportedAsNotHeld) {
       {"desktop mail client, with what a person typed",
        "First Name,Last Name,Birthday,Gender,Private,Job Title\r\n"
        "Ann,Smith,3/4/1980,Female,True,Engineer\r\n",
-       {"Birthday", "Gender", "Private", "Job Title"}},
+       {"Birthday \"3/4/1980\"", "Gender \"Female\"", "Private \"True\"",
+        "Job Title \"Engineer\""}},
       {"a desktop client in a German locale",
        "Vorname,First Name,Geburtstag\r\nAnn,Ann,00.00.0000\r\n",
-       {"Vorname"}},
+       {"Vorname \"Ann\""}},
   };
   for (const Case& k : cases) {
     const ReadResult result = ReadCsv(k.text, "");

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "convert/command.h"
+#include "convert/iso_codes.h"
 #include "fuzz/confined_host.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/scratch.h"
@@ -116,6 +117,9 @@ void Run(const Scratch& scratch, const std::vector<std::string>& args, const std
   io.writeOutput = [&out](std::string_view text) { out += text; };
   io.writeError = [&err](std::string_view text) { err += text; };
   io.heldFileWaitMs = 0;  // nobody else holds the files
+  // The tables are read once for all runs: reading them for each was most of a run's time.
+  static convert::IsoCodes tables(ISO_CODES_JSON_DIR);
+  io.isoCodes = &tables;
   const int status = convert::RunConvert(args, host, scratch.Settings(), io);
   Check(status == 0 || status == 1 || status == 2, "an exit status other than 0, 1 and 2");
   CheckLines(out, false, "a control byte on standard output");

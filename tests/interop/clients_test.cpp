@@ -223,7 +223,9 @@ TEST_F(ClientsTest, CardsWrittenByAbookImportWithTheirFields) {
   EXPECT_EQ(data::Trim(data::FieldText(ann.zip)), "62701");
   EXPECT_EQ(data::Trim(data::FieldText(ann.country)), "US");
   EXPECT_EQ(data::Trim(data::FieldText(ann.notes1)), "from abook");
-  EXPECT_NE(imported.out.find("TEL (2 more)"), std::string::npos) << imported.out;
+  // The phones that the record cannot hold are named a line each.
+  for (const char* lost : {"not held: TEL \"555-0100\"\n", "not held: TEL \"555-0122\"\n"})
+    EXPECT_NE(imported.out.find(lost), std::string::npos) << imported.out;
   EXPECT_EQ(data::Trim(data::FieldText(bob.lastName)), "Bob");
   EXPECT_EQ(data::Trim(data::FieldText(bob.email)), "bob@example.com");
 }
