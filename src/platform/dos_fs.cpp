@@ -377,6 +377,15 @@ struct DosFs::Impl {
     return namesHere >= st.linkCount;
   }
 
+  // Whether this user may remove a name of the file st in directory: a sticky directory
+  // lets only the file's owner, the directory's owner and root do that.
+  bool MayRemoveName(const HostStat& st, const std::string& directory) {
+    const uid_t user = host.UserId();
+    if (user == 0 || st.ownerUid == user) return true;
+    HostResult<HostStat> dir = host.Stat(directory);
+    return !dir.Ok() || (dir->permissions & S_ISVTX) == 0 || dir->ownerUid == user;
+  }
+
   void GiveDirectoryGroup(int fd, const HostStat& st, const std::string& directory) {
     HostResult<HostStat> dir = host.Stat(directory);
     // Only a group the user belongs to can be given; the file keeps its own otherwise.
@@ -1047,6 +1056,7 @@ bool DosFs::Link(const FileName& existing, const FileName& newName, Where where)
     throw DosError(dos::kFileAlreadyExists, where, target.HostPath() + ": exists");
   }
   if (source.drive != target.drive) return false;
+  if (!impl_->MayRemoveName(source.entry, target.directory)) return false;
   int error = impl_->host.Link(source.HostPath(), target.HostPath());
   if (error == 0) return true;
   if (NoLinksHere(error)) return false;

@@ -183,7 +183,9 @@ class DosFs {
   // The names in directory that match a DOS wildcard, in byte order.
   std::vector<std::string> Matching(const FileName& directory, std::string_view pattern,
                                     Where where = Where::current());
-  // Gives a file a second name (error 58 when it exists). False where the host has no links.
+  // Gives a file a second name (error 58 when it exists). False where the host has no links,
+  // and where this user could not remove that name again (another user's file in a sticky
+  // directory).
   bool Link(const FileName& existing, const FileName& newName, Where where = Where::current());
   // Copies a file over target (created or emptied first).
   void Copy(const FileName& from, const FileName& to, Where where = Where::current());

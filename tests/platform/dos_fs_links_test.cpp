@@ -1,6 +1,7 @@
 // Symbolic links in front of data and drive files: followed only when the running user or the
 // owner of the directory made them, in every way a file is opened, and also when the link
 // changes between the look and the open.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
 #include "support/dos_fs_fixture.h"
+#include "support/forwarding_host.h"
 
 namespace {
 
@@ -136,6 +138,34 @@ TEST_F(DosFsLinksTest, ALinkPutInPlaceBetweenTheLookAndTheOpenIsRefused) {
     EXPECT_EQ(drive.Read("MINE"), "mine") << row.name;
     EXPECT_FALSE(drive.Exists("NOWHERE")) << row.name << ": no file made where it points";
   }
+}
+
+// In a sticky directory only a file's owner (or the directory's) may remove a name of it: a
+// second name of another user's file would stay for good, so none is made there. Elsewhere,
+// or for the user's own file, the name is made.
+TEST_F(DosFsLinksTest, NoSecondNameOfAnotherUsersFileInAStickyDirectory) {
+  // The program run as a user who owns neither the directory nor its files.
+  class OtherUser final : public testing_support::ForwardingHost {
+   public:
+    using ForwardingHost::ForwardingHost;
+    uid_t UserId() override { return ::geteuid() + 4711; }
+  };
+  OtherUser other{static_cast<platform::Host&>(host)};
+  const struct {
+    mode_t directory;
+    bool asOwner;
+    bool made;
+  } cases[] = {{01777, false, false}, {01777, true, true}, {0777, false, true}};
+  for (const auto& row : cases) {
+    drive.Write("WORK/A.DAT", "a");
+    stdfs::remove(drive.Path() / "WORK/A.OLD");
+    ASSERT_EQ(::chmod((drive.Path() / "WORK").c_str(), row.directory), 0);
+    platform::DosFs linking(row.asOwner ? static_cast<platform::Host&>(host) : other,
+                            platform::FsSettings{{{'C', drive.Path().string()}}, {}});
+    EXPECT_EQ(linking.Link("A.DAT", "A.OLD"), row.made) << std::oct << row.directory;
+    EXPECT_EQ(drive.Exists("WORK/A.OLD"), row.made) << std::oct << row.directory;
+  }
+  ASSERT_EQ(::chmod((drive.Path() / "WORK").c_str(), 0755), 0);
 }
 
 }  // namespace
