@@ -101,16 +101,17 @@ std::string WriteTemporary(DataDir& dir, int fileNo, const std::string& temp,
 }
 
 void PutFinished(DataDir& dir, int fileNo, const std::string& name, const std::string& target,
-                 std::string_view bytes) {
-  PutFinished(dir, fileNo, name, target,
-              [bytes](const std::function<void(std::string_view)>& put) { put(bytes); });
+                 std::string_view bytes, platform::DirectoryFlush flush) {
+  PutFinished(
+      dir, fileNo, name, target,
+      [bytes](const std::function<void(std::string_view)>& put) { put(bytes); }, flush);
 }
 
 void PutFinished(DataDir& dir, int fileNo, const std::string& name, const std::string& target,
-                 const PieceMaker& make) {
+                 const PieceMaker& make, platform::DirectoryFlush flush) {
   try {
-    // The lock stays with the file under its new name; the replace flushes the directory.
-    dir.fs.Replace(dir.DataFile(name), dir.DataFile(target));
+    // The lock stays with the file under its new name.
+    dir.fs.Replace(dir.DataFile(name), dir.DataFile(target), flush);
   } catch (const platform::DosError& error) {
     DropTemporary(dir, fileNo, name);
     if (error.Refused() != platform::Refusal::kReplaceRefused) throw;
@@ -137,11 +138,6 @@ int PutInPlace(DataDir& dir, const std::string& temp, const std::string& target,
 bool KeepOld(DataDir& dir, const std::string& dataName, const std::string& oldName) {
   if (dir.fs.Exists(dir.DataFile(oldName))) return false;
   return dir.fs.Link(dir.DataFile(dataName), dir.DataFile(oldName));
-}
-
-void ReplaceKeepingOld(DataDir& dir, const std::string& finished, const std::string& dataName,
-                       platform::DirectoryFlush flush) {
-  dir.fs.Replace(dir.DataFile(finished), dir.DataFile(dataName), flush);
 }
 
 void ResolveLeftoverOld(DataDir& dir, const std::string& dataName, const std::string& oldName) {

@@ -44,12 +44,15 @@ std::string WriteTemporary(DataDir& dir, int fileNo, const std::string& temp,
 
 // The temporary file name (open as fileNo, holding bytes) takes target's place. Where the
 // directory forbids that replace, it is removed and bytes go into target in place through a
-// journal (data/journal.h); fileNo then holds target.
+// journal (data/journal.h); fileNo then holds target. With kByCaller the caller flushes the
+// data directory afterwards (the journal's own steps are flushed either way).
 void PutFinished(DataDir& dir, int fileNo, const std::string& name, const std::string& target,
-                 std::string_view bytes);
+                 std::string_view bytes,
+                 platform::DirectoryFlush flush = platform::DirectoryFlush::kNow);
 // The same for a file written in pieces: they are made again, whole, only for the journal.
 void PutFinished(DataDir& dir, int fileNo, const std::string& name, const std::string& target,
-                 const PieceMaker& make);
+                 const PieceMaker& make,
+                 platform::DirectoryFlush flush = platform::DirectoryFlush::kNow);
 
 // Puts bytes in the place of the data file target: written to the data-directory file temp
 // (created fresh) as WriteWholeFile does, then the atomic replace, which flushes the
@@ -65,15 +68,12 @@ int PutInPlace(DataDir& dir, const std::string& temp, const std::string& target,
                std::string_view bytes);
 
 // Gives a data file its second name oldName, so that its old content stays there once it is
-// replaced, until the command removes it. False where the file system has no links, or where
-// a file of that name is left from a command that was stopped: the data file is then only
-// replaced, which keeps it in place at every moment just the same.
+// replaced, until the command removes it. False where the file system has no links, where
+// this user could not remove the name again (another user's file in a sticky directory,
+// which is then written in place and whose old content no second name would keep), or
+// where a file of that name is left from a command that was stopped: the data file is then
+// only replaced, which keeps it in place at every moment just the same.
 bool KeepOld(DataDir& dir, const std::string& dataName, const std::string& oldName);
-
-// Puts the finished file in the place of the data file, in one step; with kByCaller the
-// caller flushes the data directory afterwards. All names are data-directory files.
-void ReplaceKeepingOld(DataDir& dir, const std::string& finished, const std::string& dataName,
-                       platform::DirectoryFlush flush = platform::DirectoryFlush::kNow);
 
 // A second name left by a command stopped between KeepOld and its end: with the data file
 // there, the old content is of no use and goes; with the data file missing, it is the data

@@ -214,21 +214,26 @@ void DeleteOldFiles(app::App& app) {
 // Both merged files, each whole and flushed under a temporary name, take the data files'
 // places: the keywords first, their directory flushed, so that at every moment, a power cut
 // included, each contact's keywords are in the keyword file on the disk; then the contacts,
-// the old files' second names removed, and the directory flushed once more.
+// the old files' second names removed, and the directory flushed once more. Where the
+// directory lets this user write a data file but not replace it (another user's file in a
+// sticky directory), that file is written in place through a journal, in the same order.
 void PutBothInPlace(app::App& app, const std::vector<data::KeywordRecord>& keywords,
                     const std::vector<data::ContactRecord>& contacts) {
+  const std::string keywordBytes = data::RecordBytes(keywords);
+  const std::string contactBytes = data::RecordBytes(contacts);
   // The temporary files not yet in place, removed if anything fails before they are.
   std::vector<std::pair<int, const char*>> pending;
   try {
-    data::WriteWholeFile(app, kMergedKeywordFile, kKeywordTemp, data::RecordBytes(keywords));
+    data::WriteWholeFile(app, kMergedKeywordFile, kKeywordTemp, keywordBytes);
     pending.emplace_back(kMergedKeywordFile, kKeywordTemp);
-    data::WriteWholeFile(app, kMergedFile, kTempName, data::RecordBytes(contacts));
+    data::WriteWholeFile(app, kMergedFile, kTempName, contactBytes);
     pending.emplace_back(kMergedFile, kTempName);
     (void)data::KeepOld(app, "keywords.dat", "keywords.old");
     (void)data::KeepOld(app, "contacts.dat", "contacts.old");
-    data::ReplaceKeepingOld(app, kKeywordTemp, "keywords.dat");
+    data::PutFinished(app, kMergedKeywordFile, kKeywordTemp, "keywords.dat", keywordBytes);
     pending.erase(pending.begin());
-    data::ReplaceKeepingOld(app, kTempName, "contacts.dat", platform::DirectoryFlush::kByCaller);
+    data::PutFinished(app, kMergedFile, kTempName, "contacts.dat", contactBytes,
+                      platform::DirectoryFlush::kByCaller);
     pending.clear();
   } catch (const platform::DosError&) {
     for (const auto& [fileNo, name] : pending) {

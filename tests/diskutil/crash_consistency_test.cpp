@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "data/contact_record.h"
+#include "data/record_file.h"
 #include "diskutil/backup.h"
 #include "diskutil/merge.h"
 #include "diskutil/merge_files.h"
@@ -105,9 +106,9 @@ class DiskUtilityCrashTest : public testing_support::AppFixture {
     WriteHostFile("FLOPPY/KEYWORDS.BAK", KeywordBytes(incomingWords));
     WriteHostFile("FLOPPY/CONTACTS.MER", RecordBytes({current[1]}));
     WriteHostFile("FLOPPY/KEYWORDS.MER", KeywordBytes({"old"}));
-    for (const char* leftover :
-         {"DATA/CONTACTS.OLD", "DATA/KEYWORDS.OLD", "DATA/TEMP.$$$", "DATA/TEMPKEY.$$$",
-          "DATA/TEMPSORT.$$$", "WORK/TEMP.$$$", "WORK/TEMPKEY.$$$", "FLOPPY/COPY.$$$"})
+    for (const char* leftover : {"DATA/CONTACTS.OLD", "DATA/KEYWORDS.OLD", "DATA/TEMP.$$$",
+                                 "DATA/TEMPKEY.$$$", "DATA/TEMPSORT.$$$", "DATA/JOURNAL.$$$",
+                                 "WORK/TEMP.$$$", "WORK/TEMPKEY.$$$", "FLOPPY/COPY.$$$"})
       std::filesystem::remove(HostFile(leftover));
   }
 };
@@ -140,9 +141,35 @@ TEST_F(DiskUtilityCrashTest, MergeBackupAndMergeFilesLeaveEachFileOldOrNew) {
     (*faults)->Fail(testing_support::HostCall::kLink, EPERM);
     return **faults;
   };
+  platform::FsSettings settings;
+  settings.drives['C'] = Root().string();
+  settings.drives['A'] = HostFile("FLOPPY").string();
+  // Another user's files in a shared sticky directory: no rename over them and no second name
+  // of them; each is written in place through the journal, which the next command of any user
+  // finishes where a stop left it.
+  CrashCase sticky = withRule;
+  sticky.name += ", another user's files in a sticky directory";
+  auto refusals = std::make_shared<std::unique_ptr<testing_support::FaultHost>>();
+  sticky.host = [refusals](platform::Host& below) -> platform::Host& {
+    *refusals = std::make_unique<testing_support::FaultHost>(below);
+    for (const char* file : {"CONTACTS.DAT", "KEYWORDS.DAT"})
+      (*refusals)->Fail(testing_support::HostCall::kRename, EPERM, file);
+    (*refusals)->Fail(testing_support::HostCall::kLink, EPERM);
+    return **refusals;
+  };
+  // A journal left to run again would be a file neither before nor after the merge.
+  sticky.files.push_back("DATA/JOURNAL.$$$");
+  sticky.next = [settings, dataPath = app->dataPath] {
+    platform::DosFs next(platform::TheSystemHost(), settings);
+    data::DataDir dir(next);
+    dir.dataPath = dataPath;
+    data::ContactFile::Open(dir, 1);
+    next.CloseAll();
+  };
   const std::vector<CrashCase> cases = {
       withRule,
       noLinks,
+      sticky,
       {"backup", arrange, Keys("a"), [](app::App& a) { diskutil::BackupToFloppy(a); }, {}, files},
       {"public merge files",
        arrange,
@@ -151,9 +178,6 @@ TEST_F(DiskUtilityCrashTest, MergeBackupAndMergeFilesLeaveEachFileOldOrNew) {
        {},
        files},
   };
-  platform::FsSettings settings;
-  settings.drives['C'] = Root().string();
-  settings.drives['A'] = HostFile("FLOPPY").string();
   testing_support::CrashCheck check(Root(), settings, app->dataPath);
   for (const CrashCase& c : cases) {
     check.ExpectOldOrNewAtEveryStop(c);

@@ -1,6 +1,7 @@
 #include "diskutil/merge.h"
 
 #include <errno.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -224,12 +225,13 @@ TEST_F(MergeTest, LeftoverOldFilesOfAStoppedMergeNeverStopTheNextOne) {
 }
 
 // Renaming the data file away first left a moment without it; a failure there hid the
-// user's data. Now the data file is there whatever fails.
+// user's data. Now the data file is there whatever fails. (A rename merely refused is written
+// in place instead; a file system gone read-only is a failure.)
 TEST_F(MergeTest, AFailureWhileTheNewFileIsPutInPlaceLeavesTheOldDataFile) {
   const std::string current = RecordBytes({Person('1', "Ames", "Al")});
   WriteHostFile("DATA/CONTACTS.DAT", current);
   WriteHostFile("FLOPPY/CONTACTS.BAK", RecordBytes({Person('1', "Bell", "Bo")}));
-  host.Fail(HostCall::kRename, EACCES, "TEMP.$$$");
+  host.Fail(HostCall::kRename, EROFS, "TEMP.$$$");
   terminal.Type("yaB");
   // The merged file is sorted before it is put in place: each of its two passes takes a key
   // from the keyboard; the third is for the message.
@@ -288,6 +290,33 @@ TEST_F(MergeTest, WithoutHardLinksTheTwoRenamesGiveTheSameFiles) {
   EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"),
             RecordBytes({Person('1', "Bell", "Bo"), Person('1', "Cole", "Cy")}));
   EXPECT_EQ(ReadHostFile("DATA/KEYWORDS.DAT"), KeywordBytes({"bridge", "golf"}));
+  EXPECT_EQ(DataFiles(), (std::vector<std::string>{"CONTACTS.DAT", "KEYWORDS.DAT"}));
+}
+
+// Another user's files in a shared sticky directory: the kernel refuses the rename over them
+// (and this copy makes no second name it could not remove). The merge still completes, each
+// file written in place, keeping its inode, with nothing left beside them.
+TEST_F(MergeTest, AnotherUsersFilesInAStickyDirectoryAreMergedInPlace) {
+  host.Fail(HostCall::kRename, EPERM, "CONTACTS.DAT");
+  host.Fail(HostCall::kRename, EPERM, "KEYWORDS.DAT");
+  host.Fail(HostCall::kLink, EPERM);
+  WriteHostFile("DATA/CONTACTS.DAT", RecordBytes({Person('1', "Cole", "Cy")}));
+  WriteHostFile("DATA/KEYWORDS.DAT", KeywordBytes({"golf"}));
+  WriteHostFile("FLOPPY/CONTACTS.BAK", RecordBytes({Person('1', "Bell", "Bo")}));
+  WriteHostFile("FLOPPY/KEYWORDS.BAK", KeywordBytes({"bridge"}));
+  auto inode = [this](const char* file) {
+    struct stat st {};
+    EXPECT_EQ(::stat(HostFile(file).c_str(), &st), 0);
+    return st.st_ino;
+  };
+  const ino_t contacts = inode("DATA/CONTACTS.DAT");
+  const ino_t keywords = inode("DATA/KEYWORDS.DAT");
+  Merge();
+  EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"),
+            RecordBytes({Person('1', "Bell", "Bo"), Person('1', "Cole", "Cy")}));
+  EXPECT_EQ(ReadHostFile("DATA/KEYWORDS.DAT"), KeywordBytes({"bridge", "golf"}));
+  EXPECT_EQ(inode("DATA/CONTACTS.DAT"), contacts);
+  EXPECT_EQ(inode("DATA/KEYWORDS.DAT"), keywords);
   EXPECT_EQ(DataFiles(), (std::vector<std::string>{"CONTACTS.DAT", "KEYWORDS.DAT"}));
 }
 

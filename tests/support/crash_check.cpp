@@ -94,6 +94,7 @@ void CrashCheck::ExpectOldOrNewAtEveryStop(const CrashCase& c) {
         ADD_FAILURE() << c.name << ": did not reach call " << n;
         continue;
       }
+      if (c.next) c.next();
       Expect(c, allowed,
              "a stop at call " + std::to_string(n) + " of " + std::to_string(calls) + " (" +
                  stoppedAt + (tear ? ", torn" : "") + ")");
@@ -111,6 +112,7 @@ void CrashCheck::ExpectOldOrNewAfterPowerLoss(const CrashCase& c) {
   std::string ignored;
   ASSERT_FALSE(Run(c, c.keys, 0, false, ignored, &power)) << c.name;
   power.Lose(PowerLoss::kEverything);
+  if (c.next) c.next();
   for (const auto& [file, contents] : Read(c)) {
     EXPECT_EQ(contents, finished_.at(file))
         << c.name << ": " << file << " is not as the finished command left it after a power cut";
@@ -132,6 +134,7 @@ void CrashCheck::ExpectOldOrNewAfterPowerLoss(const CrashCase& c) {
                              : variant == 1 ? PowerLoss::kEverything
                                             : PowerLoss::kOneRename;
       power.Lose(loss, variant >= 2 ? variant - 2 : 0);
+      if (c.next) c.next();
       const std::string lost = variant == 0 ? "nothing lost"
                                : variant == 1
                                    ? "everything unflushed lost"

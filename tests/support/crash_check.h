@@ -40,6 +40,9 @@ struct CrashCase {
   // The host under the file layer, when the case needs one of its own on top of the crash
   // host (links that fail): given the crash host, returns the host to use.
   std::function<platform::Host&(platform::Host&)> host{};
+  // The next command's start, run after each stop (and power cut) before the files are read:
+  // where a command leaves work for it to finish (a journal), the files are judged after it.
+  std::function<void()> next{};
 };
 
 class CrashCheck {
