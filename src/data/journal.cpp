@@ -63,17 +63,19 @@ std::optional<std::string> ReadJournal(DataDir& dir, const std::string& name, in
   return text;
 }
 
-// Done with: removed, or emptied where the sticky directory keeps another user's file.
+// Done with: removed, or emptied where the sticky directory keeps another user's file. Either
+// is flushed: a journal that a power cut gave back would run again over later changes.
 void Retire(DataDir& dir, const std::string& name, int fileNo) {
   try {
     dir.fs.Kill(dir.DataFile(name));
-    return;
   } catch (const platform::DosError& error) {
     if (error.Number() != platform::dos::kPathFileAccess) throw;
+    if (dir.fs.IsOpen(fileNo)) dir.fs.Close(fileNo);
+    dir.fs.OpenOutput(fileNo, dir.DataFile(name), platform::TempFile::kKeep);
+    dir.fs.Flush(fileNo);
+    return;
   }
-  if (dir.fs.IsOpen(fileNo)) dir.fs.Close(fileNo);
-  dir.fs.OpenOutput(fileNo, dir.DataFile(name), platform::TempFile::kKeep);
-  dir.fs.Flush(fileNo);
+  dir.fs.FlushDirectory(dir.DataFile(name));
 }
 
 }  // namespace

@@ -17,9 +17,11 @@
 #include "data/whole_file.h"
 #include "platform/dos_error.h"
 #include "support/app_fixture.h"
+#include "support/crash_check.h"
 #include "support/crash_host.h"
 #include "support/fault_host.h"
 #include "support/generator.h"
+#include "support/power_loss_host.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -185,6 +187,66 @@ TEST_F(JournalTest, AStopAtAnyCallIsFinishedByTheNextCommand) {
         if (entry.path().filename() != "CONTACTS.DAT") std::filesystem::remove(entry.path());
     }
   }
+}
+
+// A power cut at every call of the in-place copy, losing nothing, everything not flushed, or
+// all but one rename: once the next command has run, the data file is old or new and no
+// journal is left to run again.
+TEST_F(JournalTest, APowerCutAtAnyCallIsFinishedByTheNextCommand) {
+  auto refused = std::make_shared<std::unique_ptr<testing_support::FaultHost>>();
+  testing_support::CrashCase copy{
+      "a refused replace, copied in place",
+      [this] {
+        WriteHostFile("DATA/CONTACTS.DAT", old);
+        for (const char* leftover : {"DATA/JOURNAL.$$$", "DATA/TEMPINS.$$$"})
+          std::filesystem::remove(HostFile(leftover));
+      },
+      {},
+      [this](app::App& a) {
+        data::ContactFile::Open(a, 1);
+        a.fs.Close(data::PutInPlace(a, "tempins.$$$", data::kContactsFile, fresh));
+        a.fs.CloseAll();
+      },
+      {},
+      {"DATA/CONTACTS.DAT", "DATA/JOURNAL.$$$"}};
+  copy.host = [refused](platform::Host& below) -> platform::Host& {
+    *refused = std::make_unique<testing_support::FaultHost>(below);
+    (*refused)->Fail(HostCall::kRename, EPERM, "CONTACTS.DAT");
+    return **refused;
+  };
+  copy.next = [this] { NextCommand(); };
+  testing_support::CrashCheck check(Root(), Settings(), app->dataPath);
+  check.ExpectOldOrNewAfterPowerLoss(copy);
+}
+
+// The journal's removal reaches the disk with the copy: a journal that a power cut gave back
+// would run again over the changes made after it.
+TEST_F(JournalTest, AFinishedJournalNeverRunsAgainOverALaterChange) {
+  testing_support::CrashHost crash;
+  const std::filesystem::path stash = Root().parent_path() / (Root().filename().string() + ".s");
+  testing_support::PowerLossHost power(crash, Root(), stash);
+  testing_support::FaultHost host(power);
+  host.Fail(HostCall::kRename, EPERM, "CONTACTS.DAT");
+  power.Reset();
+  std::vector<data::ContactRecord> later = testing_support::GenerateContacts(9, 40);
+  data::SetField(later[3].phone, "555-0199");
+  {
+    platform::DosFs writing(host, Settings());
+    data::DataDir dir(writing);
+    dir.dataPath = app->dataPath;
+    data::ContactFile::Open(dir, 1);
+    writing.Close(data::PutInPlace(dir, "tempins.$$$", data::kContactsFile, fresh));
+    writing.CloseAll();
+    // A later edit of one record, flushed as an edit is.
+    data::ContactFile::Open(dir, 1);
+    data::ContactFile::Write(dir, 1, 4, later[3]);
+    writing.Flush(1);
+    writing.CloseAll();
+  }
+  crash.CloseAll();
+  power.Lose(testing_support::PowerLoss::kEverything);
+  NextCommand();
+  EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), RecordBytes(later));
 }
 
 }  // namespace
