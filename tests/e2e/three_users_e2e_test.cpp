@@ -1,13 +1,16 @@
 // Three users of one group take turns on a shared data directory, each in a terminal of their
-// own: in a group directory (2775) and in a shared
-// sticky one (3775), where only a file's owner may replace it. Whatever each of them does,
-// the files stay 0664 and the group's, nothing is lost, and every user can go on.
+// own: in a group directory (2775), in a shared sticky one (3775), where only a file's owner
+// may replace it, and in a world-writable sticky one (1777) that has the group but no setgid.
+// Whatever each of them does, a merge by a user who owns neither file included, the files stay
+// 0664 and the group's, nothing is lost, and every user can go on.
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -70,6 +73,22 @@ class ThreeUsersE2e : public ::testing::TestWithParam<mode_t> {
     fs::create_directory(data_);
     ASSERT_EQ(::chown(data_.c_str(), 0, group_), 0);
     ASSERT_EQ(::chmod(data_.c_str(), GetParam()), 0);
+    // Public merge files on A:, made by root from a vCard with a keyword nobody has yet.
+    floppy_ = base_.Path() / "floppy";
+    const fs::path scratch = base_.Path() / "mer";
+    fs::create_directories(floppy_);
+    fs::create_directories(scratch);
+    const fs::path cards = base_.Path() / "mer.vcf";
+    testing_support::WriteFile(cards, Vcard("Merged", "Mia", "555-5000", "Chess"));
+    ASSERT_EQ(std::system((ShellQuote(BRINDLOW_CONVERT_BINARY) + " import " +
+                           ShellQuote(scratch.string()) + " " + ShellQuote(cards.string()) +
+                           " >/dev/null")
+                              .c_str()),
+              0);
+    fs::copy_file(scratch / "CONTACTS.DAT", floppy_ / "CONTACTS.MER");
+    fs::copy_file(scratch / "KEYWORDS.DAT", floppy_ / "KEYWORDS.MER");
+    for (const char* name : {"CONTACTS.MER", "KEYWORDS.MER"})
+      fs::permissions(floppy_ / name, fs::perms(0644));
     for (const std::string& user : kUsers) {
       const fs::path work = base_.Path() / ("work-" + user);
       fs::create_directory(work);
@@ -90,10 +109,11 @@ class ThreeUsersE2e : public ::testing::TestWithParam<mode_t> {
 
   // The program in a terminal of user's own, up to its main screen with that many records.
   std::unique_ptr<TmuxSession> Start(const std::string& user, int records) {
-    auto session =
-        std::make_unique<TmuxSession>(ThenStay(AsUser(user, "exec " + ShellQuote(BRINDLOW_BINARY) +
-                                                                " " + ShellQuote(data_.string()))),
-                                      base_.Path() / ("work-" + user));
+    const std::string driveA = "BRINDLOW_DRIVE_A=" + ShellQuote(floppy_.string()) + " ";
+    auto session = std::make_unique<TmuxSession>(
+        ThenStay(AsUser(user, driveA + "exec " + ShellQuote(BRINDLOW_BINARY) + " " +
+                                  ShellQuote(data_.string()))),
+        base_.Path() / ("work-" + user));
     EXPECT_TRUE(session->WaitFor(" " + std::to_string(records) + "  RECORDS")) << session->Text();
     session->WaitSettled();
     return session;
@@ -116,8 +136,25 @@ class ThreeUsersE2e : public ::testing::TestWithParam<mode_t> {
 
   std::string Contacts() const { return ReadFile(data_ / "CONTACTS.DAT"); }
 
+  // The first user who owns neither data file.
+  std::string OwnerOfNeither() const {
+    std::vector<uid_t> owners;
+    for (const char* name : {"CONTACTS.DAT", "KEYWORDS.DAT"}) {
+      struct stat st {};
+      if (::stat((data_ / name).c_str(), &st) == 0) owners.push_back(st.st_uid);
+    }
+    for (const std::string& user : kUsers) {
+      const passwd* entry = ::getpwnam(user.c_str());
+      if (entry != nullptr &&
+          std::find(owners.begin(), owners.end(), entry->pw_uid) == owners.end())
+        return user;
+    }
+    return {};
+  }
+
   TempDir base_;
   fs::path data_;
+  fs::path floppy_;
   gid_t group_ = 0;
 };
 
@@ -191,8 +228,31 @@ TEST_P(ThreeUsersE2e, EachUserInTurnThenEveryUserAgain) {
   ExpectShared("mallory's keyword replace");
   EXPECT_NE(ReadFile(data_ / "KEYWORDS.DAT").find("Golf"), std::string::npos);
 
+  {
+    // The merge of the public merge files on A:, by a user whose files neither is: in a
+    // sticky directory neither may be replaced, and each is written in place.
+    const std::string user = OwnerOfNeither();
+    ASSERT_FALSE(user.empty()) << "the three users own two files";
+    auto merging = Start(user, 2);
+    ASSERT_NO_FATAL_FAILURE(OpenDiskUtility(*merging));
+    ASSERT_NO_FATAL_FAILURE(MergeFromDriveA(*merging, "p"));
+    ASSERT_TRUE(merging->WaitFor("Added  1  entries...")) << merging->Text();
+    ASSERT_TRUE(merging->WaitUntil([&] {
+      const std::string text = merging->Text();
+      return text.find("DISK UTILITY MENU") != std::string::npos &&
+             text.find("DONE!") == std::string::npos;
+    })) << merging->Text();
+    merging->Type("4");
+    ASSERT_TRUE(merging->WaitFor(" 3  RECORDS")) << merging->Text();
+    Quit(*merging);
+    ExpectShared(user + "'s merge");
+  }
+  EXPECT_NE(Contacts().find("Merged"), std::string::npos) << "the merged contact";
+  EXPECT_NE(ReadFile(data_ / "KEYWORDS.DAT").find("Chess"), std::string::npos)
+      << "the merged contact's keyword";
+
   // Every user again: an import, then the program starts on every record.
-  int records = 2;
+  int records = 3;
   for (const std::string& user : kUsers) {
     Import(user, Vcard("Late" + user, "Lee", "555-4000", "Friends"));
     ExpectShared(user + "'s second import");
@@ -201,14 +261,18 @@ TEST_P(ThreeUsersE2e, EachUserInTurnThenEveryUserAgain) {
     Quit(*session);
   }
   const std::string contacts = Contacts();
-  for (const char* kept : {"Moss", "555-3000", "Latealice", "Latebob", "Latemallory"})
+  for (const char* kept : {"Moss", "555-3000", "Merged", "Latealice", "Latebob", "Latemallory"})
     EXPECT_NE(contacts.find(kept), std::string::npos) << kept << " lost";
 }
 
-INSTANTIATE_TEST_SUITE_P(SharedDirectories, ThreeUsersE2e, ::testing::Values(02775, 03775),
+// The 1777 directory is given the group too (and no setgid): the program gives a new file the
+// directory's group as setgid would. One of the root group, as /tmp is, has no group the users
+// could share.
+INSTANTIATE_TEST_SUITE_P(SharedDirectories, ThreeUsersE2e, ::testing::Values(02775, 03775, 01777),
                          [](const auto& param) {
-                           return param.param == 02775 ? std::string("GroupSetgid")
-                                                       : std::string("GroupSetgidSticky");
+                           return param.param == 02775   ? std::string("GroupSetgid")
+                                  : param.param == 03775 ? std::string("GroupSetgidSticky")
+                                                         : std::string("WorldWritableSticky");
                          });
 
 }  // namespace
