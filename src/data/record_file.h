@@ -29,8 +29,7 @@ struct RecordFile {
   static constexpr int kRecordLength = static_cast<int>(sizeof(Record));
 
   // Opens dataPath + name for random access with records of this kind (created when
-  // missing).
-  // A copy that another command left half-done is finished first (data/journal.h).
+  // missing). A copy that another command left half-done is finished first (data/journal.h).
   static void Open(DataDir& dir, int fileNo, std::string name = RecordFileName<Record>::kName,
                    Where where = Where::current()) {
     if (!dir.readOnly) FinishStoppedCopies(dir);
@@ -41,16 +40,7 @@ struct RecordFile {
   static void OpenToRead(DataDir& dir, int fileNo, std::string name = RecordFileName<Record>::kName,
                          Where where = Where::current()) {
     if (!dir.readOnly) FinishStoppedCopies(dir);
-    const platform::FileName file = dir.DataFile(std::move(name));
-    if (dir.ReadsOnly(file)) {
-      OpenInReadOnlyDirectory(dir, fileNo, file, where);
-      return;
-    }
-    if (!dir.fs.Exists(file, where)) {
-      dir.fs.OpenRandom(fileNo, file, kRecordLength, platform::TempFile::kFresh, where);
-      return;
-    }
-    dir.fs.OpenRandomReadOnly(fileNo, file, kRecordLength, where);
+    OpenAtToRead(dir, fileNo, dir.DataFile(std::move(name)), where);
   }
   // Opens a file named in full (a private file, another drive's copy) with records of this
   // kind; temp says whether a temporary file of that name starts fresh.
