@@ -6,9 +6,11 @@
 
 #include "convert/foreign_files.h"
 #include "convert/import.h"
+#include "convert/terminal_text.h"
 #include "convert/text.h"
 #include "data/record_file.h"
 #include "data/whole_file.h"
+#include "platform/code_page.h"
 #include "platform/dos_error.h"
 #include "platform/host.h"
 #include "platform/remove_on_signal.h"
@@ -111,6 +113,16 @@ void CloseQuietly(data::DataDir& dir, bool hadKeywordFile) {
   }
 }
 
+// "--public-only --keyword WORD" or "no --public-only and no --keyword", as typed.
+std::string ScopeText(const SyncScope& scope) {
+  if (!scope.publicOnly && scope.keyword.empty()) return "neither --public-only nor --keyword";
+  std::string text = scope.publicOnly ? "--public-only" : "";
+  if (!scope.keyword.empty())
+    text +=
+        (text.empty() ? "" : " ") + std::string("--keyword ") + TerminalSafe(ToUtf8(scope.keyword));
+  return text;
+}
+
 void RemoveQuietly(data::DataDir& dir, const char* name) {
   try {
     if (dir.fs.Exists(dir.DataFile(name))) dir.fs.Kill(dir.DataFile(name));
@@ -145,8 +157,20 @@ SyncPlan SyncWithVdir(data::DataDir& dir, platform::Host& host, const std::strin
                                " is not one this program wrote; nothing done");
       state = std::move(*decoded);
     }
+    // The keyword as the selection compares it: "friends" and "Friends " are one scope.
+    const SyncScope scope{options.scope.publicOnly,
+                          platform::UpperCase(data::Trim(options.scope.keyword))};
     std::optional<std::vector<SyncEntry>> entries;
-    if (const auto at = state.pairs.find(*canonical); at != state.pairs.end()) entries = at->second;
+    if (const auto at = state.pairs.find(*canonical); at != state.pairs.end()) {
+      // Another scope would take the records now outside it for deleted in Brindlow and
+      // remove their cards, with whatever a phone had added to them. Refused before anything
+      // is written; the person decides what those cards are to become.
+      if (at->second.scope && *at->second.scope != scope)
+        throw ForeignFileError(TerminalSafe(vdir) + " is synced with " +
+                               ScopeText(*at->second.scope) + ", not " + ScopeText(scope) +
+                               "; nothing done (sync it as before, or choose a new vdir)");
+      entries = at->second.entries;
+    }
 
     std::vector<Warning> warnings;
     VdirFiles files = ReadVdir(host, vdir, warnings);
@@ -172,7 +196,7 @@ SyncPlan SyncWithVdir(data::DataDir& dir, platform::Host& host, const std::strin
     // them takes its place, so that a full disk or a file size limit, which strike only while
     // writing, leave all three as they were. The keywords go in first: a contact never names
     // a keyword the keyword file lacks. The state goes in last.
-    state.pairs[*canonical] = plan.entries;
+    state.pairs[*canonical] = SyncPair{scope, plan.entries};
     const std::string newState = EncodeSyncState(state);
     const bool stateChanged = !stateBytes || newState != *stateBytes;
     // Armed only while the name is ours: another user's command may use the same names.

@@ -9,7 +9,9 @@ namespace convert {
 
 namespace {
 
-constexpr std::string_view kHeader = "BRINDLOW VDIR SYNC 1\r\n";
+constexpr std::string_view kHeader = "BRINDLOW VDIR SYNC 2\r\n";
+// The first form, without the pair's scope; still read, and written over by the next sync.
+constexpr std::string_view kHeaderWithoutScope = "BRINDLOW VDIR SYNC 1\r\n";
 constexpr int kStateFile = 3;
 constexpr int kChunk = 32767;  // the longest record the file layer reads at once
 
@@ -59,10 +61,14 @@ class Reader {
 
 std::string EncodeSyncState(const SyncState& state) {
   std::string out(kHeader);
-  for (const auto& [vdir, entries] : state.pairs) {
-    Sizes(out, 'P', {vdir.size(), entries.size()});
+  for (const auto& [vdir, pair] : state.pairs) {
+    // A pair always has a scope once this program has synced it.
+    const SyncScope scope = pair.scope.value_or(SyncScope{});
+    Sizes(out, 'P',
+          {vdir.size(), pair.entries.size(), scope.publicOnly ? 1u : 0u, scope.keyword.size()});
     out += vdir + "\r\n";
-    for (const SyncEntry& e : entries) {
+    out += scope.keyword + "\r\n";
+    for (const SyncEntry& e : pair.entries) {
       Sizes(out, 'E', {e.uid.size(), e.fileName.size(), e.card.size()});
       out += e.uid;
       out += e.fileName;
@@ -76,16 +82,22 @@ std::string EncodeSyncState(const SyncState& state) {
 
 std::optional<SyncState> DecodeSyncState(std::string_view bytes) {
   Reader in(bytes);
-  if (!in.Literal(kHeader)) return std::nullopt;
+  const bool withScope = in.Literal(kHeader);
+  if (!withScope && !in.Literal(kHeaderWithoutScope)) return std::nullopt;
   SyncState state;
   while (!in.AtEnd()) {
     char tag = 0;
-    std::size_t pathSize = 0, count = 0;
-    std::string_view path;
-    if (!in.Tag(tag) || tag != 'P' || !in.Number(pathSize) || !in.Number(count) ||
-        !in.Literal("\r\n") || !in.Take(pathSize, path) || !in.Literal("\r\n"))
+    std::size_t pathSize = 0, count = 0, publicOnly = 0, keywordSize = 0;
+    std::string_view path, keyword;
+    if (!in.Tag(tag) || tag != 'P' || !in.Number(pathSize) || !in.Number(count))
       return std::nullopt;
-    std::vector<SyncEntry>& entries = state.pairs[std::string(path)];
+    if (withScope && (!in.Number(publicOnly) || publicOnly > 1 || !in.Number(keywordSize)))
+      return std::nullopt;
+    if (!in.Literal("\r\n") || !in.Take(pathSize, path) || !in.Literal("\r\n")) return std::nullopt;
+    if (withScope && (!in.Take(keywordSize, keyword) || !in.Literal("\r\n"))) return std::nullopt;
+    SyncPair& pair = state.pairs[std::string(path)];
+    if (withScope) pair.scope = SyncScope{publicOnly == 1, std::string(keyword)};
+    std::vector<SyncEntry>& entries = pair.entries;
     for (std::size_t k = 0; k < count; ++k) {
       std::size_t uidSize = 0, nameSize = 0, cardSize = 0;
       std::string_view uid, name, card, record;

@@ -24,9 +24,22 @@ struct SyncEntry {
   data::ContactRecord record{};  // as last synced (the form that left Brindlow)
 };
 
+// Which records a pair sends (--public-only, --keyword). It is the pair's for good: a record
+// that left the scope would look deleted to the next sync, and its card would go.
+struct SyncScope {
+  bool publicOnly = false;
+  std::string keyword;  // PC character set; empty for every record
+  friend bool operator==(const SyncScope&, const SyncScope&) = default;
+};
+
+struct SyncPair {
+  std::optional<SyncScope> scope;  // nullopt in a state written before scopes were kept
+  std::vector<SyncEntry> entries;
+};
+
 // Every pair of one data directory, by the vdir's canonical path.
 struct SyncState {
-  std::map<std::string, std::vector<SyncEntry>> pairs;
+  std::map<std::string, SyncPair> pairs;
 };
 
 // The file's text: a header line, then each pair and each entry with the lengths of its

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "convert/sync_card.h"
+#include "convert/sync_state.h"
 #include "sync_fixture.h"
 
 namespace convert {
@@ -425,6 +426,70 @@ TEST_F(SyncTest, AKeywordBookKeepsTheCardsThatComeIn) {
   EXPECT_TRUE(dir.Exists("VDIR/new.vcf"));
   EXPECT_EQ(CountOf("Cox"), 1);
   EXPECT_EQ(Cards().size(), 2u);
+}
+
+// A pair keeps the scope of its first sync: another one would take the records that left it
+// for deleted and remove their cards, so it is refused with nothing changed.
+TEST_F(SyncTest, AnotherScopeThanThePairsIsRefused) {
+  struct Case {
+    std::vector<std::string> first, then;
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {{}, {"--public-only"}, true},
+      {{"--public-only"}, {}, true},
+      {{"--keyword", "club"}, {"--keyword", " CLUB"}, false},
+      {{"--keyword", "club"}, {"--keyword", "golf"}, true},
+      {{"--keyword", "club"}, {}, true},
+      {{"--public-only", "--keyword", "club"}, {"--keyword", "club"}, true},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(dir.Path() / "DATA");
+    std::filesystem::remove_all(dir.Path() / "VDIR");
+    dir.MakeDirectory("DATA");
+    dir.MakeDirectory("VDIR");
+    auto ann = With(Person('1', "Ann", "A"), "a@x.org");
+    auto bob = With(Person('3', "Bob", "B"), "b@x.org");
+    data::SetField(ann.keyword1, "CLUB");
+    data::SetField(bob.keyword1, "CLUB");
+    WriteRecords({ann, bob, With(Person('1', "Cy", "C"), "c@x.org")});
+    dir.Write("DATA/KEYWORDS.DAT", testing_support::Padded("CLUB"));
+    Synced(c.first);
+    const auto before = Snapshot();
+    const testing_support::CliResult r = Sync(c.then);
+    const std::string label =
+        ::testing::PrintToString(c.first) + " then " + ::testing::PrintToString(c.then);
+    if (!c.refused) {
+      EXPECT_EQ(r.status, 0) << label << r.err;
+      EXPECT_EQ(Snapshot(), before) << label << ": the same scope, nothing changed";
+      continue;
+    }
+    EXPECT_EQ(r.status, 1) << label;
+    EXPECT_NE(r.err.find("is synced with"), std::string::npos) << label << r.err;
+    EXPECT_EQ(Snapshot(), before) << label;
+    // export --vdir is the same sync and keeps to the same scope.
+    std::vector<std::string> exported = {"export"};
+    exported.insert(exported.end(), c.then.begin(), c.then.end());
+    exported.insert(exported.end(), {"--vdir", vdir, data});
+    EXPECT_EQ(testing_support::RunCli(exported).status, 1) << label;
+    EXPECT_EQ(Snapshot(), before) << label;
+    Synced(c.first);
+  }
+}
+
+// A state written before pairs kept their scope still reads, as a pair of no known scope; the
+// scope written now comes back as it went in.
+TEST(SyncStateTest, ThePairsScopeIsKeptAndAnOlderStateStillReads) {
+  const auto older = DecodeSyncState("BRINDLOW VDIR SYNC 1\r\nP 4 0\r\n/v/x\r\n");
+  ASSERT_TRUE(older);
+  ASSERT_EQ(older->pairs.count("/v/x"), 1u);
+  EXPECT_FALSE(older->pairs.at("/v/x").scope);
+  SyncState state;
+  state.pairs["/v/x"] = SyncPair{SyncScope{true, "CLUB\r\n"}, {}};
+  const auto back = DecodeSyncState(EncodeSyncState(state));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->pairs.at("/v/x").scope, (SyncScope{true, "CLUB\r\n"}));
+  EXPECT_FALSE(DecodeSyncState("BRINDLOW VDIR SYNC 2\r\nP 4 0\r\n/v/x\r\n"));
 }
 
 }  // namespace
