@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <optional>
 
 #include "convert/foreign_files.h"
@@ -27,7 +28,22 @@ constexpr char kKeywordTemp[] = "tempkeys.$$$";
 // The vdir's .vcf files that are regular files, and the names of those that are not.
 struct VdirFiles {
   std::vector<VdirCard> cards;
+  std::vector<CardStamp> stamps;  // of each card's file, as it was before its bytes were read
   std::vector<std::string> unreadable;
+};
+
+CardStamp StampOf(const platform::HostStat& st) {
+  return CardStamp{static_cast<unsigned long long>(st.id.device),
+                   static_cast<unsigned long long>(st.id.inode),
+                   static_cast<unsigned long long>(st.sizeBytes), st.modifiedNs, st.changedNs};
+}
+
+// The cards whose bytes the state has, by file name, and from when on a stamp cannot be
+// trusted: a file changed in the same tick of the clock as the last state was written may
+// have changed again after its stamp was taken and still show the same times.
+struct KnownCards {
+  std::map<std::string, const SyncEntry*> byName;
+  long long trustedBefore = 0;
 };
 
 // The bytes of a regular file; nullopt for anything else. Opened without waiting, so that a
@@ -57,7 +73,8 @@ std::optional<std::string> ReadRegular(platform::Host& host, const std::string& 
   return bytes;
 }
 
-VdirFiles ReadVdir(platform::Host& host, const std::string& vdir, std::vector<Warning>& warnings) {
+VdirFiles ReadVdir(platform::Host& host, const std::string& vdir, const KnownCards& known,
+                   std::vector<Warning>& warnings) {
   platform::HostResult<std::vector<std::string>> entries = host.ListDirectory(vdir);
   if (!entries.Ok())
     throw ForeignFileError("cannot list " + vdir + ": " + host.ErrorText(entries.Error()));
@@ -82,12 +99,23 @@ VdirFiles ReadVdir(platform::Host& host, const std::string& vdir, std::vector<Wa
       skip("not a regular file; skipped");
       continue;
     }
+    // A file that is where and as it was when its bytes were last seen holds those bytes:
+    // nothing to read.
+    const CardStamp stamp = link->isSymlink ? CardStamp{} : StampOf(*link);
+    if (const auto at = known.byName.find(name);
+        at != known.byName.end() && stamp.inode != 0 && at->second->stamp == stamp &&
+        stamp.modifiedNs < known.trustedBefore && stamp.changedNs < known.trustedBefore) {
+      files.cards.push_back(VdirCard{name, at->second->card});
+      files.stamps.push_back(stamp);
+      continue;
+    }
     std::optional<std::string> bytes = ReadRegular(host, path);
     if (!bytes) {
       skip("not a regular file; skipped");
       continue;
     }
     files.cards.push_back(VdirCard{name, FromUtf16IfMarked(std::move(*bytes))});
+    files.stamps.push_back(stamp);
   }
   return files;
 }
@@ -172,11 +200,29 @@ SyncPlan SyncWithVdir(data::DataDir& dir, platform::Host& host, const std::strin
       entries = at->second.entries;
     }
 
+    KnownCards known;
+    if (entries) {
+      for (const SyncEntry& e : *entries) known.byName[e.fileName] = &e;
+      platform::HostResult<platform::HostStat> st =
+          host.Stat(dir.fs.HostPath(dir.DataFile(kSyncStateFile)));
+      if (st.Ok()) known.trustedBefore = st->modifiedNs;
+    }
     std::vector<Warning> warnings;
-    VdirFiles files = ReadVdir(host, vdir, warnings);
+    VdirFiles files = ReadVdir(host, vdir, known, warnings);
     SyncPlan plan = PlanSync(contacts, keywordsBefore, entries, files.cards, files.unreadable,
                              options, isoCodes);
     plan.warnings.insert(plan.warnings.begin(), warnings.begin(), warnings.end());
+    // Each entry keeps the stamp of its file when the file held the entry's bytes.
+    std::map<std::string, std::size_t> cardAt;
+    for (std::size_t k = 0; k < files.cards.size(); ++k) cardAt[files.cards[k].name] = k;
+    std::map<std::string, SyncEntry*> entryOf;
+    for (SyncEntry& e : plan.entries) {
+      entryOf[e.fileName] = &e;
+      const auto at = cardAt.find(e.fileName);
+      e.stamp = at != cardAt.end() && files.cards[at->second].bytes == e.card
+                    ? files.stamps[at->second]
+                    : CardStamp{};
+    }
     std::vector<VdirCard>().swap(files.cards);
     if (dryRun) {
       dir.fs.CloseAll();
@@ -187,8 +233,15 @@ SyncPlan SyncWithVdir(data::DataDir& dir, platform::Host& host, const std::strin
     // The vdir first: a card that went out before the data or the state were written is
     // found again by the next sync as the same contact.
     ForeignFiles vdirFiles(host);
-    for (const VdirCard& card : plan.writes)
-      vdirFiles.WriteWhole(JoinPath(vdir, card.name), card.bytes);
+    for (const VdirCard& card : plan.writes) {
+      const std::string path = JoinPath(vdir, card.name);
+      vdirFiles.WriteWhole(path, card.bytes);
+      if (const auto at = entryOf.find(card.name); at != entryOf.end()) {
+        platform::HostResult<platform::HostStat> st = host.Lstat(path);
+        at->second->stamp =
+            st.Ok() && st->isRegular && at->second->card == card.bytes ? StampOf(*st) : CardStamp{};
+      }
+    }
     for (const std::string& name : plan.removals) vdirFiles.Remove(JoinPath(vdir, name));
     if (!plan.writes.empty() || !plan.removals.empty()) FlushDirectory(host, vdir);
 

@@ -69,7 +69,11 @@ std::string EncodeSyncState(const SyncState& state) {
     out += vdir + "\r\n";
     out += scope.keyword + "\r\n";
     for (const SyncEntry& e : pair.entries) {
-      Sizes(out, 'E', {e.uid.size(), e.fileName.size(), e.card.size()});
+      // Times before the epoch are no stamp: the card is read.
+      const CardStamp t = e.stamp.modifiedNs < 0 || e.stamp.changedNs < 0 ? CardStamp{} : e.stamp;
+      Sizes(out, 'E',
+            {e.uid.size(), e.fileName.size(), e.card.size(), t.device, t.inode, t.size,
+             static_cast<std::size_t>(t.modifiedNs), static_cast<std::size_t>(t.changedNs)});
       out += e.uid;
       out += e.fileName;
       out += e.card;
@@ -82,8 +86,8 @@ std::string EncodeSyncState(const SyncState& state) {
 
 std::optional<SyncState> DecodeSyncState(std::string_view bytes) {
   Reader in(bytes);
-  const bool withScope = in.Literal(kHeader);
-  if (!withScope && !in.Literal(kHeaderWithoutScope)) return std::nullopt;
+  const bool current = in.Literal(kHeader);
+  if (!current && !in.Literal(kHeaderWithoutScope)) return std::nullopt;
   SyncState state;
   while (!in.AtEnd()) {
     char tag = 0;
@@ -91,22 +95,33 @@ std::optional<SyncState> DecodeSyncState(std::string_view bytes) {
     std::string_view path, keyword;
     if (!in.Tag(tag) || tag != 'P' || !in.Number(pathSize) || !in.Number(count))
       return std::nullopt;
-    if (withScope && (!in.Number(publicOnly) || publicOnly > 1 || !in.Number(keywordSize)))
+    if (current && (!in.Number(publicOnly) || publicOnly > 1 || !in.Number(keywordSize)))
       return std::nullopt;
     if (!in.Literal("\r\n") || !in.Take(pathSize, path) || !in.Literal("\r\n")) return std::nullopt;
-    if (withScope && (!in.Take(keywordSize, keyword) || !in.Literal("\r\n"))) return std::nullopt;
+    if (current && (!in.Take(keywordSize, keyword) || !in.Literal("\r\n"))) return std::nullopt;
     SyncPair& pair = state.pairs[std::string(path)];
-    if (withScope) pair.scope = SyncScope{publicOnly == 1, std::string(keyword)};
+    if (current) pair.scope = SyncScope{publicOnly == 1, std::string(keyword)};
     std::vector<SyncEntry>& entries = pair.entries;
     for (std::size_t k = 0; k < count; ++k) {
       std::size_t uidSize = 0, nameSize = 0, cardSize = 0;
+      std::size_t device = 0, inode = 0, size = 0, modified = 0, changed = 0;
       std::string_view uid, name, card, record;
       if (!in.Tag(tag) || tag != 'E' || !in.Number(uidSize) || !in.Number(nameSize) ||
-          !in.Number(cardSize) || !in.Literal("\r\n") || !in.Take(uidSize, uid) ||
-          !in.Take(nameSize, name) || !in.Take(cardSize, card) ||
-          !in.Take(sizeof(data::ContactRecord), record) || !in.Literal("\r\n"))
+          !in.Number(cardSize))
         return std::nullopt;
-      SyncEntry e{std::string(uid), std::string(name), std::string(card), {}};
+      if (current && (!in.Number(device) || !in.Number(inode) || !in.Number(size) ||
+                      !in.Number(modified) || !in.Number(changed)))
+        return std::nullopt;
+      if (!in.Literal("\r\n") || !in.Take(uidSize, uid) || !in.Take(nameSize, name) ||
+          !in.Take(cardSize, card) || !in.Take(sizeof(data::ContactRecord), record) ||
+          !in.Literal("\r\n"))
+        return std::nullopt;
+      SyncEntry e{std::string(uid),
+                  std::string(name),
+                  std::string(card),
+                  {},
+                  CardStamp{device, inode, size, static_cast<long long>(modified),
+                            static_cast<long long>(changed)}};
       std::memcpy(&e.record, record.data(), sizeof e.record);
       entries.push_back(std::move(e));
     }

@@ -17,11 +17,23 @@ namespace convert {
 inline constexpr char kSyncStateFile[] = "VDIRSYNC.DAT";
 inline constexpr char kSyncStateTemp[] = "synctemp.$$$";  // while a new state is written
 
+// What a stat of a card's file told when its bytes were last seen. The same stamp again
+// means the same bytes, so the file need not be read; inode 0 (no file has it) is no stamp.
+struct CardStamp {
+  unsigned long long device = 0;
+  unsigned long long inode = 0;
+  unsigned long long size = 0;
+  long long modifiedNs = 0;
+  long long changedNs = 0;
+  friend bool operator==(const CardStamp&, const CardStamp&) = default;
+};
+
 struct SyncEntry {
   std::string uid;
   std::string fileName;          // in the vdir
   std::string card;              // the card's bytes as last seen there
   data::ContactRecord record{};  // as last synced (the form that left Brindlow)
+  CardStamp stamp;               // of the file that held card
 };
 
 // Which records a pair sends (--public-only, --keyword). It is the pair's for good: a record
