@@ -1,7 +1,8 @@
 #pragma once
 // What a sync remembers of each pair of a data directory and a vdir, in VDIRSYNC.DAT of the
-// data directory: for every card of the pair, its UID, its file in the vdir, the bytes of the
-// card as last seen there and the record as last synced. The record has no room for an
+// data directory: the pair's scope, and for every card of the pair its UID, its file in the
+// vdir, the bytes of the card as last seen there (with the stamp of its file then) and the
+// record as last synced. The record has no room for an
 // identity of its own; this is where a contact keeps its UID for life.
 #include <map>
 #include <optional>
