@@ -196,6 +196,133 @@ void MarkHeldOfSeveral(std::vector<Line>& lines, std::string_view card) {
   }
 }
 
+// A content line unfolded, without its line end.
+std::string Unfolded(std::string_view raw) {
+  std::string out;
+  for (std::size_t k = 0; k < raw.size(); ++k) {
+    if (raw[k] == '\r' || raw[k] == '\n') {
+      while (k + 1 < raw.size() && (raw[k + 1] == '\r' || raw[k + 1] == '\n')) ++k;
+      if (k + 1 < raw.size() && (raw[k + 1] == ' ' || raw[k + 1] == '\t')) ++k;
+      continue;
+    }
+    out += raw[k];
+  }
+  return out;
+}
+
+// The line's name and parameters (up to its value's colon) and its value's components, as
+// written (escaped), split at each unescaped ';'.
+struct Structured {
+  std::string head;
+  std::vector<std::string> parts;
+};
+
+std::optional<Structured> SplitStructured(std::string_view raw) {
+  const std::string line = Unfolded(raw);
+  bool quoted = false;
+  std::size_t colon = std::string::npos;
+  for (std::size_t k = 0; k < line.size() && colon == std::string::npos; ++k) {
+    if (line[k] == '"') quoted = !quoted;
+    if (line[k] == ':' && !quoted) colon = k;
+  }
+  if (colon == std::string::npos) return std::nullopt;
+  Structured s{line.substr(0, colon + 1), {""}};
+  for (std::size_t k = colon + 1; k < line.size(); ++k) {
+    if (line[k] == '\\' && k + 1 < line.size()) {
+      s.parts.back() += line.substr(k, 2);
+      ++k;
+    } else if (line[k] == ';') {
+      s.parts.emplace_back();
+    } else {
+      s.parts.back() += line[k];
+    }
+  }
+  return s;
+}
+
+std::string Joined(const Structured& s) {
+  std::string out = s.head;
+  for (std::size_t k = 0; k < s.parts.size(); ++k) out += (k ? ";" : "") + s.parts[k];
+  return out + "\r\n";
+}
+
+// The first line of that name whose value is plain text: a 2.1 value in another charset or
+// encoding is not one to copy pieces of.
+const Line* PlainLine(const std::vector<Line>& lines, std::string_view name) {
+  for (const Line& line : lines)
+    if (line.name == name)
+      return line.params.find("ENCODING") == std::string::npos &&
+                     line.params.find("CHARSET") == std::string::npos
+                 ? &line
+                 : nullptr;
+  return nullptr;
+}
+
+// The names part of a card as the record's new names make it, keeping what the record cannot
+// hold: the N's middle names, prefix and suffix, the ORG's units while the organization
+// stays, and the FN while the person's names stay. A phone's "Dr. Ann B. Able" keeps its
+// "Dr." and "B." when Brindlow corrects the family name.
+std::string FreshNames(std::string_view written, const std::vector<Line>& old,
+                       const data::ContactRecord& base, const data::ContactRecord& record) {
+  const bool person = !data::IsOrganization(data::CategoryOf(record));
+  const bool sameKind = person != data::IsOrganization(data::CategoryOf(base));
+  const Line* oldN = PlainLine(old, "N");
+  const Line* oldOrg = PlainLine(old, "ORG");
+  const Line* oldFn = PlainLine(old, "FN");
+  std::optional<Structured> kept;  // the old N's components 2 to 4
+  if (person && oldN) kept = SplitStructured(oldN->raw);
+  if (kept) kept->parts.resize(5);
+  const bool extras =
+      kept && (!kept->parts[2].empty() || !kept->parts[3].empty() || !kept->parts[4].empty());
+  std::string out;
+  std::string newN;
+  for (const Line& line : SplitLines(written)) {
+    if (PartOfName(line.name) != kNames) continue;
+    if (line.name == "ORG" && oldOrg && SameFields(base, record, {3})) {
+      out += WithLineEnd(oldOrg->raw);
+    } else if (line.name == "N" && extras) {
+      std::optional<Structured> n = SplitStructured(line.raw);
+      if (!n) {
+        out += line.raw;
+        continue;
+      }
+      n->parts.resize(5);
+      n->head = kept->head;
+      for (std::size_t k = 2; k < 5; ++k) n->parts[k] = kept->parts[k];
+      newN = Joined(*n);
+      out += newN;
+    } else if (line.name == "FN" && person && sameKind && oldFn &&
+               SameFields(base, record, {1, 2})) {
+      out += WithLineEnd(oldFn->raw);
+    } else {
+      out += line.raw;
+    }
+  }
+  // A person's new FN from the whole new N, so that it does not drop the kept names either:
+  // prefix, given, middle, family, suffix, a list's commas read as blanks.
+  if (!newN.empty() && !(sameKind && SameFields(base, record, {1, 2}))) {
+    const std::optional<Structured> n = SplitStructured(newN);
+    std::string fn;
+    for (const std::size_t k : std::initializer_list<std::size_t>{3, 1, 2, 0, 4}) {
+      std::string piece;
+      for (std::size_t i = 0; i < n->parts[k].size(); ++i) {
+        if (n->parts[k][i] == '\\' && i + 1 < n->parts[k].size()) {
+          piece += n->parts[k].substr(i++, 2);
+        } else {
+          piece += n->parts[k][i] == ',' ? ' ' : n->parts[k][i];
+        }
+      }
+      piece = TrimBlanks(piece);
+      if (!piece.empty()) fn += (fn.empty() ? "" : " ") + piece;
+    }
+    std::string rebuilt;
+    for (const Line& line : SplitLines(out))
+      rebuilt += line.name == "FN" ? "FN:" + fn + "\r\n" : std::string(line.raw);
+    out = std::move(rebuilt);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string FieldName(std::size_t field) {
@@ -256,8 +383,9 @@ std::string MergeCard(std::string_view card, const data::ContactRecord& base,
     if (line.name == "EMAIL") part = kEmail;
     if (line.name == "ADR") part = kAddress;
     if (line.name == "NOTE") part = kNote;
-    if (part != kKept) fresh[part] += line.raw;
+    if (part != kKept && part != kNames) fresh[part] += line.raw;
   }
+  if (changed[kNames]) fresh[kNames] = FreshNames(written, lines, base, record);
 
   std::string out;
   out.reserve(card.size() + 256);

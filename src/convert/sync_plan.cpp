@@ -426,8 +426,11 @@ SyncPlan Planner::Run(const std::optional<std::vector<SyncEntry>>& state,
     if (entryOf[i] >= 0) continue;
     if (pairedCard[i] >= 0) {
       const VdirCard& file = cards[static_cast<std::size_t>(pairedCard[i])];
-      SyncEntry entry{CardUid(file.bytes), file.name, file.bytes,
-                      *unlisted[static_cast<std::size_t>(pairedCard[i])]};
+      SyncEntry entry{CardUid(file.bytes),
+                      file.name,
+                      file.bytes,
+                      *unlisted[static_cast<std::size_t>(pairedCard[i])],
+                      {}};
       const Record y = *unlisted[static_cast<std::size_t>(pairedCard[i])];
       Settle(std::move(entry), Same(y, *views[i]) ? std::optional<Record>(y) : std::nullopt, i,
              file, y);
@@ -455,7 +458,7 @@ SyncPlan Planner::Run(const std::optional<std::vector<SyncEntry>>& state,
       plan_.contactsChanged = true;
       ++plan_.brindlow.added;
       plan_.actions.push_back("Brindlow: add " + ContactName(r) + " from " + cards[c].name);
-      SyncEntry entry{CardUid(cards[c].bytes), cards[c].name, cards[c].bytes, {}};
+      SyncEntry entry{CardUid(cards[c].bytes), cards[c].name, cards[c].bytes, {}, {}};
       entry.record = View(r).value_or(r);
       plan_.entries.push_back(std::move(entry));
     }

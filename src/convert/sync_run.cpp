@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <optional>
 
 #include "convert/foreign_files.h"
 #include "convert/import.h"
+#include "convert/terminal_text.h"
 #include "convert/text.h"
 #include "data/record_file.h"
 #include "data/whole_file.h"
+#include "platform/code_page.h"
 #include "platform/dos_error.h"
 #include "platform/host.h"
 #include "platform/remove_on_signal.h"
@@ -25,7 +28,22 @@ constexpr char kKeywordTemp[] = "tempkeys.$$$";
 // The vdir's .vcf files that are regular files, and the names of those that are not.
 struct VdirFiles {
   std::vector<VdirCard> cards;
+  std::vector<CardStamp> stamps;  // of each card's file, as it was before its bytes were read
   std::vector<std::string> unreadable;
+};
+
+CardStamp StampOf(const platform::HostStat& st) {
+  return CardStamp{static_cast<unsigned long long>(st.id.device),
+                   static_cast<unsigned long long>(st.id.inode),
+                   static_cast<unsigned long long>(st.sizeBytes), st.modifiedNs, st.changedNs};
+}
+
+// The cards whose bytes the state has, by file name, and from when on a stamp cannot be
+// trusted: a file changed in the same tick of the clock as the last state was written may
+// have changed again after its stamp was taken and still show the same times.
+struct KnownCards {
+  std::map<std::string, const SyncEntry*> byName;
+  long long trustedBefore = 0;
 };
 
 // The bytes of a regular file; nullopt for anything else. Opened without waiting, so that a
@@ -55,7 +73,8 @@ std::optional<std::string> ReadRegular(platform::Host& host, const std::string& 
   return bytes;
 }
 
-VdirFiles ReadVdir(platform::Host& host, const std::string& vdir, std::vector<Warning>& warnings) {
+VdirFiles ReadVdir(platform::Host& host, const std::string& vdir, const KnownCards& known,
+                   std::vector<Warning>& warnings) {
   platform::HostResult<std::vector<std::string>> entries = host.ListDirectory(vdir);
   if (!entries.Ok())
     throw ForeignFileError("cannot list " + vdir + ": " + host.ErrorText(entries.Error()));
@@ -80,12 +99,23 @@ VdirFiles ReadVdir(platform::Host& host, const std::string& vdir, std::vector<Wa
       skip("not a regular file; skipped");
       continue;
     }
+    // A file that is where and as it was when its bytes were last seen holds those bytes:
+    // nothing to read.
+    const CardStamp stamp = link->isSymlink ? CardStamp{} : StampOf(*link);
+    if (const auto at = known.byName.find(name);
+        at != known.byName.end() && stamp.inode != 0 && at->second->stamp == stamp &&
+        stamp.modifiedNs < known.trustedBefore && stamp.changedNs < known.trustedBefore) {
+      files.cards.push_back(VdirCard{name, at->second->card});
+      files.stamps.push_back(stamp);
+      continue;
+    }
     std::optional<std::string> bytes = ReadRegular(host, path);
     if (!bytes) {
       skip("not a regular file; skipped");
       continue;
     }
     files.cards.push_back(VdirCard{name, FromUtf16IfMarked(std::move(*bytes))});
+    files.stamps.push_back(stamp);
   }
   return files;
 }
@@ -109,6 +139,16 @@ void CloseQuietly(data::DataDir& dir, bool hadKeywordFile) {
   } catch (const platform::DosError&) {
     // The error that brought us here is the one to report.
   }
+}
+
+// "--public-only --keyword WORD" or "no --public-only and no --keyword", as typed.
+std::string ScopeText(const SyncScope& scope) {
+  if (!scope.publicOnly && scope.keyword.empty()) return "neither --public-only nor --keyword";
+  std::string text = scope.publicOnly ? "--public-only" : "";
+  if (!scope.keyword.empty())
+    text +=
+        (text.empty() ? "" : " ") + std::string("--keyword ") + TerminalSafe(ToUtf8(scope.keyword));
+  return text;
 }
 
 void RemoveQuietly(data::DataDir& dir, const char* name) {
@@ -145,14 +185,44 @@ SyncPlan SyncWithVdir(data::DataDir& dir, platform::Host& host, const std::strin
                                " is not one this program wrote; nothing done");
       state = std::move(*decoded);
     }
+    // The keyword as the selection compares it: "friends" and "Friends " are one scope.
+    const SyncScope scope{options.scope.publicOnly,
+                          platform::UpperCase(data::Trim(options.scope.keyword))};
     std::optional<std::vector<SyncEntry>> entries;
-    if (const auto at = state.pairs.find(*canonical); at != state.pairs.end()) entries = at->second;
+    if (const auto at = state.pairs.find(*canonical); at != state.pairs.end()) {
+      // Another scope would take the records now outside it for deleted in Brindlow and
+      // remove their cards, with whatever a phone had added to them. Refused before anything
+      // is written; the person decides what those cards are to become.
+      if (at->second.scope && *at->second.scope != scope)
+        throw ForeignFileError(TerminalSafe(vdir) + " is synced with " +
+                               ScopeText(*at->second.scope) + ", not " + ScopeText(scope) +
+                               "; nothing done (sync it as before, or choose a new vdir)");
+      entries = at->second.entries;
+    }
 
+    KnownCards known;
+    if (entries) {
+      for (const SyncEntry& e : *entries) known.byName[e.fileName] = &e;
+      platform::HostResult<platform::HostStat> st =
+          host.Stat(dir.fs.HostPath(dir.DataFile(kSyncStateFile)));
+      if (st.Ok()) known.trustedBefore = st->modifiedNs;
+    }
     std::vector<Warning> warnings;
-    VdirFiles files = ReadVdir(host, vdir, warnings);
+    VdirFiles files = ReadVdir(host, vdir, known, warnings);
     SyncPlan plan = PlanSync(contacts, keywordsBefore, entries, files.cards, files.unreadable,
                              options, isoCodes);
     plan.warnings.insert(plan.warnings.begin(), warnings.begin(), warnings.end());
+    // Each entry keeps the stamp of its file when the file held the entry's bytes.
+    std::map<std::string, std::size_t> cardAt;
+    for (std::size_t k = 0; k < files.cards.size(); ++k) cardAt[files.cards[k].name] = k;
+    std::map<std::string, SyncEntry*> entryOf;
+    for (SyncEntry& e : plan.entries) {
+      entryOf[e.fileName] = &e;
+      const auto at = cardAt.find(e.fileName);
+      e.stamp = at != cardAt.end() && files.cards[at->second].bytes == e.card
+                    ? files.stamps[at->second]
+                    : CardStamp{};
+    }
     std::vector<VdirCard>().swap(files.cards);
     if (dryRun) {
       dir.fs.CloseAll();
@@ -163,8 +233,15 @@ SyncPlan SyncWithVdir(data::DataDir& dir, platform::Host& host, const std::strin
     // The vdir first: a card that went out before the data or the state were written is
     // found again by the next sync as the same contact.
     ForeignFiles vdirFiles(host);
-    for (const VdirCard& card : plan.writes)
-      vdirFiles.WriteWhole(JoinPath(vdir, card.name), card.bytes);
+    for (const VdirCard& card : plan.writes) {
+      const std::string path = JoinPath(vdir, card.name);
+      vdirFiles.WriteWhole(path, card.bytes);
+      if (const auto at = entryOf.find(card.name); at != entryOf.end()) {
+        platform::HostResult<platform::HostStat> st = host.Lstat(path);
+        at->second->stamp =
+            st.Ok() && st->isRegular && at->second->card == card.bytes ? StampOf(*st) : CardStamp{};
+      }
+    }
     for (const std::string& name : plan.removals) vdirFiles.Remove(JoinPath(vdir, name));
     if (!plan.writes.empty() || !plan.removals.empty()) FlushDirectory(host, vdir);
 
@@ -172,7 +249,7 @@ SyncPlan SyncWithVdir(data::DataDir& dir, platform::Host& host, const std::strin
     // them takes its place, so that a full disk or a file size limit, which strike only while
     // writing, leave all three as they were. The keywords go in first: a contact never names
     // a keyword the keyword file lacks. The state goes in last.
-    state.pairs[*canonical] = plan.entries;
+    state.pairs[*canonical] = SyncPair{scope, plan.entries};
     const std::string newState = EncodeSyncState(state);
     const bool stateChanged = !stateBytes || newState != *stateBytes;
     // Armed only while the name is ours: another user's command may use the same names.

@@ -9,7 +9,9 @@ namespace convert {
 
 namespace {
 
-constexpr std::string_view kHeader = "BRINDLOW VDIR SYNC 1\r\n";
+constexpr std::string_view kHeader = "BRINDLOW VDIR SYNC 2\r\n";
+// The first form, without the pair's scope; still read, and written over by the next sync.
+constexpr std::string_view kHeaderWithoutScope = "BRINDLOW VDIR SYNC 1\r\n";
 constexpr int kStateFile = 3;
 constexpr int kChunk = 32767;  // the longest record the file layer reads at once
 
@@ -59,11 +61,19 @@ class Reader {
 
 std::string EncodeSyncState(const SyncState& state) {
   std::string out(kHeader);
-  for (const auto& [vdir, entries] : state.pairs) {
-    Sizes(out, 'P', {vdir.size(), entries.size()});
+  for (const auto& [vdir, pair] : state.pairs) {
+    // A pair always has a scope once this program has synced it.
+    const SyncScope scope = pair.scope.value_or(SyncScope{});
+    Sizes(out, 'P',
+          {vdir.size(), pair.entries.size(), scope.publicOnly ? 1u : 0u, scope.keyword.size()});
     out += vdir + "\r\n";
-    for (const SyncEntry& e : entries) {
-      Sizes(out, 'E', {e.uid.size(), e.fileName.size(), e.card.size()});
+    out += scope.keyword + "\r\n";
+    for (const SyncEntry& e : pair.entries) {
+      // Times before the epoch are no stamp: the card is read.
+      const CardStamp t = e.stamp.modifiedNs < 0 || e.stamp.changedNs < 0 ? CardStamp{} : e.stamp;
+      Sizes(out, 'E',
+            {e.uid.size(), e.fileName.size(), e.card.size(), t.device, t.inode, t.size,
+             static_cast<std::size_t>(t.modifiedNs), static_cast<std::size_t>(t.changedNs)});
       out += e.uid;
       out += e.fileName;
       out += e.card;
@@ -76,25 +86,42 @@ std::string EncodeSyncState(const SyncState& state) {
 
 std::optional<SyncState> DecodeSyncState(std::string_view bytes) {
   Reader in(bytes);
-  if (!in.Literal(kHeader)) return std::nullopt;
+  const bool current = in.Literal(kHeader);
+  if (!current && !in.Literal(kHeaderWithoutScope)) return std::nullopt;
   SyncState state;
   while (!in.AtEnd()) {
     char tag = 0;
-    std::size_t pathSize = 0, count = 0;
-    std::string_view path;
-    if (!in.Tag(tag) || tag != 'P' || !in.Number(pathSize) || !in.Number(count) ||
-        !in.Literal("\r\n") || !in.Take(pathSize, path) || !in.Literal("\r\n"))
+    std::size_t pathSize = 0, count = 0, publicOnly = 0, keywordSize = 0;
+    std::string_view path, keyword;
+    if (!in.Tag(tag) || tag != 'P' || !in.Number(pathSize) || !in.Number(count))
       return std::nullopt;
-    std::vector<SyncEntry>& entries = state.pairs[std::string(path)];
+    if (current && (!in.Number(publicOnly) || publicOnly > 1 || !in.Number(keywordSize)))
+      return std::nullopt;
+    if (!in.Literal("\r\n") || !in.Take(pathSize, path) || !in.Literal("\r\n")) return std::nullopt;
+    if (current && (!in.Take(keywordSize, keyword) || !in.Literal("\r\n"))) return std::nullopt;
+    SyncPair& pair = state.pairs[std::string(path)];
+    if (current) pair.scope = SyncScope{publicOnly == 1, std::string(keyword)};
+    std::vector<SyncEntry>& entries = pair.entries;
     for (std::size_t k = 0; k < count; ++k) {
       std::size_t uidSize = 0, nameSize = 0, cardSize = 0;
+      std::size_t device = 0, inode = 0, size = 0, modified = 0, changed = 0;
       std::string_view uid, name, card, record;
       if (!in.Tag(tag) || tag != 'E' || !in.Number(uidSize) || !in.Number(nameSize) ||
-          !in.Number(cardSize) || !in.Literal("\r\n") || !in.Take(uidSize, uid) ||
-          !in.Take(nameSize, name) || !in.Take(cardSize, card) ||
-          !in.Take(sizeof(data::ContactRecord), record) || !in.Literal("\r\n"))
+          !in.Number(cardSize))
         return std::nullopt;
-      SyncEntry e{std::string(uid), std::string(name), std::string(card), {}};
+      if (current && (!in.Number(device) || !in.Number(inode) || !in.Number(size) ||
+                      !in.Number(modified) || !in.Number(changed)))
+        return std::nullopt;
+      if (!in.Literal("\r\n") || !in.Take(uidSize, uid) || !in.Take(nameSize, name) ||
+          !in.Take(cardSize, card) || !in.Take(sizeof(data::ContactRecord), record) ||
+          !in.Literal("\r\n"))
+        return std::nullopt;
+      SyncEntry e{std::string(uid),
+                  std::string(name),
+                  std::string(card),
+                  {},
+                  CardStamp{device, inode, size, static_cast<long long>(modified),
+                            static_cast<long long>(changed)}};
       std::memcpy(&e.record, record.data(), sizeof e.record);
       entries.push_back(std::move(e));
     }

@@ -1,7 +1,8 @@
 #pragma once
 // What a sync remembers of each pair of a data directory and a vdir, in VDIRSYNC.DAT of the
-// data directory: for every card of the pair, its UID, its file in the vdir, the bytes of the
-// card as last seen there and the record as last synced. The record has no room for an
+// data directory: the pair's scope, and for every card of the pair its UID, its file in the
+// vdir, the bytes of the card as last seen there (with the stamp of its file then) and the
+// record as last synced. The record has no room for an
 // identity of its own; this is where a contact keeps its UID for life.
 #include <map>
 #include <optional>
@@ -17,16 +18,41 @@ namespace convert {
 inline constexpr char kSyncStateFile[] = "VDIRSYNC.DAT";
 inline constexpr char kSyncStateTemp[] = "synctemp.$$$";  // while a new state is written
 
+// What a stat of a card's file told when its bytes were last seen. The same stamp again
+// means the same bytes, so the file need not be read; inode 0 (no file has it) is no stamp.
+struct CardStamp {
+  unsigned long long device = 0;
+  unsigned long long inode = 0;
+  unsigned long long size = 0;
+  long long modifiedNs = 0;
+  long long changedNs = 0;
+  friend bool operator==(const CardStamp&, const CardStamp&) = default;
+};
+
 struct SyncEntry {
   std::string uid;
   std::string fileName;          // in the vdir
   std::string card;              // the card's bytes as last seen there
   data::ContactRecord record{};  // as last synced (the form that left Brindlow)
+  CardStamp stamp;               // of the file that held card
+};
+
+// Which records a pair sends (--public-only, --keyword). It is the pair's for good: a record
+// that left the scope would look deleted to the next sync, and its card would go.
+struct SyncScope {
+  bool publicOnly = false;
+  std::string keyword;  // PC character set; empty for every record
+  friend bool operator==(const SyncScope&, const SyncScope&) = default;
+};
+
+struct SyncPair {
+  std::optional<SyncScope> scope;  // nullopt in a state written before scopes were kept
+  std::vector<SyncEntry> entries;
 };
 
 // Every pair of one data directory, by the vdir's canonical path.
 struct SyncState {
-  std::map<std::string, std::vector<SyncEntry>> pairs;
+  std::map<std::string, SyncPair> pairs;
 };
 
 // The file's text: a header line, then each pair and each entry with the lengths of its

@@ -54,6 +54,10 @@ struct HostStat {
   gid_t groupGid = 0;
   mode_t permissions = 0644;  // the permission bits, so that a file replaced keeps its own
   long long linkCount = 1;    // hard links: names of this file in any directory
+  // Nanoseconds since the epoch: the last change of the contents, and of the contents or the
+  // file itself (a rename, a new mode), which no program can set back.
+  long long modifiedNs = 0;
+  long long changedNs = 0;
 };
 
 enum class LockKind { kRead, kWrite, kUnlock };

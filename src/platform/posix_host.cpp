@@ -41,6 +41,8 @@ HostStat FromStat(const struct stat& st) {
   result.groupGid = st.st_gid;
   result.linkCount = static_cast<long long>(st.st_nlink);
   result.permissions = st.st_mode & 07777;
+  result.modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  result.changedNs = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
   return result;
 }
 

@@ -98,5 +98,43 @@ TEST(MergeCard, ANewNameRewritesTheNamesInTheCardsOwnVersion) {
   EXPECT_EQ(CardUid(merged), "1A2B-3C4D");
 }
 
+// What the record cannot hold of a name stays: the middle names, prefix and suffix through a
+// change of the names, the ORG's units while the organization stays.
+TEST(MergeCard, ANewNameKeepsWhatTheRecordCannotHold) {
+  const std::string head = "BEGIN:VCARD\r\nVERSION:3.0\r\n";
+  const std::string tail = "TEL;type=CELL:555-0100\r\nUID:u-1\r\nEND:VCARD\r\n";
+  const std::string card = head +
+                           "N:Able;Ann;B.,Cee;Dr.;Jr.\r\nFN:Dr. Ann B. Able Jr.\r\n"
+                           "ORG:Acme;Sales;East\r\n" +
+                           tail;
+  auto base = testing_support::Person('3', "Able", "Ann", "555-0100");
+  data::SetField(base.organization, "Acme");
+  struct Case {
+    const char* what;
+    const char* last;
+    const char* first;
+    const char* organization;
+    std::string names;  // what stands between the head and the tail
+  };
+  const Case cases[] = {
+      {"the family name", "Baker", "Ann", "Acme",
+       "FN:Dr. Ann B. Cee Baker Jr.\r\nN:Baker;Ann;B.,Cee;Dr.;Jr.\r\nORG:Acme;Sales;East\r\n"},
+      {"both names", "Cole", "Bea", "Acme",
+       "FN:Dr. Bea B. Cee Cole Jr.\r\nN:Cole;Bea;B.,Cee;Dr.;Jr.\r\nORG:Acme;Sales;East\r\n"},
+      {"the organization: its units go with it", "Able", "Ann", "Globex",
+       "FN:Dr. Ann B. Able Jr.\r\nN:Able;Ann;B.,Cee;Dr.;Jr.\r\nORG:Globex\r\n"},
+      {"no organization any more", "Able", "Ann", "",
+       "FN:Dr. Ann B. Able Jr.\r\nN:Able;Ann;B.,Cee;Dr.;Jr.\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    data::ContactRecord changed = base;
+    data::SetField(changed.lastName, c.last);
+    data::SetField(changed.firstName, c.first);
+    data::SetField(changed.organization, c.organization);
+    EXPECT_EQ(MergeCard(card, base, changed), head + c.names + tail);
+  }
+}
+
 }  // namespace
 }  // namespace convert

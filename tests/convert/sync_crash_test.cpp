@@ -7,6 +7,7 @@
 #include <map>
 
 #include "convert/command.h"
+#include "convert/sync_state.h"
 #include "support/crash_host.h"
 #include "support/fault_host.h"
 #include "sync_fixture.h"
@@ -19,9 +20,17 @@ using testing_support::Person;
 class SyncCrashTest : public SyncFixture {
  protected:
   using Files = std::map<std::string, std::string>;  // "DATA/..." or "VDIR/...": bytes
+  // The state without the stamps of the card files, which hold inodes and times that no
+  // two runs share.
   Files Read() const {
     Files files;
     for (const auto& [name, entry] : Snapshot()) files[name] = entry.first;
+    if (const auto at = files.find("DATA/VDIRSYNC.DAT"); at != files.end())
+      if (std::optional<SyncState> state = DecodeSyncState(at->second)) {
+        for (auto& [path, pair] : state->pairs)
+          for (SyncEntry& e : pair.entries) e.stamp = CardStamp{};
+        at->second = EncodeSyncState(*state);
+      }
     return files;
   }
   void Restore(const Files& files) const {

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "convert/command.h"
 #include "convert/sync_card.h"
+#include "convert/sync_state.h"
+#include "support/forwarding_host.h"
 #include "sync_fixture.h"
 
 namespace convert {
@@ -24,7 +27,22 @@ std::string Email(const data::ContactRecord& r) {
   return Trim(FieldText(r.email));
 }
 
-class SyncTest : public SyncFixture {};
+class SyncTest : public SyncFixture {
+ protected:
+  // Until the file system's clock has moved past the state's last write: a file changed from
+  // now on cannot carry the times of one the state has seen.
+  void PastTheState() const {
+    const auto state = dir.Path() / "DATA" / "VDIRSYNC.DAT";
+    const auto probe = dir.Path() / "tick";
+    for (;;) {  // each probe a new file, so each one takes the clock's time
+      testing_support::WriteFile(probe, "x");
+      const bool past =
+          std::filesystem::last_write_time(probe) > std::filesystem::last_write_time(state);
+      std::filesystem::remove(probe);
+      if (past) break;
+    }
+  }
+};
 
 TEST_F(SyncTest, EachRowOfTheChangeTable) {
   std::vector<data::ContactRecord> records = {
@@ -425,6 +443,115 @@ TEST_F(SyncTest, AKeywordBookKeepsTheCardsThatComeIn) {
   EXPECT_TRUE(dir.Exists("VDIR/new.vcf"));
   EXPECT_EQ(CountOf("Cox"), 1);
   EXPECT_EQ(Cards().size(), 2u);
+}
+
+// A pair keeps the scope of its first sync: another one would take the records that left it
+// for deleted and remove their cards, so it is refused with nothing changed.
+TEST_F(SyncTest, AnotherScopeThanThePairsIsRefused) {
+  struct Case {
+    std::vector<std::string> first, then;
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {{}, {"--public-only"}, true},
+      {{"--public-only"}, {}, true},
+      {{"--keyword", "club"}, {"--keyword", " CLUB"}, false},
+      {{"--keyword", "club"}, {"--keyword", "golf"}, true},
+      {{"--keyword", "club"}, {}, true},
+      {{"--public-only", "--keyword", "club"}, {"--keyword", "club"}, true},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(dir.Path() / "DATA");
+    std::filesystem::remove_all(dir.Path() / "VDIR");
+    dir.MakeDirectory("DATA");
+    dir.MakeDirectory("VDIR");
+    auto ann = With(Person('1', "Ann", "A"), "a@x.org");
+    auto bob = With(Person('3', "Bob", "B"), "b@x.org");
+    data::SetField(ann.keyword1, "CLUB");
+    data::SetField(bob.keyword1, "CLUB");
+    WriteRecords({ann, bob, With(Person('1', "Cy", "C"), "c@x.org")});
+    dir.Write("DATA/KEYWORDS.DAT", testing_support::Padded("CLUB"));
+    Synced(c.first);
+    const auto before = Snapshot();
+    const testing_support::CliResult r = Sync(c.then);
+    const std::string label =
+        ::testing::PrintToString(c.first) + " then " + ::testing::PrintToString(c.then);
+    if (!c.refused) {
+      EXPECT_EQ(r.status, 0) << label << r.err;
+      EXPECT_EQ(Snapshot(), before) << label << ": the same scope, nothing changed";
+      continue;
+    }
+    EXPECT_EQ(r.status, 1) << label;
+    EXPECT_NE(r.err.find("is synced with"), std::string::npos) << label << r.err;
+    EXPECT_EQ(Snapshot(), before) << label;
+    // export --vdir is the same sync and keeps to the same scope.
+    std::vector<std::string> exported = {"export"};
+    exported.insert(exported.end(), c.then.begin(), c.then.end());
+    exported.insert(exported.end(), {"--vdir", vdir, data});
+    EXPECT_EQ(testing_support::RunCli(exported).status, 1) << label;
+    EXPECT_EQ(Snapshot(), before) << label;
+    Synced(c.first);
+  }
+}
+
+// The names of the .vcf files a sync opened.
+class OpenedCards : public testing_support::ForwardingHost {
+ public:
+  int Admit(const testing_support::HostCallInfo& call) override {
+    if (call.kind == testing_support::HostCall::kOpen && call.path->ends_with(".vcf"))
+      opened.push_back(std::filesystem::path(*call.path).filename().string());
+    return 0;
+  }
+  std::vector<std::string> opened;
+};
+
+// A card file where and as it was when last seen is not read again; one whose contents
+// changed is, even when its size and modification time were put back.
+TEST_F(SyncTest, AnUnchangedCardFileIsNotReadAgain) {
+  WriteRecords({With(Person('1', "Ann", "A"), "a@x.org"), With(Person('1', "Bob", "B"), "b@x.org"),
+                With(Person('1', "Cid", "C"), "c@x.org")});
+  Synced();
+  PastTheState();
+  // A change, so that the state is written again after every card's last write.
+  auto records = Records();
+  data::SetField(records[2].phone, "555-3000");
+  WriteRecords(records);
+  Synced();
+  const std::string ann = CardWith("a@x.org"), bob = CardWith("b@x.org");
+  PastTheState();
+
+  OpenedCards host;
+  CommandIo io;
+  io.writeOutput = [](std::string_view) {};
+  io.writeError = [](std::string_view) {};
+  const auto before = Snapshot();
+  ASSERT_EQ(RunConvert({"sync", data, vdir}, host, platform::FsSettings{}, io), 0);
+  EXPECT_EQ(Snapshot(), before);
+  for (const std::string& name : host.opened)
+    EXPECT_TRUE(name != ann && name != bob) << name << " read again";
+
+  // The same size and modification time, other contents, in the same file.
+  const auto path = dir.Path() / "VDIR" / ann;
+  const auto modified = std::filesystem::last_write_time(path);
+  WriteCard(ann, Replaced(Card(ann), "a@x.org", "a@y.org"));
+  std::filesystem::last_write_time(path, modified);
+  Synced();
+  EXPECT_EQ(Email(RecordOf("Ann")), "a@y.org");
+}
+
+// A state written before pairs kept their scope still reads, as a pair of no known scope; the
+// scope written now comes back as it went in.
+TEST(SyncStateTest, ThePairsScopeIsKeptAndAnOlderStateStillReads) {
+  const auto older = DecodeSyncState("BRINDLOW VDIR SYNC 1\r\nP 4 0\r\n/v/x\r\n");
+  ASSERT_TRUE(older);
+  ASSERT_EQ(older->pairs.count("/v/x"), 1u);
+  EXPECT_FALSE(older->pairs.at("/v/x").scope);
+  SyncState state;
+  state.pairs["/v/x"] = SyncPair{SyncScope{true, "CLUB\r\n"}, {}};
+  const auto back = DecodeSyncState(EncodeSyncState(state));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->pairs.at("/v/x").scope, (SyncScope{true, "CLUB\r\n"}));
+  EXPECT_FALSE(DecodeSyncState("BRINDLOW VDIR SYNC 2\r\nP 4 0\r\n/v/x\r\n"));
 }
 
 }  // namespace
