@@ -1,5 +1,7 @@
 #include "app/report_output.h"
 
+#include <algorithm>
+
 namespace app {
 
 namespace {
@@ -30,14 +32,28 @@ void ReportOutput::Open(platform::DosFs& fs) {
 }
 
 void ReportOutput::Write(platform::DosFs& fs, std::string_view text) {
+  Write(fs, std::span<const std::string_view>(&text, 1), text.size(), {});
+}
+
+void ReportOutput::Write(platform::DosFs& fs, std::span<const std::string_view> parts,
+                         std::size_t width, std::string_view lineEnd) {
   // Opened at once, so that a destination that cannot be written says so at the first line.
   if (!IsOpen(fs)) Open(fs);
-  pending_.append(text);
-  const auto lineEnd = text.rfind('\n');
-  if (lineEnd == std::string_view::npos) {
+  const std::size_t start = pending_.size();
+  std::size_t room = width;
+  for (std::string_view part : parts) {
+    const std::size_t taken = std::min(part.size(), room);
+    pending_.append(part.substr(0, taken));
+    room -= taken;
+    if (room == 0) break;
+  }
+  pending_.append(lineEnd);
+  const std::string_view text = std::string_view(pending_).substr(start);
+  const auto lineStop = text.rfind('\n');
+  if (lineStop == std::string_view::npos) {
     column_ += static_cast<int>(text.size());
   } else {
-    column_ = 1 + static_cast<int>(text.size() - lineEnd - 1);
+    column_ = 1 + static_cast<int>(text.size() - lineStop - 1);
   }
   if (pending_.size() >= kBlockBytes) Flush(fs);
 }
