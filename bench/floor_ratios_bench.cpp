@@ -233,6 +233,9 @@ Outside MeasureOutside(const Command& c, const Files& files, int runs) {
     testing_support::WriteFile(floppy / "KEYWORDS.BAK", files.keywords);
     c.setUp(b, files);
     b.app.reset();
+    // The edit flushes the contact file it writes one record of: it should not have to put
+    // the whole file the set-up just wrote on the disk as well.
+    bench::FlushFilesUnder(b.root);
     const auto data = b.root / "DATA";
     e2e::TmuxSession session(
         e2e::ShellQuote(BRINDLOW_BINARY) + " " + e2e::ShellQuote(data.string()) + "; exec sleep 60",
