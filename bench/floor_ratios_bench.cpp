@@ -91,13 +91,15 @@ struct Inside {
   double floorBest = 1e9;
   // Reports: the contact file read with one read besides the bytes written once.
   double readAndWriteBest = 1e9;
+  // The merge: the floor of both files it puts in place, four flushes in all.
+  double bothFilesBest = 1e9;
   long long polls = 0;
   long long writes = 0;
   long long flushes = 0;
   double Ratio() const { return best / floorBest; }
 };
 
-enum class FloorKind { kRewrite, kReportBytes };
+enum class FloorKind { kRewrite, kRewriteBoth, kReportBytes };
 
 struct Command {
   const char* name;
@@ -179,6 +181,15 @@ Inside MeasureInside(const Command& c, const Files& files, int runs,
       bench::RewriteOnce(b.root / "DATA" / "FLOOR.DAT");
     }
     result.floorBest = std::min(result.floorBest, bench::Seconds(start));
+    if (c.floor == FloorKind::kRewriteBoth) {
+      b.WriteData("FLOORKEY.DAT", std::string(static_cast<std::size_t>(std::filesystem::file_size(
+                                                  b.root / "DATA" / "KEYWORDS.DAT")),
+                                              'x'));
+      start = SteadyClock::now();
+      bench::RewriteOnce(b.root / "DATA" / "FLOORKEY.DAT");
+      bench::RewriteOnce(b.root / "DATA" / "FLOOR.DAT");
+      result.bothFilesBest = std::min(result.bothFilesBest, bench::Seconds(start));
+    }
   }
   return result;
 }
@@ -461,7 +472,7 @@ std::vector<Command> Commands() {
                    for (platform::Key k : Typed("yaB")) b.terminal.Add(k);
                  },
                  [](bench::BenchApp& b) { diskutil::MergeFloppyFiles(*b.app); },
-                 FloorKind::kRewrite,
+                 FloorKind::kRewriteBoth,
                  [](e2e::TmuxSession& s) {
                    s.SendKeys({"F7"});
                    Expect(s, "PRESS 1, 2, 3, OR 4");
@@ -536,6 +547,8 @@ int main(int argc, char** argv) {
     if (c.floor == FloorKind::kReportBytes)
       std::printf("  (%.2fx the contact file read once and the bytes written once)",
                   in.best / in.readAndWriteBest);
+    if (c.floor == FloorKind::kRewriteBoth)
+      std::printf("  (%.2fx the floor of both files, four flushes)", in.best / in.bothFilesBest);
     std::printf("\n");
     std::fflush(stdout);
   }
