@@ -64,6 +64,20 @@ inline void RewriteOnce(const std::filesystem::path& path) {
   host.Close(*dir);
 }
 
+// Every file under dir put on the disk, so that a command timed next pays for no flush of
+// the bytes the benchmark wrote to set it up.
+inline void FlushFilesUnder(const std::filesystem::path& dir) {
+  using floor_detail::Check;
+  platform::Host& host = platform::TheSystemHost();
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    if (!entry.is_regular_file()) continue;
+    platform::HostResult<int> file = host.Open(entry.path().string(), O_RDONLY, 0);
+    Check(file.Ok(), "open " + entry.path().string());
+    Check(host.Fsync(*file) == 0, "flush " + entry.path().string());
+    host.Close(*file);
+  }
+}
+
 // The same bytes written once to a new file, as a report to a file goes: one write, no
 // flush (a report is not flushed), no rename.
 inline void WriteOnce(const std::filesystem::path& path, const std::string& bytes) {

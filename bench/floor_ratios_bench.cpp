@@ -3,7 +3,8 @@
 // polls and its host calls counted) and from outside (the real program in a tmux pane, the last
 // key sent, and the time until the screen shows the result). The difference between the two is
 // the terminal's share. Each figure is the best of --runs runs (5 in process, 3 outside);
-// --inside skips the runs from outside.
+// --inside skips the runs from outside; --keep=DIR keeps each report there, to compare the
+// bytes of two builds.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -90,13 +91,15 @@ struct Inside {
   double floorBest = 1e9;
   // Reports: the contact file read with one read besides the bytes written once.
   double readAndWriteBest = 1e9;
+  // The merge: the floor of both files it puts in place, four flushes in all.
+  double bothFilesBest = 1e9;
   long long polls = 0;
   long long writes = 0;
   long long flushes = 0;
   double Ratio() const { return best / floorBest; }
 };
 
-enum class FloorKind { kRewrite, kReportBytes };
+enum class FloorKind { kRewrite, kRewriteBoth, kReportBytes };
 
 struct Command {
   const char* name;
@@ -133,7 +136,8 @@ void RunReportTo(bench::BenchApp& b, char layout) {
   b.fs->CloseAll();
 }
 
-Inside MeasureInside(const Command& c, const Files& files, int runs) {
+Inside MeasureInside(const Command& c, const Files& files, int runs,
+                     const std::filesystem::path& keep) {
   Inside result;
   bench::BenchApp b;
   const auto floppy = b.root / "FLOPPY";
@@ -144,6 +148,8 @@ Inside MeasureInside(const Command& c, const Files& files, int runs) {
   testing_support::WriteFile(floppy / "KEYWORDS.BAK", files.keywords);
   for (int run = 0; run < runs; ++run) {
     c.setUp(b, files);
+    // A report is appended to its file: each run starts without one.
+    std::filesystem::remove(b.root / "DATA" / "REPORT.TXT");
     const long long polls = b.terminal.Polls();
     const long long writes = b.host.writes;
     const long long flushes = b.host.flushes;
@@ -157,6 +163,7 @@ Inside MeasureInside(const Command& c, const Files& files, int runs) {
     // The floor beside it, in the same run.
     if (c.floor == FloorKind::kReportBytes) {
       const std::string report = testing_support::ReadFile(b.root / "DATA" / "REPORT.TXT");
+      if (!keep.empty()) testing_support::WriteFile(keep / (std::string(c.name) + ".txt"), report);
       start = SteadyClock::now();
       bench::WriteOnce(b.root / "DATA" / "REPORT.ONCE", report);
       result.floorBest = std::min(result.floorBest, bench::Seconds(start));
@@ -174,6 +181,15 @@ Inside MeasureInside(const Command& c, const Files& files, int runs) {
       bench::RewriteOnce(b.root / "DATA" / "FLOOR.DAT");
     }
     result.floorBest = std::min(result.floorBest, bench::Seconds(start));
+    if (c.floor == FloorKind::kRewriteBoth) {
+      b.WriteData("FLOORKEY.DAT", std::string(static_cast<std::size_t>(std::filesystem::file_size(
+                                                  b.root / "DATA" / "KEYWORDS.DAT")),
+                                              'x'));
+      start = SteadyClock::now();
+      bench::RewriteOnce(b.root / "DATA" / "FLOORKEY.DAT");
+      bench::RewriteOnce(b.root / "DATA" / "FLOOR.DAT");
+      result.bothFilesBest = std::min(result.bothFilesBest, bench::Seconds(start));
+    }
   }
   return result;
 }
@@ -228,6 +244,9 @@ Outside MeasureOutside(const Command& c, const Files& files, int runs) {
     testing_support::WriteFile(floppy / "KEYWORDS.BAK", files.keywords);
     c.setUp(b, files);
     b.app.reset();
+    // The edit flushes the contact file it writes one record of: it should not have to put
+    // the whole file the set-up just wrote on the disk as well.
+    bench::FlushFilesUnder(b.root);
     const auto data = b.root / "DATA";
     e2e::TmuxSession session(
         e2e::ShellQuote(BRINDLOW_BINARY) + " " + e2e::ShellQuote(data.string()) + "; exec sleep 60",
@@ -453,7 +472,7 @@ std::vector<Command> Commands() {
                    for (platform::Key k : Typed("yaB")) b.terminal.Add(k);
                  },
                  [](bench::BenchApp& b) { diskutil::MergeFloppyFiles(*b.app); },
-                 FloorKind::kRewrite,
+                 FloorKind::kRewriteBoth,
                  [](e2e::TmuxSession& s) {
                    s.SendKeys({"F7"});
                    Expect(s, "PRESS 1, 2, 3, OR 4");
@@ -493,11 +512,13 @@ int main(int argc, char** argv) {
   int outsideRuns = 3;
   bool outside = e2e::TmuxSession::Available();
   std::string only;
+  std::filesystem::path keep;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg.starts_with("--runs=")) runs = outsideRuns = std::stoi(std::string(arg.substr(7)));
     if (arg == "--inside") outside = false;
     if (arg.starts_with("--only=")) only = std::string(arg.substr(7));
+    if (arg.starts_with("--keep=")) keep = std::string(arg.substr(7));
   }
   const Files files;
   std::printf(
@@ -513,7 +534,7 @@ int main(int argc, char** argv) {
         RoundTripSeconds(files, outsideRuns) * 1000);
   for (const Command& c : Commands()) {
     if (!only.empty() && std::string_view(c.name).find(only) == std::string_view::npos) continue;
-    const Inside in = MeasureInside(c, files, runs);
+    const Inside in = MeasureInside(c, files, runs, keep);
     std::printf("%-48s %9.1f %8.1f %6.2fx %6lld %7lld %7lld", c.name, in.best * 1000,
                 in.floorBest * 1000, in.Ratio(), in.polls, in.writes, in.flushes);
     if (outside) {
@@ -526,6 +547,8 @@ int main(int argc, char** argv) {
     if (c.floor == FloorKind::kReportBytes)
       std::printf("  (%.2fx the contact file read once and the bytes written once)",
                   in.best / in.readAndWriteBest);
+    if (c.floor == FloorKind::kRewriteBoth)
+      std::printf("  (%.2fx the floor of both files, four flushes)", in.best / in.bothFilesBest);
     std::printf("\n");
     std::fflush(stdout);
   }

@@ -1,5 +1,7 @@
 #include "app/report_output.h"
 
+#include <algorithm>
+
 namespace app {
 
 namespace {
@@ -30,14 +32,30 @@ void ReportOutput::Open(platform::DosFs& fs) {
 }
 
 void ReportOutput::Write(platform::DosFs& fs, std::string_view text) {
+  Write(fs, std::span<const std::string_view>(&text, 1), text.size(), {});
+}
+
+void ReportOutput::Write(platform::DosFs& fs, std::span<const std::string_view> parts,
+                         std::size_t width, std::string_view lineEnd) {
   // Opened at once, so that a destination that cannot be written says so at the first line.
   if (!IsOpen(fs)) Open(fs);
-  pending_.append(text);
-  const auto lineEnd = text.rfind('\n');
-  if (lineEnd == std::string_view::npos) {
+  if (pending_.capacity() < 2 * kBlockBytes) pending_.reserve(2 * kBlockBytes);
+  const std::size_t start = pending_.size();
+  std::size_t room = width;
+  for (std::string_view part : parts) {
+    const std::size_t taken = std::min(part.size(), room);
+    pending_.append(part.substr(0, taken));
+    room -= taken;
+    if (room == 0) break;
+  }
+  pending_.append(lineEnd);
+  const std::string_view text = std::string_view(pending_).substr(start);
+  // A line that ends its line needs no look inside it.
+  const auto lineStop = lineEnd.ends_with('\n') ? text.size() - 1 : text.rfind('\n');
+  if (lineStop == std::string_view::npos) {
     column_ += static_cast<int>(text.size());
   } else {
-    column_ = 1 + static_cast<int>(text.size() - lineEnd - 1);
+    column_ = 1 + static_cast<int>(text.size() - lineStop - 1);
   }
   if (pending_.size() >= kBlockBytes) Flush(fs);
 }
@@ -45,11 +63,13 @@ void ReportOutput::Write(platform::DosFs& fs, std::string_view text) {
 void ReportOutput::Flush(platform::DosFs& fs) {
   if (pending_.empty()) return;
   if (!IsOpen(fs)) Open(fs);
-  // Bytes that failed to go out are not sent again behind later ones.
-  std::string block;
-  block.swap(pending_);
-  pending_.reserve(kBlockBytes);
-  fs.Write(kFileNo, block);
+  // Bytes that failed to go out are not sent again behind later ones. The one buffer is kept
+  // from block to block, with room for the line that takes it past a block.
+  struct Emptied {
+    std::string& bytes;
+    ~Emptied() { bytes.clear(); }
+  } emptied{pending_};
+  fs.Write(kFileNo, pending_);
 }
 
 }  // namespace app

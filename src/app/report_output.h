@@ -3,6 +3,7 @@
 // the next, opened on the first write, CR LF line ends. What is written is collected and goes
 // out in blocks: a report of short lines written one by one cost a system call a line.
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,10 @@ class ReportOutput {
   // closed, since the next write opens the channel anew.
   int Column(const platform::DosFs& fs) const { return IsOpen(fs) ? column_ : 1; }
   void Write(platform::DosFs& fs, std::string_view text);
+  // The parts one after the other, at most width bytes of them, then lineEnd: a line made of
+  // fields goes straight into the block, with no text of its own built first.
+  void Write(platform::DosFs& fs, std::span<const std::string_view> parts, std::size_t width,
+             std::string_view lineEnd);
   // Sends what is collected: at the end of a report and before the program waits for a key
   // or pauses. Bytes that a close of all files left behind go out too, behind what the
   // destination already holds.

@@ -6,27 +6,55 @@ namespace data {
 
 namespace {
 
+std::string_view Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+template <std::size_t N>
+std::string_view View(const Field<N>& field) {
+  return std::string_view(field.data(), N);
+}
+
+void AppendUpper(std::string& key, std::string_view text) {
+  for (char c : text)
+    key.push_back(static_cast<char>(platform::UpperCase(static_cast<std::uint8_t>(c))));
+}
+
 // Each part behind its length, so that no two different triples give the same key whatever
 // bytes the names hold.
 void Append(std::string& key, std::string_view field) {
-  const std::string part = platform::UpperCase(Trim(field));
+  const std::string_view part = Trimmed(field);
   key.push_back(static_cast<char>(part.size()));
-  key += part;
+  AppendUpper(key, part);
 }
 
 }  // namespace
 
+void MakeDuplicateKey(const ContactRecord& record, std::string& key) {
+  key.clear();
+  Append(key, View(record.lastName));
+  Append(key, View(record.firstName));
+  Append(key, View(record.organization));
+}
+
+void MakeDuplicateKey(const KeywordRecord& record, std::string& key) {
+  key.clear();
+  AppendUpper(key, Trimmed(View(record.keyword)));
+}
+
 std::string DuplicateKey(const ContactRecord& record) {
   std::string key;
   key.reserve(kContactRecordLength);
-  Append(key, FieldText(record.lastName));
-  Append(key, FieldText(record.firstName));
-  Append(key, FieldText(record.organization));
+  MakeDuplicateKey(record, key);
   return key;
 }
 
 std::string DuplicateKey(const KeywordRecord& record) {
-  return platform::UpperCase(Trim(FieldText(record.keyword)));
+  std::string key;
+  MakeDuplicateKey(record, key);
+  return key;
 }
 
 }  // namespace data

@@ -8,9 +8,11 @@ namespace {
 
 template <class Record>
 std::string BytesOf(const std::vector<Record>& records) {
-  std::string bytes(records.size() * sizeof(Record), '\0');
-  if (!records.empty()) std::memcpy(bytes.data(), records.data(), bytes.size());
-  return bytes;
+  // Made from the bytes at once: filling a string of megabytes with zeros first, then copying
+  // over them, went through the memory twice.
+  if (records.empty()) return {};
+  return std::string(reinterpret_cast<const char*>(records.data()),
+                     records.size() * sizeof(Record));
 }
 
 bool SameBytes(const ContactRecord& a, const ContactRecord& b) {

@@ -163,8 +163,11 @@ std::vector<data::ContactRecord> MergeContacts(app::App& app, const Source& sour
       s.Locate(3, 20);
       s.Print("Looking for duplicate entries...");
     }
-    ShowIncoming(app, record);
-    if (n % kPresentEvery == 1) app.terminal.Present();
+    // Only the names on the screen when it is shown count: those of every record sent to the
+    // terminal, and the last one, which stays.
+    const bool present = n % kPresentEvery == 1;
+    if (present || n == incoming) ShowIncoming(app, record);
+    if (present) app.terminal.Present();
     if (!currentKeys.Duplicates(record)) all.push_back(record);
   }
   app.fs.Close(kIncomingFile);

@@ -1,5 +1,9 @@
 #include "reports/labels.h"
 
+#include <span>
+#include <string_view>
+#include <utility>
+
 #include "reports/report_output.h"
 #include "reports/report_text.h"
 
@@ -10,19 +14,39 @@ constexpr std::size_t kLeftNameWidth = 42;
 constexpr std::size_t kTextWidth = 38;
 }  // namespace
 
+namespace {
+
+// One line of a label: views into the record, cut to width as they are written.
+struct LabelLine {
+  std::array<std::string_view, 8> parts;
+  std::size_t count = 0;
+  std::size_t width = kTextWidth;
+  std::span<const std::string_view> Span() const { return {parts.data(), count}; }
+};
+
+std::array<LabelLine, 5> LabelLines(const data::ContactRecord& r, bool right) {
+  return {{
+      {{TrimmedEnd(View(r.firstName)), " ", View(r.lastName)},
+       3,
+       right ? kTextWidth : kLeftNameWidth},
+      {{View(r.organization)}, 1},
+      {{TrimmedEnd(View(r.address1))}, 1},
+      {{TrimmedEnd(View(r.address2))}, 1},
+      {{TrimmedEnd(View(r.city)), " ", View(r.state), " ", View(r.zip), " (", View(r.country), ")"},
+       8},
+  }};
+}
+
+}  // namespace
+
 std::array<std::string, 5> LabelTexts(const data::ContactRecord& record, bool right) {
-  using data::FieldText;
-  const std::string name =
-      TrimEnd(data::FieldText(record.firstName)) + " " + data::FieldText(record.lastName);
-  return {
-      Cut(name, right ? kTextWidth : kLeftNameWidth),
-      Cut(data::FieldText(record.organization), kTextWidth),
-      Cut(TrimEnd(data::FieldText(record.address1)), kTextWidth),
-      Cut(TrimEnd(data::FieldText(record.address2)), kTextWidth),
-      Cut(TrimEnd(data::FieldText(record.city)) + " " + data::FieldText(record.state) + " " +
-              data::FieldText(record.zip) + " (" + data::FieldText(record.country) + ")",
-          kTextWidth),
-  };
+  std::array<std::string, 5> texts;
+  const auto lines = LabelLines(record, right);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    for (std::string_view part : lines[i].Span()) texts[i] += part;
+    texts[i] = Cut(std::move(texts[i]), lines[i].width);
+  }
+  return texts;
 }
 
 void PrintLabel(app::App& app, LabelSheet& sheet) {
@@ -32,12 +56,12 @@ void PrintLabel(app::App& app, LabelSheet& sheet) {
     return;
   }
   sheet.rightLabel = app.currentRecord;
-  const auto left = LabelTexts(sheet.leftLabel, false);
-  const auto right = LabelTexts(sheet.rightLabel, true);
+  const auto left = LabelLines(sheet.leftLabel, false);
+  const auto right = LabelLines(sheet.rightLabel, true);
   for (std::size_t line = 0; line < left.size(); ++line) {
-    ReportPrint(app, left[line]);
+    ReportPrintParts(app, left[line].Span(), left[line].width);
     ReportTab(app, kRightLabelColumn);
-    ReportPrintLine(app, right[line]);
+    ReportPrintLineParts(app, right[line].Span(), right[line].width);
   }
   ++sheet.labelRows;
   sheet.pendingLabel = false;
@@ -47,7 +71,8 @@ void PrintLabel(app::App& app, LabelSheet& sheet) {
 
 void FinishLabels(app::App& app, LabelSheet& sheet) {
   if (!sheet.pendingLabel) return;
-  for (const std::string& text : LabelTexts(sheet.leftLabel, false)) ReportPrintLine(app, text);
+  for (const LabelLine& line : LabelLines(sheet.leftLabel, false))
+    ReportPrintLineParts(app, line.Span(), line.width);
   sheet.pendingLabel = false;
 }
 

@@ -1,25 +1,43 @@
 #include "reports/phone_list.h"
 
+#include <array>
+#include <span>
+#include <string_view>
+
 #include "reports/report_output.h"
+#include "reports/report_text.h"
 
 namespace reports {
 
-std::string PhoneLine(const data::ContactRecord& record) {
-  using data::FieldText;
-  std::string line = " ";
-  if (data::IsIndividual(data::CategoryOf(record))) {
-    line += data::FieldText(record.lastName) + data::FieldText(record.firstName) +
-            data::FieldText(record.phone) + " " + data::FieldText(record.extension) + " fax " +
-            data::FieldText(record.fax);
-  } else {
-    line += data::FieldText(record.organization) + data::FieldText(record.phone) + "      fax " +
-            data::FieldText(record.fax);
+namespace {
+
+// The line's parts, views into the record: the report writes them as they are.
+struct PhoneParts {
+  std::array<std::string_view, 8> parts;
+  std::size_t count = 0;
+  std::span<const std::string_view> Span() const { return {parts.data(), count}; }
+};
+
+PhoneParts PartsOf(const data::ContactRecord& r) {
+  if (data::IsIndividual(data::CategoryOf(r))) {
+    return {{" ", View(r.lastName), View(r.firstName), View(r.phone), " ", View(r.extension),
+             " fax ", View(r.fax)},
+            8};
   }
+  return {{" ", View(r.organization), View(r.phone), "      fax ", View(r.fax)}, 5};
+}
+
+}  // namespace
+
+std::string PhoneLine(const data::ContactRecord& record) {
+  const PhoneParts parts = PartsOf(record);
+  std::string line;
+  for (std::string_view part : parts.Span()) line += part;
   return line;
 }
 
 void PrintPhoneLine(app::App& app) {
-  ReportPrintLine(app, PhoneLine(app.currentRecord));
+  ReportPrintLineParts(app, PartsOf(app.currentRecord).Span());
 }
 
 }  // namespace reports

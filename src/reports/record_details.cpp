@@ -6,27 +6,25 @@
 namespace reports {
 
 void PrintRecordDetails(app::App& app) {
-  using data::FieldText;
   const data::ContactRecord& r = app.currentRecord;
   // An individual's name is in the phone line; an organization names its contact person.
   if (data::IsOrganization(data::CategoryOf(r)) &&
       (HasContent(r.lastName) || HasContent(r.firstName))) {
-    ReportPrintLine(
-        app, "  " + TrimEnd(data::FieldText(r.firstName)) + " " + data::FieldText(r.lastName));
+    ReportPrintLineParts(app, {"  ", TrimmedEnd(View(r.firstName)), " ", View(r.lastName)});
   }
-  if (HasContent(r.address1)) ReportPrintLine(app, "  " + data::FieldText(r.address1));
-  if (HasContent(r.address2)) ReportPrintLine(app, "  " + data::FieldText(r.address2));
+  if (HasContent(r.address1)) ReportPrintLineParts(app, {"  ", View(r.address1)});
+  if (HasContent(r.address2)) ReportPrintLineParts(app, {"  ", View(r.address2)});
   if (HasContent(r.city) || HasContent(r.state) || HasContent(r.zip)) {
-    ReportPrintLine(app, "  " + data::FieldText(r.city) + " " + data::FieldText(r.state) + " " +
-                             data::FieldText(r.zip) + " " + data::FieldText(r.country));
+    ReportPrintLineParts(
+        app, {"  ", View(r.city), " ", View(r.state), " ", View(r.zip), " ", View(r.country)});
   }
-  if (HasContent(r.email)) ReportPrintLine(app, "  E-mail -> " + data::FieldText(r.email));
+  if (HasContent(r.email)) ReportPrintLineParts(app, {"  E-mail -> ", View(r.email)});
   if (HasContent(r.keyword1) || HasContent(r.keyword2) || HasContent(r.keyword3)) {
-    ReportPrintLine(app, "  - KEYWORDS: " + data::FieldText(r.keyword1) + " " +
-                             data::FieldText(r.keyword2) + " " + data::FieldText(r.keyword3));
+    ReportPrintLineParts(
+        app, {"  - KEYWORDS: ", View(r.keyword1), " ", View(r.keyword2), " ", View(r.keyword3)});
   }
-  if (HasContent(r.notes1)) ReportPrintLine(app, "  - " + data::FieldText(r.notes1));
-  if (HasContent(r.notes2)) ReportPrintLine(app, "  - " + data::FieldText(r.notes2));
+  if (HasContent(r.notes1)) ReportPrintLineParts(app, {"  - ", View(r.notes1)});
+  if (HasContent(r.notes2)) ReportPrintLineParts(app, {"  - ", View(r.notes2)});
   ReportPrintLine(app);
 }
 

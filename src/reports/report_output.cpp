@@ -18,15 +18,28 @@ void ReportPrint(app::App& app, std::string_view text) {
 }
 
 void ReportPrintLine(app::App& app, std::string_view text) {
-  std::string line;
-  line.reserve(text.size() + kLineEnd.size());
-  line.append(text).append(kLineEnd);
-  app.reportOutput.Write(app.fs, line);
+  app.reportOutput.Write(app.fs, std::span<const std::string_view>(&text, 1), text.size(),
+                         kLineEnd);
+}
+
+void ReportPrintParts(app::App& app, std::span<const std::string_view> parts, std::size_t width) {
+  app.reportOutput.Write(app.fs, parts, width, {});
+}
+
+void ReportPrintLineParts(app::App& app, std::span<const std::string_view> parts,
+                          std::size_t width) {
+  app.reportOutput.Write(app.fs, parts, width, kLineEnd);
 }
 
 void ReportTab(app::App& app, int column) {
   const int blanks = column - app.reportOutput.Column(app.fs);
-  if (blanks > 0) ReportPrint(app, std::string(static_cast<std::size_t>(blanks), ' '));
+  constexpr std::string_view kBlanks =
+      "                                                                                ";
+  if (blanks <= 0) return;
+  if (static_cast<std::size_t>(blanks) <= kBlanks.size())
+    ReportPrint(app, kBlanks.substr(0, static_cast<std::size_t>(blanks)));
+  else
+    ReportPrint(app, std::string(static_cast<std::size_t>(blanks), ' '));
 }
 
 void FlushReport(app::App& app) {
