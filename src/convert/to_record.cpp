@@ -13,9 +13,7 @@ namespace {
 // alone (Spaces), as TrimBlanks and data::Trim cut them, without a copy: a record is made of
 // a dozen values, and each of tens of thousands of cards makes one.
 std::string_view Blanks(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+  return TrimmedBlanks(text);
 }
 std::string_view Spaces(std::string_view text) {
   const auto first = text.find_first_not_of(' ');

@@ -179,12 +179,11 @@ std::vector<std::string> Components(const Property& p, std::size_t count) {
   // Only blanks go: a street that starts with a line break has no first line.
   for (std::string_view e : escaped) {
     std::string part = Unescape(e);
-    const auto first = part.find_first_not_of(" \t");
-    const auto last = part.find_last_not_of(" \t");
-    if (first == std::string::npos)
-      part.clear();
-    else if (first > 0 || last + 1 < part.size())
-      part = part.substr(first, last - first + 1);
+    std::size_t first = 0;
+    std::size_t end = part.size();
+    while (first < end && (part[first] == ' ' || part[first] == '\t')) ++first;
+    while (end > first && (part[end - 1] == ' ' || part[end - 1] == '\t')) --end;
+    if (first > 0 || end < part.size()) part = part.substr(first, end - first);
     parts.push_back(std::move(part));
   }
   parts.resize(std::max(count, parts.size()));
