@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <set>
 #include <thread>
@@ -327,6 +329,12 @@ FileLook LookThrough(platform::Host& host, const std::string& path) {
     look.cards += CountCards(text);
     if (!look.charset) look.charset = NamesCharset(text);
     for (std::size_t i = 0; !utf8 && i < text.size(); ++i) {
+      // ASCII eight bytes at a time: most files are nothing else.
+      for (std::uint64_t word = 0; i + sizeof word <= text.size(); i += sizeof word) {
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if ((word & 0x8080808080808080ULL) != 0) break;
+      }
+      if (i >= text.size()) break;
       if ((text[i] & 0x80) == 0) continue;
       high = true;
       char32_t cp = 0;

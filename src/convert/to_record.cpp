@@ -198,6 +198,14 @@ std::string FitPhone(std::string number, std::size_t width) {
 
 TwoLines BreakInTwo(const std::string& pcText, std::size_t width) {
   TwoLines lines;
+  // Most values are one line that fits: nothing to break.
+  if (pcText.find('\n') == std::string::npos) {
+    const std::string_view line = Spaces(pcText);
+    if (line.size() <= width) {
+      lines.first = line;
+      return lines;
+    }
+  }
   std::string first = pcText;
   std::string second;
   const auto lineEnd = pcText.find('\n');

@@ -173,11 +173,20 @@ std::string Text(std::string_view value) {
 }
 
 std::vector<std::string> Components(const Property& p, std::size_t count) {
-  const std::vector<std::string_view> escaped = SplitEscaped(p.Value(), ';');
+  const std::string_view value = p.Value();
   std::vector<std::string> parts;
-  parts.reserve(std::max(count, escaped.size()));
-  // Only blanks go: a street that starts with a line break has no first line.
-  for (std::string_view e : escaped) {
+  parts.reserve(count);
+  // Split as SplitEscaped splits, without a vector of the parts in between: an N and an ADR
+  // in every card.
+  for (std::size_t from = 0, i = 0;; ++i) {
+    if (i < value.size() && value[i] == '\\') {
+      ++i;
+      continue;
+    }
+    if (i < value.size() && value[i] != ';') continue;
+    const std::string_view e = value.substr(from, i - from);
+    from = i + 1;
+    // Only blanks go: a street that starts with a line break has no first line.
     std::string part = Unescape(e);
     std::size_t first = 0;
     std::size_t end = part.size();
@@ -185,6 +194,7 @@ std::vector<std::string> Components(const Property& p, std::size_t count) {
     while (end > first && (part[end - 1] == ' ' || part[end - 1] == '\t')) --end;
     if (first > 0 || end < part.size()) part = part.substr(first, end - first);
     parts.push_back(std::move(part));
+    if (i >= value.size()) break;
   }
   parts.resize(std::max(count, parts.size()));
   return parts;
@@ -239,7 +249,8 @@ bool ParseLine(std::string_view line, Property& p) {
   const std::size_t colon = ValueColon(line);
   if (colon == std::string_view::npos) return false;
   const std::string_view head = line.substr(0, colon);
-  std::string_view name = head.substr(0, head.find(';'));
+  const std::size_t semicolon = head.find(';');
+  std::string_view name = head.substr(0, semicolon);
   if (const auto dot = name.rfind('.'); dot != std::string_view::npos) name = name.substr(dot + 1);
   p.name = Trimmed(name);
   if (p.name.size() <= p.upper.size())
@@ -249,7 +260,7 @@ bool ParseLine(std::string_view line, Property& p) {
   std::string_view encoding;
   std::string_view charset;
   // The parameters stand between semicolons outside quoted values.
-  if (std::size_t from = head.find(';'); from != std::string_view::npos) {
+  if (std::size_t from = semicolon; from != std::string_view::npos) {
     bool quoted = false;
     for (std::size_t i = from + 1; i <= head.size(); ++i) {
       if (i < head.size() && head[i] == '"') quoted = !quoted;
