@@ -110,6 +110,20 @@ TEST(Sha1, KnownDigests) {
   };
   for (const auto& [length, digest] : edges)
     EXPECT_EQ(hex(Sha1(std::string(length, 'a'))), digest) << length;
+  EXPECT_EQ(hex(Sha1("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")),
+            "84983e441c3bd26ebaae4aa1f95129e5e54670f1");
+}
+
+// Sha1 takes the processor's SHA instructions where it has them: both ways give the same
+// digest of every length and byte.
+TEST(Sha1, TheSameWithAndWithoutTheShaInstructions) {
+  std::string bytes;
+  std::uint32_t seed = 12345;
+  for (std::size_t length = 0; length <= 300; ++length) {
+    EXPECT_EQ(Sha1(bytes), PortableSha1(bytes)) << length;
+    seed = seed * 1103515245u + 12345u;
+    bytes.push_back(static_cast<char>(seed >> 16));
+  }
 }
 
 TEST(RecordUuid, NameBasedAndStable) {
