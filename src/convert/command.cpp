@@ -279,8 +279,14 @@ int Sync(const std::vector<std::string>& args, platform::Host& host,
 bool NamesCharset(std::string_view text) {
   constexpr std::string_view kName = "charset";
   for (std::size_t at = text.find('=', kName.size()); at != std::string_view::npos;
-       at = text.find('=', at + 1))
-    if (AsciiLower(text.substr(at - kName.size(), kName.size())) == kName) return true;
+       at = text.find('=', at + 1)) {
+    // Compared in place: a file of cards has an "=" in most of its cards.
+    const std::string_view before = text.substr(at - kName.size(), kName.size());
+    if (std::equal(before.begin(), before.end(), kName.begin(), [](char a, char b) {
+          return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+        }))
+      return true;
+  }
   return false;
 }
 

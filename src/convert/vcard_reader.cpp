@@ -632,22 +632,29 @@ ReadResult ReadCards(ContentLines& lines, const std::string& label,
       result.contacts.push_back(MakeContact(card, source));
   };
   for (std::string_view line; lines.Next(line);) {
-    Property p;
-    if (!ParseLine(line, p)) continue;
+    // Read in the card's own vector, where it is kept unless it is not the card's.
+    Property& p = card.emplace_back();
+    const auto drop = [&] { card.pop_back(); };
+    if (!ParseLine(line, p)) {
+      drop();
+      continue;
+    }
     if (p.Is("BEGIN") && EqualsNoCase(Trimmed(p.Value()), "VCARD")) {
+      drop();
       if (depth++ == 0) {
         card.clear();
-        lines.Forget();  // the cards before are done with; p is not looked at again
+        lines.Forget();  // the cards before are done with
         ++cards;
       }
       continue;
     }
     if (p.Is("END") && EqualsNoCase(Trimmed(p.Value()), "VCARD")) {
+      drop();
       if (depth > 0 && --depth == 0) finish();
       continue;
     }
     // A card inside a card (a 2.1 AGENT) is not this card's.
-    if (depth == 1) card.push_back(std::move(p));
+    if (depth != 1) drop();
   }
   if (depth > 0) finish();  // a last card without its END
   if (cards == 0) result.refusal = "no vCard found (no BEGIN:VCARD line)";
