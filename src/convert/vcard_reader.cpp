@@ -91,13 +91,20 @@ struct Property {
 };
 
 // Where the value starts: the first colon outside a quoted parameter value.
-std::size_t ValueColon(std::string_view line) {
+// semicolon: the first ";" in front of it, quoted or not (npos for none), found on the way.
+std::size_t ValueColon(std::string_view line, std::size_t& semicolon) {
   bool quoted = false;
+  semicolon = std::string_view::npos;
   for (std::size_t i = 0; i < line.size(); ++i) {
     if (line[i] == '"') quoted = !quoted;
+    if (line[i] == ';' && semicolon == std::string_view::npos) semicolon = i;
     if (line[i] == ':' && !quoted) return i;
   }
   return std::string_view::npos;
+}
+std::size_t ValueColon(std::string_view line) {
+  std::size_t semicolon = 0;
+  return ValueColon(line, semicolon);
 }
 
 bool IsQuotedPrintable(std::string_view line) {
@@ -246,10 +253,10 @@ void ParseParam(std::string_view text, Property& p, std::string_view& encoding,
 }
 
 bool ParseLine(std::string_view line, Property& p) {
-  const std::size_t colon = ValueColon(line);
+  std::size_t semicolon = 0;
+  const std::size_t colon = ValueColon(line, semicolon);
   if (colon == std::string_view::npos) return false;
   const std::string_view head = line.substr(0, colon);
-  const std::size_t semicolon = head.find(';');
   std::string_view name = head.substr(0, semicolon);
   if (const auto dot = name.rfind('.'); dot != std::string_view::npos) name = name.substr(dot + 1);
   p.name = Trimmed(name);
