@@ -497,7 +497,17 @@ bool IsGroup(const std::vector<Property>& card) {
   });
 }
 
-IncomingContact MakeContact(const std::vector<Property>& card, const std::string& source) {
+// The lists a card's properties are sorted into, kept from card to card so that their room
+// is made once rather than for every card.
+struct CardLists {
+  std::vector<const Property*> tels;
+  std::vector<const Property*> emails;
+  std::vector<const Property*> addresses;
+  std::vector<const Property*> voice;
+};
+
+IncomingContact MakeContact(const std::vector<Property>& card, const std::string& source,
+                            CardLists& lists) {
   IncomingContact c;
   std::string fn;
   std::vector<std::string> n;
@@ -506,9 +516,12 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
   std::string personFirst;
   bool kindOrg = false;
   bool kindIndividual = false;
-  std::vector<const Property*> tels;
-  std::vector<const Property*> emails;
-  std::vector<const Property*> addresses;
+  std::vector<const Property*>& tels = lists.tels;
+  std::vector<const Property*>& emails = lists.emails;
+  std::vector<const Property*>& addresses = lists.addresses;
+  tels.clear();
+  emails.clear();
+  addresses.clear();
   std::vector<std::string> notes;
   std::set<std::string> notHeld;
   for (const Property& p : card) {
@@ -562,7 +575,8 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
   if (!org.empty()) c.organization = org[0];
   SettleNames(c, {fn, kindOrg, kindIndividual && !kindOrg, personLast, personFirst});
 
-  std::vector<const Property*> voice;
+  std::vector<const Property*>& voice = lists.voice;
+  voice.clear();
   const Property* fax = nullptr;
   for (const Property* p : tels) {
     if (p->fax) {
@@ -626,6 +640,7 @@ ReadResult ReadCards(ContentLines& lines, const std::string& label,
   ReadResult result;
   const std::string prefix = label.empty() ? "" : label + ": ";
   std::vector<Property> card;
+  CardLists lists;
   std::size_t cards = 0;
   int depth = 0;
   auto finish = [&] {
@@ -634,9 +649,9 @@ ReadResult ReadCards(ContentLines& lines, const std::string& label,
       result.warnings.push_back(
           Warning{source, "KIND", "a group of contacts, not a contact; left out"});
     else if (each)
-      each(MakeContact(card, source));
+      each(MakeContact(card, source, lists));
     else
-      result.contacts.push_back(MakeContact(card, source));
+      result.contacts.push_back(MakeContact(card, source, lists));
   };
   for (std::string_view line; lines.Next(line);) {
     // Read in the card's own vector, where it is kept unless it is not the card's.
