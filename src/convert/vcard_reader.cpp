@@ -570,9 +570,9 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
   }
 
   n.resize(5);
-  c.lastName = n[0];
-  c.firstName = n[1];
-  if (!org.empty()) c.organization = org[0];
+  c.lastName = std::move(n[0]);
+  c.firstName = std::move(n[1]);
+  if (!org.empty()) c.organization = std::move(org[0]);
   SettleNames(c, {fn, kindOrg, kindIndividual && !kindOrg, personLast, personFirst});
 
   std::vector<const Property*>& voice = lists.voice;
@@ -587,9 +587,9 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
   }
   const Property* phone = Choose(voice);
   if (phone != nullptr) {
-    const PhoneNumber number = SplitPhone(Unescape(phone->Value()));
-    c.phone = number.number;
-    c.extension = number.extension;
+    PhoneNumber number = SplitPhone(Unescape(phone->Value()));
+    c.phone = std::move(number.number);
+    c.extension = std::move(number.extension);
   }
   if (fax != nullptr) c.fax = SplitPhone(Unescape(fax->Value())).number;
   for (const Property* p : tels)
@@ -601,25 +601,26 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
     if (p != email) notHeld.insert(LostValue("EMAIL", Text(p->Value())));
   const Property* adr = Choose(addresses);
   if (adr != nullptr) {
-    const std::vector<std::string> parts = Components(*adr, 7);
+    std::vector<std::string> parts = Components(*adr, 7);
     std::string street;
-    for (const std::string& line : {parts[2], parts[1], parts[0]}) {
-      if (line.empty()) continue;
-      street += (street.empty() ? "" : "\n") + line;
+    for (const std::string* line : {&parts[2], &parts[1], &parts[0]}) {
+      if (line->empty()) continue;
+      if (!street.empty()) street += '\n';
+      street += *line;
     }
-    c.street = street;
-    c.city = parts[3];
-    c.state = parts[4];
-    c.zip = parts[5];
-    c.country = parts[6];
+    c.street = std::move(street);
+    c.city = std::move(parts[3]);
+    c.state = std::move(parts[4]);
+    c.zip = std::move(parts[5]);
+    c.country = std::move(parts[6]);
   }
   for (const Property* p : addresses)
     if (p != adr && !AddressText(*p).empty()) notHeld.insert(LostValue("ADR", AddressText(*p)));
-  if (!notes.empty()) c.note = notes.front();
+  if (!notes.empty()) c.note = std::move(notes.front());
   for (std::size_t i = 1; i < notes.size(); ++i) notHeld.insert(LostValue("NOTE", notes[i]));
   for (const std::string& name : notHeld) c.notHeld.push_back(name);
   // A card without FN is named as its record will be, else by its e-mail.
-  std::string name = fn;
+  std::string name = std::move(fn);
   if (name.empty() && c.kind != Kind::kOrganization)
     name = TrimBlanks(c.firstName + " " + c.lastName);
   if (name.empty()) name = c.organization.empty() ? c.email : c.organization;
