@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <set>
 #include <thread>
@@ -277,8 +279,14 @@ int Sync(const std::vector<std::string>& args, platform::Host& host,
 bool NamesCharset(std::string_view text) {
   constexpr std::string_view kName = "charset";
   for (std::size_t at = text.find('=', kName.size()); at != std::string_view::npos;
-       at = text.find('=', at + 1))
-    if (AsciiLower(text.substr(at - kName.size(), kName.size())) == kName) return true;
+       at = text.find('=', at + 1)) {
+    // Compared in place: a file of cards has an "=" in most of its cards.
+    const std::string_view before = text.substr(at - kName.size(), kName.size());
+    if (std::equal(before.begin(), before.end(), kName.begin(), [](char a, char b) {
+          return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+        }))
+      return true;
+  }
   return false;
 }
 
@@ -327,6 +335,12 @@ FileLook LookThrough(platform::Host& host, const std::string& path) {
     look.cards += CountCards(text);
     if (!look.charset) look.charset = NamesCharset(text);
     for (std::size_t i = 0; !utf8 && i < text.size(); ++i) {
+      // ASCII eight bytes at a time: most files are nothing else.
+      for (std::uint64_t word = 0; i + sizeof word <= text.size(); i += sizeof word) {
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if ((word & 0x8080808080808080ULL) != 0) break;
+      }
+      if (i >= text.size()) break;
       if ((text[i] & 0x80) == 0) continue;
       high = true;
       char32_t cp = 0;

@@ -1,7 +1,8 @@
 #include "convert/export.h"
 
+#include <cstdint>
+#include <functional>
 #include <string_view>
-#include <unordered_map>
 
 #include "convert/csv.h"
 #include "convert/mutt.h"
@@ -71,14 +72,24 @@ namespace {
 template <typename Each>
 void ForEachCard(const std::vector<data::ContactRecord>& records, Format format, Each each) {
   const VcardVersion version = format == Format::kVcard3 ? VcardVersion::k3 : VcardVersion::k4;
-  // Keyed by the bytes of the records themselves, which outlive the map.
-  std::unordered_map<std::string_view, int> seen;
-  seen.reserve(records.size());
-  for (const auto& r : records) {
-    const std::string_view name(reinterpret_cast<const char*>(&r),
-                                offsetof(data::ContactRecord, phone));
-    const int repeat = ++seen[name];
-    each(r, RecordUuid(r, repeat), version);
+  constexpr std::size_t kNames = offsetof(data::ContactRecord, phone);
+  const auto nameOf = [&](std::size_t i) {
+    return std::string_view(reinterpret_cast<const char*>(&records[i]), kNames);
+  };
+  // The first record of each name, found by open addressing in a table of record numbers
+  // (from 1; 0 is free) at most half full, with how many of that name have come so far: a
+  // node for every record in a map was a twentieth of an export.
+  std::size_t size = 16;
+  while (size < records.size() * 2) size *= 2;
+  std::vector<std::uint32_t> firstOf(size, 0);
+  std::vector<int> seen(records.size(), 0);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const std::string_view name = nameOf(i);
+    std::size_t at = std::hash<std::string_view>{}(name) & (size - 1);
+    while (firstOf[at] != 0 && nameOf(firstOf[at] - 1) != name) at = (at + 1) & (size - 1);
+    if (firstOf[at] == 0) firstOf[at] = static_cast<std::uint32_t>(i + 1);
+    const int repeat = ++seen[firstOf[at] - 1];
+    each(records[i], RecordUuid(records[i], repeat), version);
   }
 }
 

@@ -139,8 +139,11 @@ void KeywordSpelling::Adopt(data::ContactRecord& record, std::vector<data::Keywo
     data::KeywordRecord k{*slot};
     if (data::Trim(data::FieldText(k.keyword)).empty()) continue;
     data::SetField(k.keyword, data::Trim(data::FieldText(k.keyword)));
-    auto [at, isNew] = spelling_.emplace(data::DuplicateKey(k), k.keyword);
-    if (isNew) {
+    std::string key = data::DuplicateKey(k);
+    // Looked up first: most keywords are known, and an emplace makes a node for each.
+    auto at = spelling_.find(key);
+    if (at == spelling_.end()) {
+      at = spelling_.emplace(std::move(key), k.keyword).first;
       keywords.push_back(k);
       added.push_back(data::Trim(data::FieldText(k.keyword)));
     }

@@ -42,8 +42,9 @@ std::string FromWindows1252IfLegacy(std::string bytes);
 
 // Lower-cased ASCII letters; every other byte unchanged.
 std::string AsciiLower(std::string_view text);
-std::string TrimBlanks(std::string_view text);    // blanks, tabs and line ends at both ends
-std::string TrimTrailing(std::string_view text);  // trailing blanks only
+std::string TrimBlanks(std::string_view text);          // blanks, tabs and line ends at both ends
+std::string_view TrimmedBlanks(std::string_view text);  // the same, as a view into text
+std::string TrimTrailing(std::string_view text);        // trailing blanks only
 
 }  // namespace convert
 

@@ -13,9 +13,7 @@ namespace {
 // alone (Spaces), as TrimBlanks and data::Trim cut them, without a copy: a record is made of
 // a dozen values, and each of tens of thousands of cards makes one.
 std::string_view Blanks(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+  return TrimmedBlanks(text);
 }
 std::string_view Spaces(std::string_view text) {
   const auto first = text.find_first_not_of(' ');
@@ -200,6 +198,14 @@ std::string FitPhone(std::string number, std::size_t width) {
 
 TwoLines BreakInTwo(const std::string& pcText, std::size_t width) {
   TwoLines lines;
+  // Most values are one line that fits: nothing to break.
+  if (pcText.find('\n') == std::string::npos) {
+    const std::string_view line = Spaces(pcText);
+    if (line.size() <= width) {
+      lines.first = line;
+      return lines;
+    }
+  }
   std::string first = pcText;
   std::string second;
   const auto lineEnd = pcText.find('\n');

@@ -4,6 +4,12 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#include <immintrin.h>
+#endif
 
 namespace convert {
 
@@ -71,15 +77,89 @@ void Sha1Block(std::uint32_t (&h)[5], const unsigned char* block) {
   for (int i = 0; i < 5; ++i) h[i] += v[i];
 }
 
-}  // namespace
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define BRINDLOW_SHA_NI 1
 
-std::array<std::uint8_t, 20> Sha1(std::string_view bytes) {
+// Four of the eighty steps, with the processor's SHA instructions: group G of twenty, its
+// message words in m[G % 4], the state in abcd and e[G % 2]. Each group also works the
+// schedule for the groups after it; what it works out beyond the last group goes unused.
+template <int G>
+__attribute__((target("sha,sse4.1,ssse3"))) inline void NiGroup(__m128i& abcd, __m128i (&e)[2],
+                                                                __m128i (&m)[4]) {
+  constexpr int kIn = G % 2;
+  if constexpr (G == 0) {
+    e[0] = _mm_add_epi32(e[0], m[0]);
+  } else {
+    e[kIn] = _mm_sha1nexte_epu32(e[kIn], m[G % 4]);
+  }
+  e[1 - kIn] = abcd;
+  if constexpr (G >= 3) m[(G + 1) % 4] = _mm_sha1msg2_epu32(m[(G + 1) % 4], m[G % 4]);
+  abcd = _mm_sha1rnds4_epu32(abcd, e[kIn], G / 5);
+  if constexpr (G >= 1) m[(G + 3) % 4] = _mm_sha1msg1_epu32(m[(G + 3) % 4], m[G % 4]);
+  if constexpr (G >= 2) m[(G + 2) % 4] = _mm_xor_si128(m[(G + 2) % 4], m[G % 4]);
+}
+
+template <int... G>
+__attribute__((target("sha,sse4.1,ssse3"))) inline void NiGroups(__m128i& abcd, __m128i (&e)[2],
+                                                                 __m128i (&m)[4],
+                                                                 std::integer_sequence<int, G...>) {
+  (NiGroup<G>(abcd, e, m), ...);
+}
+
+// Blocks of 64 bytes into the state, as Sha1Block does them.
+__attribute__((target("sha,sse4.1,ssse3"))) void Sha1BlocksNi(std::uint32_t (&h)[5],
+                                                              const unsigned char* data,
+                                                              std::size_t blocks) {
+  const __m128i bigEndian = _mm_set_epi64x(0x0001020304050607LL, 0x08090a0b0c0d0e0fLL);
+  __m128i abcd = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h)), 0x1B);
+  __m128i eState = _mm_set_epi32(static_cast<int>(h[4]), 0, 0, 0);
+  for (; blocks > 0; --blocks, data += 64) {
+    const __m128i abcdBefore = abcd;
+    __m128i e[2] = {eState, _mm_setzero_si128()};
+    __m128i m[4];
+    for (int i = 0; i < 4; ++i)
+      m[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * i)),
+                              bigEndian);
+    NiGroups(abcd, e, m, std::make_integer_sequence<int, 20>());
+    // After group 19, which took e[1], e[0] holds what the next E is made from.
+    eState = _mm_sha1nexte_epu32(e[0], eState);
+    abcd = _mm_add_epi32(abcd, abcdBefore);
+  }
+  abcd = _mm_shuffle_epi32(abcd, 0x1B);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(h), abcd);
+  h[4] = static_cast<std::uint32_t>(_mm_extract_epi32(eState, 3));
+}
+#endif
+
+void Sha1Blocks(std::uint32_t (&h)[5], const unsigned char* data, std::size_t blocks,
+                bool portable) {
+#ifdef BRINDLOW_SHA_NI
+  // Every card's UID is a digest: the SHA instructions, where there are any, do a block in a
+  // fraction of the time.
+  // Asked of the processor once: the question is slow, in a virtual machine most of all.
+  static const bool kShaInstructions = [] {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid(1, &a, &b, &c, &d) == 0) return false;
+    const bool ssse3AndSse41 = (c & (1u << 9)) != 0 && (c & (1u << 19)) != 0;
+    if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) return false;
+    return ssse3AndSse41 && (b & (1u << 29)) != 0;
+  }();
+  if (!portable && kShaInstructions) {
+    Sha1BlocksNi(h, data, blocks);
+    return;
+  }
+#endif
+  (void)portable;
+  for (; blocks > 0; --blocks, data += 64) Sha1Block(h, data);
+}
+
+std::array<std::uint8_t, 20> Digest(std::string_view bytes, bool portable) {
   std::uint32_t h[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
   // Whole blocks straight from the bytes; only the last one or two, with the padding, are
   // copied, into a buffer on the stack: every card's UID is one of these.
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   std::size_t whole = bytes.size() / 64 * 64;
-  for (std::size_t at = 0; at < whole; at += 64) Sha1Block(h, data + at);
+  Sha1Blocks(h, data, whole / 64, portable);
   const std::size_t rest = bytes.size() - whole;
   unsigned char tail[128] = {};
   if (rest > 0) std::memcpy(tail, data + whole, rest);
@@ -89,11 +169,21 @@ std::array<std::uint8_t, 20> Sha1(std::string_view bytes) {
   for (int i = 0; i < 8; ++i)
     tail[tailSize - 1 - static_cast<std::size_t>(i)] =
         static_cast<unsigned char>((bitLength >> (i * 8)) & 0xFF);
-  for (std::size_t at = 0; at < tailSize; at += 64) Sha1Block(h, tail + at);
+  Sha1Blocks(h, tail, tailSize / 64, portable);
   std::array<std::uint8_t, 20> digest{};
   for (int i = 0; i < 20; ++i)
     digest[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(h[i / 4] >> (24 - 8 * (i % 4)));
   return digest;
+}
+
+}  // namespace
+
+std::array<std::uint8_t, 20> Sha1(std::string_view bytes) {
+  return Digest(bytes, false);
+}
+
+std::array<std::uint8_t, 20> PortableSha1(std::string_view bytes) {
+  return Digest(bytes, true);
 }
 
 namespace {

@@ -13,6 +13,8 @@
 namespace convert {
 
 std::array<std::uint8_t, 20> Sha1(std::string_view bytes);
+// The same without the processor's SHA instructions, which Sha1 uses where there are any.
+std::array<std::uint8_t, 20> PortableSha1(std::string_view bytes);
 // RFC 4122 text form, lower case: 8-4-4-4-12 hex digits.
 std::string NameBasedUuid(std::string_view name);
 // The UUID of a record; a repeat (the n-th record with the same category and names in one

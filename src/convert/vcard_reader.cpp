@@ -91,13 +91,20 @@ struct Property {
 };
 
 // Where the value starts: the first colon outside a quoted parameter value.
-std::size_t ValueColon(std::string_view line) {
+// semicolon: the first ";" in front of it, quoted or not (npos for none), found on the way.
+std::size_t ValueColon(std::string_view line, std::size_t& semicolon) {
   bool quoted = false;
+  semicolon = std::string_view::npos;
   for (std::size_t i = 0; i < line.size(); ++i) {
     if (line[i] == '"') quoted = !quoted;
+    if (line[i] == ';' && semicolon == std::string_view::npos) semicolon = i;
     if (line[i] == ':' && !quoted) return i;
   }
   return std::string_view::npos;
+}
+std::size_t ValueColon(std::string_view line) {
+  std::size_t semicolon = 0;
+  return ValueColon(line, semicolon);
 }
 
 bool IsQuotedPrintable(std::string_view line) {
@@ -173,19 +180,28 @@ std::string Text(std::string_view value) {
 }
 
 std::vector<std::string> Components(const Property& p, std::size_t count) {
-  const std::vector<std::string_view> escaped = SplitEscaped(p.Value(), ';');
+  const std::string_view value = p.Value();
   std::vector<std::string> parts;
-  parts.reserve(std::max(count, escaped.size()));
-  // Only blanks go: a street that starts with a line break has no first line.
-  for (std::string_view e : escaped) {
+  parts.reserve(count);
+  // Split as SplitEscaped splits, without a vector of the parts in between: an N and an ADR
+  // in every card.
+  for (std::size_t from = 0, i = 0;; ++i) {
+    if (i < value.size() && value[i] == '\\') {
+      ++i;
+      continue;
+    }
+    if (i < value.size() && value[i] != ';') continue;
+    const std::string_view e = value.substr(from, i - from);
+    from = i + 1;
+    // Only blanks go: a street that starts with a line break has no first line.
     std::string part = Unescape(e);
-    const auto first = part.find_first_not_of(" \t");
-    const auto last = part.find_last_not_of(" \t");
-    if (first == std::string::npos)
-      part.clear();
-    else if (first > 0 || last + 1 < part.size())
-      part = part.substr(first, last - first + 1);
+    std::size_t first = 0;
+    std::size_t end = part.size();
+    while (first < end && (part[first] == ' ' || part[first] == '\t')) ++first;
+    while (end > first && (part[end - 1] == ' ' || part[end - 1] == '\t')) --end;
+    if (first > 0 || end < part.size()) part = part.substr(first, end - first);
     parts.push_back(std::move(part));
+    if (i >= value.size()) break;
   }
   parts.resize(std::max(count, parts.size()));
   return parts;
@@ -237,10 +253,11 @@ void ParseParam(std::string_view text, Property& p, std::string_view& encoding,
 }
 
 bool ParseLine(std::string_view line, Property& p) {
-  const std::size_t colon = ValueColon(line);
+  std::size_t semicolon = 0;
+  const std::size_t colon = ValueColon(line, semicolon);
   if (colon == std::string_view::npos) return false;
   const std::string_view head = line.substr(0, colon);
-  std::string_view name = head.substr(0, head.find(';'));
+  std::string_view name = head.substr(0, semicolon);
   if (const auto dot = name.rfind('.'); dot != std::string_view::npos) name = name.substr(dot + 1);
   p.name = Trimmed(name);
   if (p.name.size() <= p.upper.size())
@@ -250,7 +267,7 @@ bool ParseLine(std::string_view line, Property& p) {
   std::string_view encoding;
   std::string_view charset;
   // The parameters stand between semicolons outside quoted values.
-  if (std::size_t from = head.find(';'); from != std::string_view::npos) {
+  if (std::size_t from = semicolon; from != std::string_view::npos) {
     bool quoted = false;
     for (std::size_t i = from + 1; i <= head.size(); ++i) {
       if (i < head.size() && head[i] == '"') quoted = !quoted;
@@ -480,7 +497,17 @@ bool IsGroup(const std::vector<Property>& card) {
   });
 }
 
-IncomingContact MakeContact(const std::vector<Property>& card, const std::string& source) {
+// The lists a card's properties are sorted into, kept from card to card so that their room
+// is made once rather than for every card.
+struct CardLists {
+  std::vector<const Property*> tels;
+  std::vector<const Property*> emails;
+  std::vector<const Property*> addresses;
+  std::vector<const Property*> voice;
+};
+
+IncomingContact MakeContact(const std::vector<Property>& card, const std::string& source,
+                            CardLists& lists) {
   IncomingContact c;
   std::string fn;
   std::vector<std::string> n;
@@ -489,9 +516,12 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
   std::string personFirst;
   bool kindOrg = false;
   bool kindIndividual = false;
-  std::vector<const Property*> tels;
-  std::vector<const Property*> emails;
-  std::vector<const Property*> addresses;
+  std::vector<const Property*>& tels = lists.tels;
+  std::vector<const Property*>& emails = lists.emails;
+  std::vector<const Property*>& addresses = lists.addresses;
+  tels.clear();
+  emails.clear();
+  addresses.clear();
   std::vector<std::string> notes;
   std::set<std::string> notHeld;
   for (const Property& p : card) {
@@ -540,12 +570,13 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
   }
 
   n.resize(5);
-  c.lastName = n[0];
-  c.firstName = n[1];
-  if (!org.empty()) c.organization = org[0];
+  c.lastName = std::move(n[0]);
+  c.firstName = std::move(n[1]);
+  if (!org.empty()) c.organization = std::move(org[0]);
   SettleNames(c, {fn, kindOrg, kindIndividual && !kindOrg, personLast, personFirst});
 
-  std::vector<const Property*> voice;
+  std::vector<const Property*>& voice = lists.voice;
+  voice.clear();
   const Property* fax = nullptr;
   for (const Property* p : tels) {
     if (p->fax) {
@@ -556,9 +587,9 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
   }
   const Property* phone = Choose(voice);
   if (phone != nullptr) {
-    const PhoneNumber number = SplitPhone(Unescape(phone->Value()));
-    c.phone = number.number;
-    c.extension = number.extension;
+    PhoneNumber number = SplitPhone(Unescape(phone->Value()));
+    c.phone = std::move(number.number);
+    c.extension = std::move(number.extension);
   }
   if (fax != nullptr) c.fax = SplitPhone(Unescape(fax->Value())).number;
   for (const Property* p : tels)
@@ -570,25 +601,26 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
     if (p != email) notHeld.insert(LostValue("EMAIL", Text(p->Value())));
   const Property* adr = Choose(addresses);
   if (adr != nullptr) {
-    const std::vector<std::string> parts = Components(*adr, 7);
+    std::vector<std::string> parts = Components(*adr, 7);
     std::string street;
-    for (const std::string& line : {parts[2], parts[1], parts[0]}) {
-      if (line.empty()) continue;
-      street += (street.empty() ? "" : "\n") + line;
+    for (const std::string* line : {&parts[2], &parts[1], &parts[0]}) {
+      if (line->empty()) continue;
+      if (!street.empty()) street += '\n';
+      street += *line;
     }
-    c.street = street;
-    c.city = parts[3];
-    c.state = parts[4];
-    c.zip = parts[5];
-    c.country = parts[6];
+    c.street = std::move(street);
+    c.city = std::move(parts[3]);
+    c.state = std::move(parts[4]);
+    c.zip = std::move(parts[5]);
+    c.country = std::move(parts[6]);
   }
   for (const Property* p : addresses)
     if (p != adr && !AddressText(*p).empty()) notHeld.insert(LostValue("ADR", AddressText(*p)));
-  if (!notes.empty()) c.note = notes.front();
+  if (!notes.empty()) c.note = std::move(notes.front());
   for (std::size_t i = 1; i < notes.size(); ++i) notHeld.insert(LostValue("NOTE", notes[i]));
   for (const std::string& name : notHeld) c.notHeld.push_back(name);
   // A card without FN is named as its record will be, else by its e-mail.
-  std::string name = fn;
+  std::string name = std::move(fn);
   if (name.empty() && c.kind != Kind::kOrganization)
     name = TrimBlanks(c.firstName + " " + c.lastName);
   if (name.empty()) name = c.organization.empty() ? c.email : c.organization;
@@ -609,6 +641,7 @@ ReadResult ReadCards(ContentLines& lines, const std::string& label,
   ReadResult result;
   const std::string prefix = label.empty() ? "" : label + ": ";
   std::vector<Property> card;
+  CardLists lists;
   std::size_t cards = 0;
   int depth = 0;
   auto finish = [&] {
@@ -617,27 +650,34 @@ ReadResult ReadCards(ContentLines& lines, const std::string& label,
       result.warnings.push_back(
           Warning{source, "KIND", "a group of contacts, not a contact; left out"});
     else if (each)
-      each(MakeContact(card, source));
+      each(MakeContact(card, source, lists));
     else
-      result.contacts.push_back(MakeContact(card, source));
+      result.contacts.push_back(MakeContact(card, source, lists));
   };
   for (std::string_view line; lines.Next(line);) {
-    Property p;
-    if (!ParseLine(line, p)) continue;
+    // Read in the card's own vector, where it is kept unless it is not the card's.
+    Property& p = card.emplace_back();
+    const auto drop = [&] { card.pop_back(); };
+    if (!ParseLine(line, p)) {
+      drop();
+      continue;
+    }
     if (p.Is("BEGIN") && EqualsNoCase(Trimmed(p.Value()), "VCARD")) {
+      drop();
       if (depth++ == 0) {
         card.clear();
-        lines.Forget();  // the cards before are done with; p is not looked at again
+        lines.Forget();  // the cards before are done with
         ++cards;
       }
       continue;
     }
     if (p.Is("END") && EqualsNoCase(Trimmed(p.Value()), "VCARD")) {
+      drop();
       if (depth > 0 && --depth == 0) finish();
       continue;
     }
     // A card inside a card (a 2.1 AGENT) is not this card's.
-    if (depth == 1) card.push_back(std::move(p));
+    if (depth != 1) drop();
   }
   if (depth > 0) finish();  // a last card without its END
   if (cards == 0) result.refusal = "no vCard found (no BEGIN:VCARD line)";

@@ -102,7 +102,13 @@ class CardLines {
   // Text in the PC character set, as UTF-8 with the value escapes (a control byte of a field
   // is its glyph, as the program shows it, never a line break).
   CardLines& Text(std::string_view pc) {
-    for (const char c : pc) {
+    // Runs of plain characters, most of every value, go in at once.
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < pc.size(); ++i) {
+      const char c = pc[i];
+      if (c >= 0x20 && c < 0x7F && c != '\\' && c != ',' && c != ';') continue;
+      line_.append(pc.substr(from, i - from));
+      from = i + 1;
       switch (c) {
         case '\\':
           line_ += "\\\\";
@@ -114,12 +120,10 @@ class CardLines {
           line_ += "\\;";
           break;
         default:
-          if (c >= 0x20 && c < 0x7F)
-            line_.push_back(c);
-          else
-            line_.append(platform::CodePageToUtf8(std::string_view(&c, 1)));
+          line_.append(platform::CodePageToUtf8(std::string_view(&c, 1)));
       }
     }
+    line_.append(pc.substr(from));
     return *this;
   }
   // Two lines of a field joined by a line break, the second only where it is not blank.

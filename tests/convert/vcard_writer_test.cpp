@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "convert/export.h"
 #include "convert/normalise.h"
 #include "convert/uid.h"
 #include "convert/vcard_reader.h"
@@ -110,6 +111,20 @@ TEST(Sha1, KnownDigests) {
   };
   for (const auto& [length, digest] : edges)
     EXPECT_EQ(hex(Sha1(std::string(length, 'a'))), digest) << length;
+  EXPECT_EQ(hex(Sha1("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")),
+            "84983e441c3bd26ebaae4aa1f95129e5e54670f1");
+}
+
+// Sha1 takes the processor's SHA instructions where it has them: both ways give the same
+// digest of every length and byte.
+TEST(Sha1, TheSameWithAndWithoutTheShaInstructions) {
+  std::string bytes;
+  std::uint32_t seed = 12345;
+  for (std::size_t length = 0; length <= 300; ++length) {
+    EXPECT_EQ(Sha1(bytes), PortableSha1(bytes)) << length;
+    seed = seed * 1103515245u + 12345u;
+    bytes.push_back(static_cast<char>(seed >> 16));
+  }
 }
 
 TEST(RecordUuid, NameBasedAndStable) {
@@ -123,6 +138,34 @@ TEST(RecordUuid, NameBasedAndStable) {
   EXPECT_EQ(RecordUuid(annMoved), uid) << "the phone is no part of the name";
   EXPECT_NE(RecordUuid(Person('3', "Smith", "Ann")), uid) << "the category is";
   EXPECT_NE(RecordUuid(ann, 2), uid) << "a repeat gets its own";
+}
+
+// Namesakes apart from each other in the file are counted as they come: the n-th record
+// of a category and names takes repeat n, whatever stands between.
+TEST(ExportCards, NamesakesAreNumberedInTheOrderTheyCome) {
+  const auto ann = Person('1', "Smith", "Ann", "555-0001");
+  const auto bob = Person('1', "Jones", "Bob", "555-0002");
+  const auto personalAnn = Person('3', "Smith", "Ann", "555-0003");
+  auto ann2 = ann;
+  data::SetField(ann2.phone, "555-0004");
+  auto ann3 = ann;
+  data::SetField(ann3.phone, "555-0005");
+  std::vector<data::ContactRecord> records = {ann, bob, ann2, personalAnn, ann3, bob};
+  // Many others, so that the names sought meet others in the table.
+  for (int i = 0; i < 200; ++i) records.push_back(Person('1', "Other", "N" + std::to_string(i)));
+  records.push_back(ann);
+  const std::vector<ExportedCard> cards = ExportCards(records, Format::kVcard4);
+  ASSERT_EQ(cards.size(), records.size());
+  EXPECT_EQ(cards[0].uid, RecordUuid(ann, 1));
+  EXPECT_EQ(cards[1].uid, RecordUuid(bob, 1));
+  EXPECT_EQ(cards[2].uid, RecordUuid(ann, 2));
+  EXPECT_EQ(cards[3].uid, RecordUuid(personalAnn, 1));
+  EXPECT_EQ(cards[4].uid, RecordUuid(ann, 3));
+  EXPECT_EQ(cards[5].uid, RecordUuid(bob, 2));
+  for (int i = 0; i < 200; ++i)
+    EXPECT_EQ(cards[6 + static_cast<std::size_t>(i)].uid,
+              RecordUuid(records[6 + static_cast<std::size_t>(i)], 1));
+  EXPECT_EQ(cards.back().uid, RecordUuid(ann, 4));
 }
 
 TEST(WriteVcard, IndividualInVersionFour) {
