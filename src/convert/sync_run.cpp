@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <map>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "convert/foreign_files.h"
 #include "convert/import.h"
@@ -254,26 +256,41 @@ SyncPlan SyncWithVdir(data::DataDir& dir, platform::Host& host, const std::strin
     const bool stateChanged = !stateBytes || newState != *stateBytes;
     // Armed only while the name is ours: another user's command may use the same names.
     std::optional<platform::RemoveOnSignal> keywordTemp, contactTemp, stateTemp;
-    const auto stage = [&](std::optional<platform::RemoveOnSignal>& guard, const char* temp,
-                           std::string_view bytes) {
-      guard.emplace(dir.fs.HostPath(dir.DataFile(temp)));
-      data::WriteWholeFile(dir, data::FreeFileNumber(dir.fs), temp, bytes);
+    struct Staged {
+      int fileNo;
+      std::string name;
+      std::string bytes;
     };
-    if (plan.keywordsChanged) stage(keywordTemp, kKeywordTemp, data::RecordBytes(plan.keywords));
-    if (plan.contactsChanged) stage(contactTemp, kContactTemp, data::RecordBytes(plan.contacts));
-    if (stateChanged) stage(stateTemp, kSyncStateTemp, newState);
-    // The locks stay with the files under their new names until CloseAll.
-    if (plan.keywordsChanged) {
-      dir.fs.Replace(dir.DataFile(kKeywordTemp), dir.DataFile(data::kKeywordsFile));
+    std::optional<Staged> keywordsNew, contactsNew, stateNew;
+    const auto stage = [&](std::optional<platform::RemoveOnSignal>& guard,
+                           std::optional<Staged>& staged, const char* temp, std::string bytes) {
+      guard.emplace(dir.fs.HostPath(dir.DataFile(temp)));
+      const int fileNo = data::FreeFileNumber(dir.fs);
+      std::string name = data::WriteTemporary(dir, fileNo, temp, bytes);
+      if (name != temp) guard.emplace(dir.fs.HostPath(dir.DataFile(name)));
+      staged = Staged{fileNo, std::move(name), std::move(bytes)};
+    };
+    if (plan.keywordsChanged)
+      stage(keywordTemp, keywordsNew, kKeywordTemp, data::RecordBytes(plan.keywords));
+    if (plan.contactsChanged)
+      stage(contactTemp, contactsNew, kContactTemp, data::RecordBytes(plan.contacts));
+    if (stateChanged) stage(stateTemp, stateNew, kSyncStateTemp, newState);
+    // The locks stay with the files under their new names until CloseAll. Where the directory
+    // forbids the replace (a shared sticky one, another user's file), each is written in place
+    // through the journal instead.
+    if (keywordsNew) {
+      data::PutFinished(dir, keywordsNew->fileNo, keywordsNew->name, data::kKeywordsFile,
+                        keywordsNew->bytes);
       keywordTemp.reset();
       keywordsReplaced = true;
     }
-    if (plan.contactsChanged) {
-      dir.fs.Replace(dir.DataFile(kContactTemp), dir.DataFile(data::kContactsFile));
+    if (contactsNew) {
+      data::PutFinished(dir, contactsNew->fileNo, contactsNew->name, data::kContactsFile,
+                        contactsNew->bytes);
       contactTemp.reset();
     }
-    if (stateChanged) {
-      dir.fs.Replace(dir.DataFile(kSyncStateTemp), dir.DataFile(kSyncStateFile));
+    if (stateNew) {
+      data::PutFinished(dir, stateNew->fileNo, stateNew->name, kSyncStateFile, stateNew->bytes);
       stateTemp.reset();
     }
     dir.fs.CloseAll();

@@ -15,7 +15,7 @@
 
 namespace convert {
 
-inline constexpr char kSyncStateFile[] = "VDIRSYNC.DAT";
+using data::kSyncStateFile;
 inline constexpr char kSyncStateTemp[] = "synctemp.$$$";  // while a new state is written
 
 // What a stat of a card's file told when its bytes were last seen. The same stamp again

@@ -13,6 +13,8 @@ using Where = platform::SourceLocation;
 // The two data files, as every command and brindlow-convert name them.
 inline constexpr char kContactsFile[] = "CONTACTS.DAT";
 inline constexpr char kKeywordsFile[] = "KEYWORDS.DAT";
+// brindlow-convert's record of what each vdir paired with the directory holds.
+inline constexpr char kSyncStateFile[] = "VDIRSYNC.DAT";
 
 struct DataDir {
   explicit DataDir(platform::DosFs& fsRef) : fs(fsRef) {}

@@ -48,7 +48,7 @@ std::string JournalName(int n) {
 
 bool IsDataFile(std::string_view name) {
   const std::string upper = platform::UpperCase(name);
-  return upper == kContactsFile || upper == kKeywordsFile;
+  return upper == kContactsFile || upper == kKeywordsFile || upper == kSyncStateFile;
 }
 
 // Reads the whole of a data-directory file, or nullopt when this user may not read it.

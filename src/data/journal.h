@@ -17,7 +17,7 @@ namespace data {
 std::string JournalText(std::string_view target, std::string_view bytes);
 
 struct JournalEntry {
-  std::string target;  // kContactsFile or kKeywordsFile
+  std::string target;  // kContactsFile, kKeywordsFile or kSyncStateFile
   std::string bytes;
 };
 // The entry of a whole journal; nullopt for one cut short, damaged, or for any other file.

@@ -5,11 +5,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "convert/command.h"
 #include "convert/sync_card.h"
 #include "convert/sync_state.h"
+#include "support/fault_host.h"
 #include "support/forwarding_host.h"
 #include "sync_fixture.h"
 
@@ -382,6 +386,43 @@ TEST_F(SyncTest, ADryRunTellsBothSidesAndWritesNothing) {
                        "changed, 1 deleted; 0 conflicts; nothing written"),
             std::string::npos)
       << r.err;
+}
+
+// In a shared sticky directory only a file's owner may replace it: another user's sync writes
+// the data files and the state in place, with the same result, leaves nothing behind, and the
+// next sync finds nothing to do.
+TEST_F(SyncTest, WhereTheReplaceIsRefusedTheFilesAreWrittenInPlace) {
+  WriteRecords(
+      {With(Person('1', "Ann", "A"), "a@x.org"), With(Person('1', "Bob", "B"), "b@x.org")});
+  Synced();
+  WriteRecords(
+      {With(Person('1', "Ann", "A", "9"), "a@x.org"), With(Person('1', "Bob", "B"), "b@x.org")});
+  WriteCard("new.vcf",
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Cox;Cy;;;\r\nFN:Cy "
+            "Cox\r\nCATEGORIES:NEWWORD\r\nEND:VCARD\r\n");
+  const std::string stateBefore = dir.Read("DATA/VDIRSYNC.DAT");
+  const std::string annCard = CardWith("a@x.org");
+  const std::string annBefore = Card(annCard);
+  testing_support::FaultHost host;
+  host.Fail(testing_support::HostCall::kRename, EPERM, ".DAT");
+  convert::CommandIo io;
+  std::string err;
+  io.writeOutput = [](std::string_view) {};
+  io.writeError = [&](std::string_view text) { err += text; };
+  ASSERT_EQ(RunConvert({"sync", data, vdir}, host, platform::FsSettings{}, io), 0) << err;
+  EXPECT_EQ(CountOf("Cox"), 1);
+  EXPECT_EQ(Phone(RecordOf("Ann")), "9");
+  EXPECT_NE(dir.Read("DATA/KEYWORDS.DAT").find("NEWWORD"), std::string::npos);
+  EXPECT_NE(Card(annCard), annBefore);
+  EXPECT_NE(dir.Read("DATA/VDIRSYNC.DAT"), stateBefore);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.HostPath("DATA")))
+    left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"CONTACTS.DAT", "KEYWORDS.DAT", "VDIRSYNC.DAT"}));
+  const auto after = Snapshot();
+  const testing_support::CliResult again = Synced();
+  EXPECT_EQ(Snapshot(), after) << again.err;
 }
 
 TEST_F(SyncTest, UsageAndFailures) {
