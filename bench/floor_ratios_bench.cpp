@@ -3,8 +3,8 @@
 // polls and its host calls counted) and from outside (the real program in a tmux pane, the last
 // key sent, and the time until the screen shows the result). The difference between the two is
 // the terminal's share. Each figure is the best of --runs runs (5 in process, 3 outside);
-// --inside skips the runs from outside; --keep=DIR keeps each report there, to compare the
-// bytes of two builds.
+// --inside skips the runs from outside; --keep=DIR keeps each report and the data files each
+// command leaves there, to compare the bytes of two builds.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -173,6 +173,12 @@ Inside MeasureInside(const Command& c, const Files& files, int runs,
       result.readAndWriteBest = std::min(result.readAndWriteBest, bench::Seconds(start));
       continue;
     } else {
+      if (!keep.empty()) {
+        // The data files the command left, to compare with another build's.
+        for (const char* file : {"CONTACTS.DAT", "KEYWORDS.DAT"})
+          testing_support::WriteFile(keep / (std::string(c.name) + "." + file),
+                                     testing_support::ReadFile(b.root / "DATA" / file));
+      }
       // The floor on a file of the size that the command left.
       b.WriteData("FLOOR.DAT", std::string(static_cast<std::size_t>(std::filesystem::file_size(
                                                b.root / "DATA" / "CONTACTS.DAT")),
@@ -234,7 +240,8 @@ void Fill(e2e::TmuxSession& session, int row, std::string_view text) {
   session.WaitSettled();
 }
 
-Outside MeasureOutside(const Command& c, const Files& files, int runs) {
+Outside MeasureOutside(const Command& c, const Files& files, int runs,
+                       const std::filesystem::path& keep) {
   Outside result;
   for (int run = 0; run < runs; ++run) {
     bench::BenchApp b;  // its drive serves as the program's
@@ -266,6 +273,11 @@ Outside MeasureOutside(const Command& c, const Files& files, int runs) {
       }
       result.best = std::min(result.best, *took - c.pausedSeconds);
       result.ok = true;
+      if (!keep.empty() && c.floor != FloorKind::kReportBytes) {
+        for (const char* file : {"CONTACTS.DAT", "KEYWORDS.DAT"})
+          testing_support::WriteFile(keep / (std::string(c.name) + ".outside." + file),
+                                     testing_support::ReadFile(data / file));
+      }
     } catch (const std::exception& error) {
       std::fprintf(stderr, "%s: %s\n%s\n", c.name, error.what(), session.Text().c_str());
     }
@@ -538,7 +550,7 @@ int main(int argc, char** argv) {
     std::printf("%-48s %9.1f %8.1f %6.2fx %6lld %7lld %7lld", c.name, in.best * 1000,
                 in.floorBest * 1000, in.Ratio(), in.polls, in.writes, in.flushes);
     if (outside) {
-      const Outside out = MeasureOutside(c, files, outsideRuns);
+      const Outside out = MeasureOutside(c, files, outsideRuns, keep);
       if (out.ok)
         std::printf(" %9.1f %6.2fx", out.best * 1000, out.best / in.floorBest);
       else

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "app/read_only.h"
@@ -88,19 +87,6 @@ void ShowResortDone(app::App& app) {
   app.screen.Print(" DONE! ");
   app.terminal.Beep();
   app.terminal.Pause(2000);
-}
-
-bool ResortRecords(app::App& app, std::vector<data::ContactRecord>& records, bool& moved) {
-  std::vector<int> order;
-  const bool completed = ResortRecords(app, std::as_const(records), order);
-  moved = data::Moves(order);
-  if (moved) {
-    std::vector<data::ContactRecord> arranged;
-    arranged.reserve(records.size());
-    for (int from : order) arranged.push_back(records[static_cast<std::size_t>(from)]);
-    records = std::move(arranged);
-  }
-  return completed;
 }
 
 void ResortContacts(app::App& app) {

@@ -7,13 +7,10 @@
 
 namespace contacts {
 
-// The re-sort's boxes, progress and passes, on records in memory: they end as the completed
-// passes leave them (every pass, or those before an Esc), and currentRecord holds the record
-// that the passes read last. False when Esc stopped it; moved tells whether any record left
-// its place.
-bool ResortRecords(app::App& app, std::vector<data::ContactRecord>& records, bool& moved);
-// The same, leaving records as read: order[i] is the place in records of the record that the
-// completed passes put at place i.
+// The re-sort's boxes, progress and passes, on records in memory, which stay as read: order[i]
+// is the place in records of the record that the completed passes (every pass, or those before
+// an Esc) put at place i, and currentRecord holds the record that the passes read last. False
+// when Esc stopped it.
 bool ResortRecords(app::App& app, const std::vector<data::ContactRecord>& records,
                    std::vector<int>& order);
 

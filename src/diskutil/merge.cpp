@@ -11,6 +11,7 @@
 #include "data/duplicate_keys.h"
 #include "data/keyword_sort.h"
 #include "data/record_file.h"
+#include "data/resort_passes.h"
 #include "data/whole_file.h"
 #include "diskutil/drive_key.h"
 #include "platform/code_page.h"
@@ -221,9 +222,8 @@ void DeleteOldFiles(app::App& app) {
 // directory lets this user write a data file but not replace it (another user's file in a
 // sticky directory), that file is written in place through a journal, in the same order.
 void PutBothInPlace(app::App& app, const std::vector<data::KeywordRecord>& keywords,
-                    const std::vector<data::ContactRecord>& contacts) {
+                    const std::string& contactBytes) {
   const std::string keywordBytes = data::RecordBytes(keywords);
-  const std::string contactBytes = data::RecordBytes(contacts);
   // The temporary files not yet in place, removed if anything fails before they are.
   std::vector<std::pair<int, const char*>> pending;
   try {
@@ -294,13 +294,14 @@ void MergeFloppyFiles(app::App& app) {
     // A merge stopped before its end may have left the old files' second names.
     data::ResolveLeftoverOld(app, "contacts.dat", "contacts.old");
     data::ResolveLeftoverOld(app, "keywords.dat", "keywords.old");
-    std::vector<data::ContactRecord> contacts = MergeContacts(app, source);
+    const std::vector<data::ContactRecord> contacts = MergeContacts(app, source);
     const std::vector<data::KeywordRecord> keywords = MergeKeywords(app, source);
     // The merged contacts are sorted before they are written, so that each file is put in
-    // place once; Esc keeps the passes completed, as in the re-sort.
-    bool moved = false;
-    const bool completed = contacts::ResortRecords(app, contacts, moved);
-    PutBothInPlace(app, keywords, contacts);
+    // place once; Esc keeps the passes completed, as in the re-sort. The records go into the
+    // file's bytes in their new order straight away, copied once.
+    std::vector<int> order;
+    const bool completed = contacts::ResortRecords(app, contacts, order);
+    PutBothInPlace(app, keywords, data::ArrangedBytes(contacts, order));
     app.fs.CloseAll();
     if (completed) contacts::ShowResortDone(app);
   } catch (const platform::DosError& error) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 
 #include "platform/code_page.h"
 #include "platform/dos_error.h"
@@ -103,6 +104,30 @@ int SplitComponents(std::string_view name, std::string_view rest, bool absolute,
     pos = next + 1;
   }
   return upLevels;
+}
+
+// Directories whose listings are kept at most; past that the kept ones are dropped.
+constexpr std::size_t kKeptListings = 64;
+
+long long NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// A directory's modification and change times move with every entry made, removed or renamed
+// in it, but only in steps of the file system's clock (the kernel's coarse tick, a few
+// milliseconds; whole seconds, two on FAT, where the file system keeps no fractions): a change
+// within the step of the last one before a listing leaves the stamp as it was. A listing is
+// kept only when that step was over before the listing began; a stamp from the future (a file
+// server's clock ahead of ours) is never trusted.
+bool StampSettled(const HostStat& st, long long listedAtNs) {
+  constexpr long long kSecondNs = 1'000'000'000;
+  constexpr long long kFineStepNs = kSecondNs / 10;
+  constexpr long long kWholeSecondsStepNs = 3 * kSecondNs;
+  const long long latest = std::max(st.modifiedNs, st.changedNs);
+  const bool wholeSeconds = st.modifiedNs % kSecondNs == 0 && st.changedNs % kSecondNs == 0;
+  return listedAtNs - latest > (wholeSeconds ? kWholeSecondsStepNs : kFineStepNs);
 }
 
 }  // namespace
@@ -363,29 +388,63 @@ std::string DosPaths::Lookup(const std::string& directory, const std::string& co
     throw DosError(number, where,
                    JoinHostPath(directory, upper) + ": " + host_.ErrorText(st.Error()));
   }
-  HostResult<std::vector<std::string>> entries = host_.ListDirectory(directory);
-  if (!entries.Ok()) {
+  HostResult<const Listing*> listing = ListingOf(directory);
+  if (!listing.Ok()) {
     // A directory that may be passed through but not read (mode 711): only the spelling
     // asked for can be tried.
     const std::string asked = HostSpelling(component);
-    if (entries.Error() == EACCES && host_.Lstat(JoinHostPath(directory, asked)).Ok()) {
+    if (listing.Error() == EACCES && host_.Lstat(JoinHostPath(directory, asked)).Ok()) {
       return asked;
     }
-    int number = entries.Error() == ENOENT || entries.Error() == ENOTDIR
+    int number = listing.Error() == ENOENT || listing.Error() == ENOTDIR
                      ? dos::kPathNotFound
-                     : DosErrorForErrno(entries.Error());
-    throw DosError(number, where, directory + ": " + host_.ErrorText(entries.Error()));
+                     : DosErrorForErrno(listing.Error());
+    throw DosError(number, where, directory + ": " + host_.ErrorText(listing.Error()));
   }
-  // Otherwise several entries may differ only in case; take the first in byte order, every
-  // time, never the spelling that happened to be asked for.
-  std::string wanted = UpperCase(component);
-  std::string match;
+  // Otherwise several entries may differ only in case; the first in byte order, every time,
+  // never the spelling that happened to be asked for.
+  const auto& firstByUpper = (*listing)->firstByUpper;
+  const auto match = firstByUpper.find(UpperCase(component));
+  return match == firstByUpper.end() ? std::string() : match->second;
+}
+
+HostResult<const DosPaths::Listing*> DosPaths::ListingOf(const std::string& directory) {
+  HostResult<HostStat> stamp = host_.Stat(directory);
+  if (stamp.Ok()) {
+    const auto kept = listings_.find(directory);
+    if (kept != listings_.end() && kept->second.id == stamp->id &&
+        kept->second.modifiedNs == stamp->modifiedNs &&
+        kept->second.changedNs == stamp->changedNs) {
+      return &kept->second;
+    }
+  }
+  const long long listedAtNs = NowNs();
+  HostResult<std::vector<std::string>> entries = host_.ListDirectory(directory);
+  if (!entries.Ok()) {
+    listings_.erase(directory);
+    return HostResult<const Listing*>::Failure(entries.Error());
+  }
+  Listing listing;
+  if (stamp.Ok()) {
+    listing.id = stamp->id;
+    listing.modifiedNs = stamp->modifiedNs;
+    listing.changedNs = stamp->changedNs;
+  }
   for (const std::string& entry : *entries) {
     std::optional<std::string> bytes = Utf8ToCodePage(entry);
-    if (!bytes || UpperCase(*bytes) != wanted) continue;
-    if (match.empty() || entry < match) match = entry;
+    if (!bytes) continue;
+    auto [place, added] = listing.firstByUpper.try_emplace(UpperCase(*bytes), entry);
+    if (!added && entry < place->second) place->second = entry;
   }
-  return match;
+  if (!stamp.Ok() || !StampSettled(*stamp, listedAtNs)) {
+    listings_.erase(directory);
+    unkept_ = std::move(listing);
+    return &unkept_;
+  }
+  if (listings_.size() >= kKeptListings) listings_.clear();
+  Listing& kept = listings_[directory];
+  kept = std::move(listing);
+  return &kept;
 }
 
 ResolvedName DosPaths::ResolveFile(std::string_view name, Where where) {

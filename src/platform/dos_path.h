@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dos_fs.h"
@@ -87,11 +88,28 @@ class DosPaths {
   // The host spelling of a component in a directory; empty when there is none.
   std::string Lookup(const std::string& directory, const std::string& component, Where where);
 
+  // A directory's entries by the upper case of their names (in the code page), each the first
+  // in byte order of those that share it, with the stamp the directory showed when listed.
+  struct Listing {
+    FileId id;
+    long long modifiedNs = 0;
+    long long changedNs = 0;
+    std::unordered_map<std::string, std::string> firstByUpper;
+  };
+  // The listing of directory: the one kept for it while the directory still shows the same
+  // stamp, else a new one (kept when its stamp can be trusted to change with any later change).
+  HostResult<const Listing*> ListingOf(const std::string& directory);
+
   Host& host_;
   const FsSettings& settings_;
   // DOS name (as Comparable gives it) -> the directory it was made from, for names shown with
   // replacements.
   std::map<std::string, Pinned> pinned_;
+  // Host directory -> its listing. A lookup of a name that is not in upper case on the disk
+  // lists the directory; every open of a file below /home/alice/data would otherwise list /,
+  // /home and /home/alice again.
+  std::map<std::string, Listing> listings_;
+  Listing unkept_;  // the latest listing whose stamp could not be trusted
 };
 
 std::string JoinHostPath(const std::string& directory, const std::string& name);
