@@ -1,7 +1,6 @@
 #include "data/resort_passes.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <numeric>
 
@@ -122,12 +121,12 @@ bool Moves(const std::vector<int>& order) {
 
 std::string ArrangedBytes(const std::vector<ContactRecord>& records,
                           const std::vector<int>& order) {
-  std::string bytes(order.size() * sizeof(ContactRecord), '\0');
-  char* out = bytes.data();
-  for (int from : order) {
-    std::memcpy(out, &records[At(from)], sizeof(ContactRecord));
-    out += sizeof(ContactRecord);
-  }
+  // Appended into room made beforehand: a string of megabytes filled with zeros first, then
+  // copied over, went through the memory twice.
+  std::string bytes;
+  bytes.reserve(order.size() * sizeof(ContactRecord));
+  for (int from : order)
+    bytes.append(reinterpret_cast<const char*>(&records[At(from)]), sizeof(ContactRecord));
   return bytes;
 }
 

@@ -152,6 +152,8 @@ std::vector<data::ContactRecord> MergeContacts(app::App& app, const Source& sour
   app.fs.Close(kIncomingFile);
   data::ContactFile::OpenReadOnly(app, kIncomingFile, incomingName);
   const long long incoming = data::ContactFile::Count(app, kIncomingFile);
+  // Room for every incoming record, so that megabytes of records are not moved as it grows.
+  all.reserve(all.size() + static_cast<std::size_t>(incoming));
 
   s.Cls();
   for (long long n = 1; n <= incoming; ++n) {
