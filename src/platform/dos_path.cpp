@@ -116,14 +116,14 @@ long long NowNs() {
 }
 
 // A directory's modification and change times move with every entry made, removed or renamed
-// in it, but only in steps of the file system's clock (the kernel's coarse tick, a few
-// milliseconds; whole seconds, two on FAT, where the file system keeps no fractions): a change
-// within the step of the last one before a listing leaves the stamp as it was. A listing is
-// kept only when that step was over before the listing began; a stamp from the future (a file
-// server's clock ahead of ours) is never trusted.
+// in it, but only in steps of the file system's clock: the kernel's coarse tick (10 ms at the
+// most, which may lag this clock by one tick), or whole seconds, two on FAT, where the file
+// system keeps no fractions. A change within the step of the last one before a listing leaves
+// the stamp as it was, so a listing is kept only when that step was over before the listing
+// began; a stamp from the future (a file server's clock ahead of ours) is never trusted.
 bool StampSettled(const HostStat& st, long long listedAtNs) {
   constexpr long long kSecondNs = 1'000'000'000;
-  constexpr long long kFineStepNs = kSecondNs / 10;
+  constexpr long long kFineStepNs = 20'000'000;  // two ticks of 10 ms
   constexpr long long kWholeSecondsStepNs = 3 * kSecondNs;
   const long long latest = std::max(st.modifiedNs, st.changedNs);
   const bool wholeSeconds = st.modifiedNs % kSecondNs == 0 && st.changedNs % kSecondNs == 0;
