@@ -192,6 +192,7 @@ ImportOutcome Plan(const std::vector<data::ContactRecord>& contacts,
   // The records to add stay where they came in; only their places are kept.
   std::vector<std::size_t> added;
   added.reserve(incoming.size());
+  outcome.added.reserve(incoming.size());
   for (std::size_t i = 0; i < incoming.size(); ++i) {
     IncomingRecord& in = incoming[i];
     if (Blank(in.record)) {

@@ -96,6 +96,8 @@ std::size_t ValueColon(std::string_view line, std::size_t& semicolon) {
   bool quoted = false;
   semicolon = std::string_view::npos;
   for (std::size_t i = 0; i < line.size(); ++i) {
+    // Letters, most of a name, are none of the three.
+    if (line[i] > ';') continue;
     if (line[i] == '"') quoted = !quoted;
     if (line[i] == ';' && semicolon == std::string_view::npos) semicolon = i;
     if (line[i] == ':' && !quoted) return i;
@@ -149,11 +151,14 @@ std::vector<std::string_view> SplitEscaped(std::string_view value, char separato
   return parts;
 }
 
-std::string Unescape(std::string_view value) {
+// Into out, whose room is used again: the components of every card's N and ADR.
+void UnescapeInto(std::string_view value, std::string& out) {
   // Most values have no escape at all.
-  if (value.find('\\') == std::string_view::npos) return std::string(value);
-  std::string out;
-  out.reserve(value.size());
+  if (value.find('\\') == std::string_view::npos) {
+    out.assign(value);
+    return;
+  }
+  out.clear();
   for (std::size_t i = 0; i < value.size(); ++i) {
     if (value[i] != '\\' || i + 1 == value.size()) {
       out.push_back(value[i]);
@@ -169,6 +174,11 @@ std::string Unescape(std::string_view value) {
       out.push_back(next);
     }
   }
+}
+
+std::string Unescape(std::string_view value) {
+  std::string out;
+  UnescapeInto(value, out);
   return out;
 }
 
@@ -179,12 +189,12 @@ std::string Text(std::string_view value) {
   return std::string(Trimmed(Unescape(value)));
 }
 
-std::vector<std::string> Components(const Property& p, std::size_t count) {
+// The components of a structured value, at least count of them, into parts: the strings of
+// the card before are used again, as every card has an N and an ADR.
+void Components(const Property& p, std::size_t count, std::vector<std::string>& parts) {
   const std::string_view value = p.Value();
-  std::vector<std::string> parts;
-  parts.reserve(count);
-  // Split as SplitEscaped splits, without a vector of the parts in between: an N and an ADR
-  // in every card.
+  std::size_t found = 0;
+  // Split as SplitEscaped splits, without a vector of the parts in between.
   for (std::size_t from = 0, i = 0;; ++i) {
     if (i < value.size() && value[i] == '\\') {
       ++i;
@@ -193,17 +203,25 @@ std::vector<std::string> Components(const Property& p, std::size_t count) {
     if (i < value.size() && value[i] != ';') continue;
     const std::string_view e = value.substr(from, i - from);
     from = i + 1;
+    if (found == parts.size()) parts.emplace_back();
+    std::string& part = parts[found++];
+    UnescapeInto(e, part);
     // Only blanks go: a street that starts with a line break has no first line.
-    std::string part = Unescape(e);
     std::size_t first = 0;
     std::size_t end = part.size();
     while (first < end && (part[first] == ' ' || part[first] == '\t')) ++first;
     while (end > first && (part[end - 1] == ' ' || part[end - 1] == '\t')) --end;
-    if (first > 0 || end < part.size()) part = part.substr(first, end - first);
-    parts.push_back(std::move(part));
+    if (end < part.size()) part.erase(end);
+    if (first > 0) part.erase(0, first);
     if (i >= value.size()) break;
   }
-  parts.resize(std::max(count, parts.size()));
+  parts.resize(std::max(count, found));
+  for (std::size_t k = found; k < parts.size(); ++k) parts[k].clear();
+}
+
+std::vector<std::string> Components(const Property& p, std::size_t count) {
+  std::vector<std::string> parts;
+  Components(p, count, parts);
   return parts;
 }
 
@@ -278,7 +296,9 @@ bool ParseLine(std::string_view line, Property& p) {
     }
   }
   p.raw = line.substr(colon + 1);
-  if (EqualsNoCase(encoding, "QUOTED-PRINTABLE")) {
+  if (encoding.empty()) {
+    // Most values have no transfer encoding.
+  } else if (EqualsNoCase(encoding, "QUOTED-PRINTABLE")) {
     // A quoted-printable line end is CR LF; the record's lines part at a line feed.
     std::string value = DecodeQuotedPrintable(p.raw);
     p.decoded.clear();
@@ -504,13 +524,16 @@ struct CardLists {
   std::vector<const Property*> emails;
   std::vector<const Property*> addresses;
   std::vector<const Property*> voice;
+  std::vector<std::string> n;
+  std::vector<std::string> address;
 };
 
 IncomingContact MakeContact(const std::vector<Property>& card, const std::string& source,
                             CardLists& lists) {
   IncomingContact c;
   std::string fn;
-  std::vector<std::string> n;
+  std::vector<std::string>& n = lists.n;  // the card before's, until this card's N
+  bool haveN = false;
   std::vector<std::string> org;
   std::string personLast;  // an organization's contact person, as we write it
   std::string personFirst;
@@ -529,7 +552,8 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
     if (p.Is("FN")) {
       fn = Text(value);
     } else if (p.Is("N")) {
-      n = Components(p, 5);
+      Components(p, 5, n);
+      haveN = true;
       if (!n[2].empty()) notHeld.insert(LostValue("N (middle name)", n[2]));
       if (!n[3].empty()) notHeld.insert(LostValue("N (prefix)", n[3]));
       if (!n[4].empty()) notHeld.insert(LostValue("N (suffix)", n[4]));
@@ -570,8 +594,10 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
   }
 
   n.resize(5);
-  c.lastName = std::move(n[0]);
-  c.firstName = std::move(n[1]);
+  if (!haveN)
+    for (std::string& part : n) part.clear();
+  c.lastName = n[0];
+  c.firstName = n[1];
   if (!org.empty()) c.organization = std::move(org[0]);
   SettleNames(c, {fn, kindOrg, kindIndividual && !kindOrg, personLast, personFirst});
 
@@ -601,7 +627,8 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
     if (p != email) notHeld.insert(LostValue("EMAIL", Text(p->Value())));
   const Property* adr = Choose(addresses);
   if (adr != nullptr) {
-    std::vector<std::string> parts = Components(*adr, 7);
+    std::vector<std::string>& parts = lists.address;
+    Components(*adr, 7, parts);
     std::string street;
     for (const std::string* line : {&parts[2], &parts[1], &parts[0]}) {
       if (line->empty()) continue;
@@ -609,10 +636,10 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
       street += *line;
     }
     c.street = std::move(street);
-    c.city = std::move(parts[3]);
-    c.state = std::move(parts[4]);
-    c.zip = std::move(parts[5]);
-    c.country = std::move(parts[6]);
+    c.city = parts[3];
+    c.state = parts[4];
+    c.zip = parts[5];
+    c.country = parts[6];
   }
   for (const Property* p : addresses)
     if (p != adr && !AddressText(*p).empty()) notHeld.insert(LostValue("ADR", AddressText(*p)));
