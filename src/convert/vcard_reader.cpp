@@ -134,21 +134,20 @@ std::string DecodeQuotedPrintable(std::string_view text) {
   return out;
 }
 
-// Splits at separators that no backslash escapes; the parts keep their escapes, and are
-// views into value.
-std::vector<std::string_view> SplitEscaped(std::string_view value, char separator) {
-  std::vector<std::string_view> parts;
+// Each part between the separators that no backslash escapes, in turn; the parts keep
+// their escapes, and are views into value.
+template <typename Each>
+void ForEachEscaped(std::string_view value, char separator, Each each) {
   std::size_t from = 0;
   for (std::size_t i = 0; i < value.size(); ++i) {
     if (value[i] == '\\') {
       ++i;
     } else if (value[i] == separator) {
-      parts.push_back(value.substr(from, i - from));
+      each(value.substr(from, i - from));
       from = i + 1;
     }
   }
-  parts.push_back(value.substr(std::min(from, value.size())));
-  return parts;
+  each(value.substr(std::min(from, value.size())));
 }
 
 // Into out, whose room is used again: the components of every card's N and ADR.
@@ -194,7 +193,7 @@ std::string Text(std::string_view value) {
 void Components(const Property& p, std::size_t count, std::vector<std::string>& parts) {
   const std::string_view value = p.Value();
   std::size_t found = 0;
-  // Split as SplitEscaped splits, without a vector of the parts in between.
+  // Split as ForEachEscaped splits.
   for (std::size_t from = 0, i = 0;; ++i) {
     if (i < value.size() && value[i] == '\\') {
       ++i;
@@ -545,7 +544,7 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
   tels.clear();
   emails.clear();
   addresses.clear();
-  std::vector<std::string> notes;
+  bool haveNote = false;  // the first note is the record's, the others are not held
   std::set<std::string> notHeld;
   for (const Property& p : card) {
     const std::string_view value = p.Value();
@@ -583,10 +582,17 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
     } else if (p.Is("ADR")) {
       addresses.push_back(&p);
     } else if (p.Is("CATEGORIES")) {
-      for (std::string_view k : SplitEscaped(value, ','))
+      ForEachEscaped(value, ',', [&](std::string_view k) {
         if (std::string keyword = Text(k); !keyword.empty()) c.keywords.push_back(keyword);
+      });
     } else if (p.Is("NOTE")) {
-      if (!Trimmed(value).empty()) notes.push_back(Unescape(value));
+      if (Trimmed(value).empty()) {
+      } else if (!haveNote) {
+        UnescapeInto(value, c.note);
+        haveNote = true;
+      } else {
+        notHeld.insert(LostValue("NOTE", Unescape(value)));
+      }
     } else if (!IsBookkeeping(p) && !Trimmed(value).empty()) {
       // A picture or sound is named, not shown.
       notHeld.insert(p.binary ? AsciiUpper(p.name) : LostValue(AsciiUpper(p.name), Text(value)));
@@ -643,15 +649,16 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
   }
   for (const Property* p : addresses)
     if (p != adr && !AddressText(*p).empty()) notHeld.insert(LostValue("ADR", AddressText(*p)));
-  if (!notes.empty()) c.note = std::move(notes.front());
-  for (std::size_t i = 1; i < notes.size(); ++i) notHeld.insert(LostValue("NOTE", notes[i]));
   for (const std::string& name : notHeld) c.notHeld.push_back(name);
   // A card without FN is named as its record will be, else by its e-mail.
   std::string name = std::move(fn);
   if (name.empty() && c.kind != Kind::kOrganization)
     name = TrimBlanks(c.firstName + " " + c.lastName);
   if (name.empty()) name = c.organization.empty() ? c.email : c.organization;
-  c.source = source + (name.empty() ? "" : " (" + name + ")");
+  // Made in one piece: every card has one.
+  c.source.reserve(source.size() + (name.empty() ? 0 : name.size() + 3));
+  c.source = source;
+  if (!name.empty()) c.source.append(" (").append(name).append(")");
   return c;
 }
 
@@ -671,8 +678,11 @@ ReadResult ReadCards(ContentLines& lines, const std::string& label,
   CardLists lists;
   std::size_t cards = 0;
   int depth = 0;
+  std::string source = prefix + "card ";  // the label's start, kept from card to card
+  const std::size_t number = source.size();
   auto finish = [&] {
-    const std::string source = prefix + "card " + std::to_string(cards);
+    source.resize(number);
+    source += std::to_string(cards);
     if (IsGroup(card))
       result.warnings.push_back(
           Warning{source, "KIND", "a group of contacts, not a contact; left out"});
