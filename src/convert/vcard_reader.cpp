@@ -152,7 +152,11 @@ void ForEachEscaped(std::string_view value, char separator, Each each) {
 
 // Into out, whose room is used again: the components of every card's N and ADR.
 void UnescapeInto(std::string_view value, std::string& out) {
-  // Most values have no escape at all.
+  // Many components are empty, and most values have no escape at all.
+  if (value.empty()) {
+    out.clear();
+    return;
+  }
   if (value.find('\\') == std::string_view::npos) {
     out.assign(value);
     return;
