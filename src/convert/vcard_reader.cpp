@@ -28,11 +28,15 @@ char Lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
+bool SameLettersNoCase(std::string_view a, std::string_view b) {
   for (std::size_t i = 0; i < a.size(); ++i)
     if (Lower(a[i]) != Lower(b[i])) return false;
   return true;
+}
+
+// The lengths first, where the call is: most names compared differ in length.
+inline bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && SameLettersNoCase(a, b);
 }
 
 bool ContainsNoCase(std::string_view text, std::string_view part) {
@@ -45,11 +49,17 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// Without blanks, tabs and line ends at either end.
-std::string_view Trimmed(std::string_view text) {
+std::string_view TrimmedEnds(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
+}
+
+// Without blanks, tabs and line ends at either end; most texts have none, which is told
+// where the call is.
+inline std::string_view Trimmed(std::string_view text) {
+  if (text.empty() || (!IsBlank(text.front()) && !IsBlank(text.back()))) return text;
+  return TrimmedEnds(text);
 }
 
 std::string_view Unquoted(std::string_view value) {
