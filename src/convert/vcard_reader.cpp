@@ -425,7 +425,12 @@ class ContentLines {
   // The lines given so far are no longer looked at.
   void Forget() {
     lines_.clear();
-    while (pieces_.size() > 1) pieces_.pop_front();
+    while (pieces_.size() > 1) {
+      // Its room serves the next piece: a piece's worth of fresh memory costs more to touch
+      // than the piece's bytes cost to read.
+      spare_ = std::move(pieces_.front());
+      pieces_.pop_front();
+    }
   }
 
  private:
@@ -448,7 +453,8 @@ class ContentLines {
       bytes_ = pieces_.back();
       if (!read) return false;
     } else {
-      std::string next(bytes_.substr(std::min(at_, bytes_.size())));
+      std::string next = std::move(spare_);
+      next.assign(bytes_.substr(std::min(at_, bytes_.size())));
       if (!ReadMore(next)) return false;
       pieces_.push_back(std::move(next));
       at_ = 0;
@@ -465,6 +471,7 @@ class ContentLines {
   std::size_t lfFrom_ = static_cast<std::size_t>(-1);  // where the search for lf_ began
   std::size_t lf_ = 0;             // the first LF from lfFrom_, or the end of the bytes
   std::deque<std::string> lines_;  // a deque: a line keeps its place as lines are added
+  std::string spare_;              // a piece let go, whose room the next piece takes
 };
 
 // The one of several that the record keeps: the preferred, else a work one (the record is
