@@ -395,8 +395,21 @@ BENCHMARK(BM_MuttAliasesNamesakes)->Arg(8192)->Arg(16384)->Unit(benchmark::kMill
 
 }  // namespace
 
+// --keep DIR: the contacts and the card file that the runs use are copied into DIR (made when
+// missing) and nothing is measured, so that two builds' outputs of them can be compared.
+int Keep(const std::string& directory) {
+  Setup& s = Shared();
+  std::filesystem::create_directories(directory);
+  const auto options = std::filesystem::copy_options::overwrite_existing;
+  std::filesystem::copy_file(s.b.root / "DATA" / "CONTACTS.DAT",
+                             std::filesystem::path(directory) / "CONTACTS.DAT", options);
+  std::filesystem::copy_file(s.cards, std::filesystem::path(directory) / "import.vcf", options);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   if (argc >= 3 && std::string_view(argv[1]) == "--peak-of") return PeakOf(argv + 2);
+  if (argc == 3 && std::string_view(argv[1]) == "--keep") return Keep(argv[2]);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

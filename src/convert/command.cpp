@@ -311,30 +311,18 @@ bool IsUtf16Marked(std::string_view bytes) {
   return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
 }
 
-// What one look through a file tells before it is read: its first piece (to tell its
-// format), whether it is in a legacy character set (bytes above 0x7F, none of them a UTF-8
-// sequence), whether it names a CHARSET, and how many cards it holds.
-struct FileLook {
-  std::string head;
-  bool legacy = false;
-  bool charset = false;
-  std::size_t cards = 0;
-};
+// What the bytes of a file tell as they pass, a piece at a time: whether it is in a legacy
+// character set (bytes above 0x7F, none of them a UTF-8 sequence) and whether it names a
+// CHARSET. Each piece is given with the bytes in front of it that the piece before ended
+// with, where there are any, so that nothing sought is missed where two pieces meet.
+class ByteWatch {
+ public:
+  // Bytes in front of a piece that are looked at again: too few to hold a card's opening line.
+  static constexpr std::size_t kKept = kBeginCard.size() - 1;
 
-FileLook LookThrough(platform::Host& host, const std::string& path) {
-  FileLook look;
-  FilePieces pieces(host, path);
-  bool high = false;
-  bool utf8 = false;
-  // The end of the piece before stays in front of the next, so that nothing sought is missed
-  // where two pieces meet; it is too short to hold a whole card's opening line.
-  constexpr std::size_t kKept = kBeginCard.size() - 1;
-  std::string text;
-  for (bool first = true; pieces.Next(text); first = false) {
-    if (first) look.head = text;
-    look.cards += CountCards(text);
-    if (!look.charset) look.charset = NamesCharset(text);
-    for (std::size_t i = 0; !utf8 && i < text.size(); ++i) {
+  void Look(std::string_view text) {
+    if (!charset_) charset_ = NamesCharset(text);
+    for (std::size_t i = 0; !utf8_ && i < text.size(); ++i) {
       // ASCII eight bytes at a time: most files are nothing else.
       for (std::uint64_t word = 0; i + sizeof word <= text.size(); i += sizeof word) {
         std::memcpy(&word, text.data() + i, sizeof word);
@@ -342,17 +330,32 @@ FileLook LookThrough(platform::Host& host, const std::string& path) {
       }
       if (i >= text.size()) break;
       if ((text[i] & 0x80) == 0) continue;
-      high = true;
+      high_ = true;
       char32_t cp = 0;
       const std::size_t length = Utf8SequenceLength(text, i, cp);
-      if (length > 1) utf8 = true;
-      // A sequence cut by the piece's end is looked at again in the next.
+      if (length > 1) utf8_ = true;
+      // A sequence cut by the piece's end is looked at again with the next.
       if (length == 0 && i + 4 > text.size()) break;
     }
-    text.erase(0, text.size() - std::min(kKept, text.size()));
   }
-  look.legacy = high && !utf8;
-  return look;
+  bool Legacy() const { return high_ && !utf8_; }
+  bool NamesACharset() const { return charset_; }
+
+ private:
+  bool high_ = false;
+  bool utf8_ = false;
+  bool charset_ = false;
+};
+
+// Room for a file's cards before they are read, as a vector that grows would hold them twice:
+// all of them where the first piece is the whole file, else as many as its size holds at the
+// first piece's rate, and a quarter more. Room not filled is never touched, and so costs no
+// memory.
+std::size_t CardsToExpect(std::string_view head, long long fileBytes) {
+  const std::size_t inHead = CountCards(head);
+  if (fileBytes <= static_cast<long long>(head.size()) || head.empty()) return inHead;
+  const double rate = static_cast<double>(inHead) / static_cast<double>(head.size());
+  return static_cast<std::size_t>(rate * static_cast<double>(fileBytes) * 1.25) + 16;
 }
 
 int Import(const std::vector<std::string>& args, platform::Host& host,
@@ -391,18 +394,43 @@ int Import(const std::vector<std::string>& args, platform::Host& host,
       return format == "vcard" || (format == "auto" && LooksLikeVcard(text, label));
     };
     ReadResult read;
-    std::optional<FileLook> look;
-    if (path != nullptr) look = LookThrough(host, *path);
-    if (look && !IsUtf16Marked(look->head) && isVcard(look->head) &&
-        (!look->legacy || look->charset)) {
+    bool streamed = false;
+    if (path != nullptr) {
       // A large file of cards in UTF-8 (or with a CHARSET for each value that is not) is read
-      // a piece at a time; room for its records at once, as a vector that grows would hold
-      // them twice.
-      incoming.reserve(incoming.size() + look->cards);
+      // once, a piece at a time: its first piece tells its format, and the pieces as they pass
+      // tell its character set.
       FilePieces pieces(host, *path);
-      read =
-          ReadVcards(MoreBytes([&](std::string& text) { return pieces.Next(text); }), label, add);
-    } else {
+      std::string head;
+      pieces.Next(head);
+      if (!IsUtf16Marked(head) && isVcard(head)) {
+        const std::size_t incomingBefore = incoming.size();
+        const std::size_t warningsBefore = recordWarnings.size();
+        incoming.reserve(incoming.size() + CardsToExpect(head, pieces.Size()));
+        ByteWatch watch;
+        watch.Look(head);
+        const MoreBytes more = [&](std::string& text) {
+          if (!head.empty()) {
+            text.append(head);
+            std::string().swap(head);
+            return true;
+          }
+          const std::size_t from = text.size();
+          if (!pieces.Next(text)) return false;
+          watch.Look(std::string_view(text).substr(from - std::min(from, ByteWatch::kKept)));
+          return true;
+        };
+        read = ReadVcards(more, label, add);
+        streamed = !watch.Legacy() || watch.NamesACharset();
+        if (!streamed) {
+          // Windows-1252 after all, which only the whole file could tell: read again as such.
+          incoming.erase(incoming.begin() + static_cast<std::ptrdiff_t>(incomingBefore),
+                         incoming.end());
+          recordWarnings.erase(recordWarnings.begin() + static_cast<std::ptrdiff_t>(warningsBefore),
+                               recordWarnings.end());
+        }
+      }
+    }
+    if (!streamed) {
       if (path != nullptr) bytes = files.Read(*path);
       bytes = FromUtf16IfMarked(std::move(bytes));
       const bool vcard = isVcard(bytes);

@@ -61,6 +61,11 @@ bool FilePieces::Next(std::string& text) {
   return *n > 0;
 }
 
+long long FilePieces::Size() {
+  const platform::HostResult<platform::HostStat> st = host_.Fstat(fd_);
+  return st.Ok() ? st->sizeBytes : 0;
+}
+
 namespace {
 
 // Pieces gathered into writes of a useful size; a piece larger than that goes as it is. The

@@ -61,6 +61,8 @@ class FilePieces {
   FilePieces& operator=(const FilePieces&) = delete;
   // Appends the next piece to text; false, with nothing appended, once the file has ended.
   bool Next(std::string& text);
+  // The file's size as it stands, 0 for a pipe.
+  long long Size();
 
  private:
   platform::Host& host_;

@@ -43,7 +43,9 @@ std::string TempHostPath(data::DataDir& dir, const std::string& name) {
 // Both temporary files are written whole and flushed before either takes its data file's
 // place, so that a full disk or a file size limit, which can only strike while writing, finds
 // every data file as it was. The keywords go in first: a contact never names a keyword the
-// keyword file lacks. The contact file is written in pieces as the merge makes it.
+// keyword file lacks. The contact file is written in pieces as the merge makes it. The small
+// keyword file is flushed last, when the contact file's flush has most likely taken it to the
+// disk already: one wait for the disk instead of two.
 void WriteBothWhole(data::DataDir& dir, const ImportOutcome& outcome,
                     const data::PieceMaker& contactBytes, bool& keywordsReplaced) {
   const bool keywords = !outcome.newKeywords.empty();
@@ -58,7 +60,8 @@ void WriteBothWhole(data::DataDir& dir, const ImportOutcome& outcome,
   // that was written instead.
   if (keywords) {
     keywordTemp.emplace(TempHostPath(dir, kKeywordTemp));
-    keywordName = data::WriteTemporary(dir, keywordFile, kKeywordTemp, keywordBytes);
+    keywordName = data::WriteTemporary(dir, keywordFile, kKeywordTemp, keywordBytes,
+                                       data::TempFlush::kByCaller);
     if (keywordName != kKeywordTemp) keywordTemp.emplace(TempHostPath(dir, keywordName));
   }
   const int contactFile = data::FreeFileNumber(dir.fs);
@@ -67,6 +70,7 @@ void WriteBothWhole(data::DataDir& dir, const ImportOutcome& outcome,
     contactName = data::WriteTemporary(dir, contactFile, kContactTemp, contactBytes);
     if (contactName != kContactTemp) contactTemp.emplace(TempHostPath(dir, contactName));
   }
+  if (keywords) data::FlushTemporary(dir, keywordFile, keywordName);
   // The locks stay with the files under their new names until CloseAll.
   if (keywords) {
     data::PutFinished(dir, keywordFile, keywordName, data::kKeywordsFile, keywordBytes);
@@ -188,6 +192,7 @@ ImportOutcome Plan(const std::vector<data::ContactRecord>& contacts,
   // The records to add stay where they came in; only their places are kept.
   std::vector<std::size_t> added;
   added.reserve(incoming.size());
+  outcome.added.reserve(incoming.size());
   for (std::size_t i = 0; i < incoming.size(); ++i) {
     IncomingRecord& in = incoming[i];
     if (Blank(in.record)) {

@@ -31,7 +31,8 @@ std::vector<std::string> SplitParameters(std::string_view value) {
 PhoneNumber SplitPhone(std::string_view value) {
   PhoneNumber result;
   std::string text = TrimBlanks(value);
-  if (AsciiLower(text).starts_with("tel:")) {
+  const std::string lower = AsciiLower(text);
+  if (lower.starts_with("tel:")) {
     // Parameters of the URI: ;ext= is the extension, the others (phone-context) go.
     const std::vector<std::string> parts = SplitParameters(text.substr(4));
     for (std::size_t k = 1; k < parts.size(); ++k)
@@ -41,7 +42,7 @@ PhoneNumber SplitPhone(std::string_view value) {
   }
   // "555-1234;ext=x 12", as a card of ours writes an extension that is no number: all behind
   // the first ";ext=" is the extension.
-  const std::size_t parameter = AsciiLower(text).find(";ext=");
+  const std::size_t parameter = lower.find(";ext=");
   if (parameter != std::string::npos) {
     result.number = TrimBlanks(text.substr(0, parameter));
     result.extension = TrimBlanks(text.substr(parameter + 5));
@@ -49,7 +50,6 @@ PhoneNumber SplitPhone(std::string_view value) {
   }
   // "555-1234 ext. x12": a word behind "ext" or "extension" is the extension, whatever it
   // holds, as the extension column of a spreadsheet may.
-  const std::string lower = AsciiLower(text);
   auto isLetter = [](char c) { return c >= 'a' && c <= 'z'; };
   for (std::size_t at = lower.find("ext"); at != std::string::npos;
        at = lower.find("ext", at + 1)) {

@@ -21,6 +21,12 @@ std::string_view Spaces(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// Printable ASCII on one line, most of what comes in: its own PC text, with nothing to
+// report, to replace or to break, so that it goes into its field as it is.
+bool PlainLine(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
 class RecordMaker {
  public:
   RecordMaker(const IncomingContact& contact, std::vector<Warning>& warnings)
@@ -52,6 +58,10 @@ class RecordMaker {
   void PutText(data::Field<N>& target, const std::string& field, std::string_view utf8) {
     const std::string_view value = Blanks(utf8);
     if (value.empty()) return;
+    if (PlainLine(value)) {
+      Put(target, field, value);
+      return;
+    }
     std::string pc = Pc(field, value);
     std::replace(pc.begin(), pc.end(), '\n', ' ');  // one line only
     Put(target, field, pc);
@@ -64,8 +74,17 @@ class RecordMaker {
   void PutPhone(data::Field<N>& target, const std::string& field, const std::string& utf8) {
     const std::string_view value = Blanks(utf8);
     if (value.empty()) return;
-    std::string pc = Pc(field, value);
-    std::replace(pc.begin(), pc.end(), '\n', ' ');
+    std::string pc;
+    if (PlainLine(value)) {
+      if (Spaces(value).size() <= N) {
+        Put(target, field, Spaces(value));
+        return;
+      }
+      pc = value;
+    } else {
+      pc = Pc(field, value);
+      std::replace(pc.begin(), pc.end(), '\n', ' ');
+    }
     const std::string_view number = Spaces(pc);
     // Most numbers fit as they are.
     if (number.size() <= N)
@@ -80,8 +99,12 @@ class RecordMaker {
   template <std::size_t N>
   void PutName(data::Field<N>& target, const std::string& field, const std::string& utf8,
                const std::string& phonetic) {
+    if (Blanks(utf8).empty()) return;
+    if (PlainLine(Blanks(utf8))) {
+      Put(target, field, Blanks(utf8));
+      return;
+    }
     const std::string value(Blanks(utf8));
-    if (value.empty()) return;
     PcText text = ToPcText(value);
     if (!text.transliterated) {
       // As PutText, from the text already made.
@@ -107,6 +130,12 @@ class RecordMaker {
   void PutTwo(data::Field<N>& first, data::Field<N>& second, const std::string& field,
               const std::string& utf8) {
     if (Blanks(utf8).empty()) return;
+    if (PlainLine(utf8) && Spaces(utf8).size() <= N) {
+      // As BreakInTwo gives a line that fits.
+      data::SetField(first, Spaces(utf8));
+      data::SetField(second, "");
+      return;
+    }
     TwoLines lines = BreakInTwo(Pc(field, utf8), N);
     if (lines.cut)
       Warn(field, "cut to two lines of " + std::to_string(N) + " characters: \"" + utf8 + "\"");

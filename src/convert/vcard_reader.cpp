@@ -28,11 +28,15 @@ char Lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
+bool SameLettersNoCase(std::string_view a, std::string_view b) {
   for (std::size_t i = 0; i < a.size(); ++i)
     if (Lower(a[i]) != Lower(b[i])) return false;
   return true;
+}
+
+// The lengths first, where the call is: most names compared differ in length.
+inline bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && SameLettersNoCase(a, b);
 }
 
 bool ContainsNoCase(std::string_view text, std::string_view part) {
@@ -45,11 +49,17 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// Without blanks, tabs and line ends at either end.
-std::string_view Trimmed(std::string_view text) {
+std::string_view TrimmedEnds(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
+}
+
+// Without blanks, tabs and line ends at either end; most texts have none, which is told
+// where the call is.
+inline std::string_view Trimmed(std::string_view text) {
+  if (text.empty() || (!IsBlank(text.front()) && !IsBlank(text.back()))) return text;
+  return TrimmedEnds(text);
 }
 
 std::string_view Unquoted(std::string_view value) {
@@ -96,6 +106,8 @@ std::size_t ValueColon(std::string_view line, std::size_t& semicolon) {
   bool quoted = false;
   semicolon = std::string_view::npos;
   for (std::size_t i = 0; i < line.size(); ++i) {
+    // Letters, most of a name, are none of the three.
+    if (line[i] > ';') continue;
     if (line[i] == '"') quoted = !quoted;
     if (line[i] == ';' && semicolon == std::string_view::npos) semicolon = i;
     if (line[i] == ':' && !quoted) return i;
@@ -132,28 +144,34 @@ std::string DecodeQuotedPrintable(std::string_view text) {
   return out;
 }
 
-// Splits at separators that no backslash escapes; the parts keep their escapes, and are
-// views into value.
-std::vector<std::string_view> SplitEscaped(std::string_view value, char separator) {
-  std::vector<std::string_view> parts;
+// Each part between the separators that no backslash escapes, in turn; the parts keep
+// their escapes, and are views into value.
+template <typename Each>
+void ForEachEscaped(std::string_view value, char separator, Each each) {
   std::size_t from = 0;
   for (std::size_t i = 0; i < value.size(); ++i) {
     if (value[i] == '\\') {
       ++i;
     } else if (value[i] == separator) {
-      parts.push_back(value.substr(from, i - from));
+      each(value.substr(from, i - from));
       from = i + 1;
     }
   }
-  parts.push_back(value.substr(std::min(from, value.size())));
-  return parts;
+  each(value.substr(std::min(from, value.size())));
 }
 
-std::string Unescape(std::string_view value) {
-  // Most values have no escape at all.
-  if (value.find('\\') == std::string_view::npos) return std::string(value);
-  std::string out;
-  out.reserve(value.size());
+// Into out, whose room is used again: the components of every card's N and ADR.
+void UnescapeInto(std::string_view value, std::string& out) {
+  // Many components are empty, and most values have no escape at all.
+  if (value.empty()) {
+    out.clear();
+    return;
+  }
+  if (value.find('\\') == std::string_view::npos) {
+    out.assign(value);
+    return;
+  }
+  out.clear();
   for (std::size_t i = 0; i < value.size(); ++i) {
     if (value[i] != '\\' || i + 1 == value.size()) {
       out.push_back(value[i]);
@@ -169,6 +187,11 @@ std::string Unescape(std::string_view value) {
       out.push_back(next);
     }
   }
+}
+
+std::string Unescape(std::string_view value) {
+  std::string out;
+  UnescapeInto(value, out);
   return out;
 }
 
@@ -179,12 +202,12 @@ std::string Text(std::string_view value) {
   return std::string(Trimmed(Unescape(value)));
 }
 
-std::vector<std::string> Components(const Property& p, std::size_t count) {
+// The components of a structured value, at least count of them, into parts: the strings of
+// the card before are used again, as every card has an N and an ADR.
+void Components(const Property& p, std::size_t count, std::vector<std::string>& parts) {
   const std::string_view value = p.Value();
-  std::vector<std::string> parts;
-  parts.reserve(count);
-  // Split as SplitEscaped splits, without a vector of the parts in between: an N and an ADR
-  // in every card.
+  std::size_t found = 0;
+  // Split as ForEachEscaped splits.
   for (std::size_t from = 0, i = 0;; ++i) {
     if (i < value.size() && value[i] == '\\') {
       ++i;
@@ -193,17 +216,25 @@ std::vector<std::string> Components(const Property& p, std::size_t count) {
     if (i < value.size() && value[i] != ';') continue;
     const std::string_view e = value.substr(from, i - from);
     from = i + 1;
+    if (found == parts.size()) parts.emplace_back();
+    std::string& part = parts[found++];
+    UnescapeInto(e, part);
     // Only blanks go: a street that starts with a line break has no first line.
-    std::string part = Unescape(e);
     std::size_t first = 0;
     std::size_t end = part.size();
     while (first < end && (part[first] == ' ' || part[first] == '\t')) ++first;
     while (end > first && (part[end - 1] == ' ' || part[end - 1] == '\t')) --end;
-    if (first > 0 || end < part.size()) part = part.substr(first, end - first);
-    parts.push_back(std::move(part));
+    if (end < part.size()) part.erase(end);
+    if (first > 0) part.erase(0, first);
     if (i >= value.size()) break;
   }
-  parts.resize(std::max(count, parts.size()));
+  parts.resize(std::max(count, found));
+  for (std::size_t k = found; k < parts.size(); ++k) parts[k].clear();
+}
+
+std::vector<std::string> Components(const Property& p, std::size_t count) {
+  std::vector<std::string> parts;
+  Components(p, count, parts);
   return parts;
 }
 
@@ -278,7 +309,9 @@ bool ParseLine(std::string_view line, Property& p) {
     }
   }
   p.raw = line.substr(colon + 1);
-  if (EqualsNoCase(encoding, "QUOTED-PRINTABLE")) {
+  if (encoding.empty()) {
+    // Most values have no transfer encoding.
+  } else if (EqualsNoCase(encoding, "QUOTED-PRINTABLE")) {
     // A quoted-printable line end is CR LF; the record's lines part at a line feed.
     std::string value = DecodeQuotedPrintable(p.raw);
     p.decoded.clear();
@@ -392,7 +425,12 @@ class ContentLines {
   // The lines given so far are no longer looked at.
   void Forget() {
     lines_.clear();
-    while (pieces_.size() > 1) pieces_.pop_front();
+    while (pieces_.size() > 1) {
+      // Its room serves the next piece: a piece's worth of fresh memory costs more to touch
+      // than the piece's bytes cost to read.
+      spare_ = std::move(pieces_.front());
+      pieces_.pop_front();
+    }
   }
 
  private:
@@ -415,7 +453,8 @@ class ContentLines {
       bytes_ = pieces_.back();
       if (!read) return false;
     } else {
-      std::string next(bytes_.substr(std::min(at_, bytes_.size())));
+      std::string next = std::move(spare_);
+      next.assign(bytes_.substr(std::min(at_, bytes_.size())));
       if (!ReadMore(next)) return false;
       pieces_.push_back(std::move(next));
       at_ = 0;
@@ -432,6 +471,7 @@ class ContentLines {
   std::size_t lfFrom_ = static_cast<std::size_t>(-1);  // where the search for lf_ began
   std::size_t lf_ = 0;             // the first LF from lfFrom_, or the end of the bytes
   std::deque<std::string> lines_;  // a deque: a line keeps its place as lines are added
+  std::string spare_;              // a piece let go, whose room the next piece takes
 };
 
 // The one of several that the record keeps: the preferred, else a work one (the record is
@@ -504,13 +544,16 @@ struct CardLists {
   std::vector<const Property*> emails;
   std::vector<const Property*> addresses;
   std::vector<const Property*> voice;
+  std::vector<std::string> n;
+  std::vector<std::string> address;
 };
 
 IncomingContact MakeContact(const std::vector<Property>& card, const std::string& source,
                             CardLists& lists) {
   IncomingContact c;
   std::string fn;
-  std::vector<std::string> n;
+  std::vector<std::string>& n = lists.n;  // the card before's, until this card's N
+  bool haveN = false;
   std::vector<std::string> org;
   std::string personLast;  // an organization's contact person, as we write it
   std::string personFirst;
@@ -522,14 +565,15 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
   tels.clear();
   emails.clear();
   addresses.clear();
-  std::vector<std::string> notes;
+  bool haveNote = false;  // the first note is the record's, the others are not held
   std::set<std::string> notHeld;
   for (const Property& p : card) {
     const std::string_view value = p.Value();
     if (p.Is("FN")) {
       fn = Text(value);
     } else if (p.Is("N")) {
-      n = Components(p, 5);
+      Components(p, 5, n);
+      haveN = true;
       if (!n[2].empty()) notHeld.insert(LostValue("N (middle name)", n[2]));
       if (!n[3].empty()) notHeld.insert(LostValue("N (prefix)", n[3]));
       if (!n[4].empty()) notHeld.insert(LostValue("N (suffix)", n[4]));
@@ -559,10 +603,17 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
     } else if (p.Is("ADR")) {
       addresses.push_back(&p);
     } else if (p.Is("CATEGORIES")) {
-      for (std::string_view k : SplitEscaped(value, ','))
+      ForEachEscaped(value, ',', [&](std::string_view k) {
         if (std::string keyword = Text(k); !keyword.empty()) c.keywords.push_back(keyword);
+      });
     } else if (p.Is("NOTE")) {
-      if (!Trimmed(value).empty()) notes.push_back(Unescape(value));
+      if (Trimmed(value).empty()) {
+      } else if (!haveNote) {
+        UnescapeInto(value, c.note);
+        haveNote = true;
+      } else {
+        notHeld.insert(LostValue("NOTE", Unescape(value)));
+      }
     } else if (!IsBookkeeping(p) && !Trimmed(value).empty()) {
       // A picture or sound is named, not shown.
       notHeld.insert(p.binary ? AsciiUpper(p.name) : LostValue(AsciiUpper(p.name), Text(value)));
@@ -570,8 +621,10 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
   }
 
   n.resize(5);
-  c.lastName = std::move(n[0]);
-  c.firstName = std::move(n[1]);
+  if (!haveN)
+    for (std::string& part : n) part.clear();
+  c.lastName = n[0];
+  c.firstName = n[1];
   if (!org.empty()) c.organization = std::move(org[0]);
   SettleNames(c, {fn, kindOrg, kindIndividual && !kindOrg, personLast, personFirst});
 
@@ -601,7 +654,8 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
     if (p != email) notHeld.insert(LostValue("EMAIL", Text(p->Value())));
   const Property* adr = Choose(addresses);
   if (adr != nullptr) {
-    std::vector<std::string> parts = Components(*adr, 7);
+    std::vector<std::string>& parts = lists.address;
+    Components(*adr, 7, parts);
     std::string street;
     for (const std::string* line : {&parts[2], &parts[1], &parts[0]}) {
       if (line->empty()) continue;
@@ -609,22 +663,23 @@ IncomingContact MakeContact(const std::vector<Property>& card, const std::string
       street += *line;
     }
     c.street = std::move(street);
-    c.city = std::move(parts[3]);
-    c.state = std::move(parts[4]);
-    c.zip = std::move(parts[5]);
-    c.country = std::move(parts[6]);
+    c.city = parts[3];
+    c.state = parts[4];
+    c.zip = parts[5];
+    c.country = parts[6];
   }
   for (const Property* p : addresses)
     if (p != adr && !AddressText(*p).empty()) notHeld.insert(LostValue("ADR", AddressText(*p)));
-  if (!notes.empty()) c.note = std::move(notes.front());
-  for (std::size_t i = 1; i < notes.size(); ++i) notHeld.insert(LostValue("NOTE", notes[i]));
   for (const std::string& name : notHeld) c.notHeld.push_back(name);
   // A card without FN is named as its record will be, else by its e-mail.
   std::string name = std::move(fn);
   if (name.empty() && c.kind != Kind::kOrganization)
     name = TrimBlanks(c.firstName + " " + c.lastName);
   if (name.empty()) name = c.organization.empty() ? c.email : c.organization;
-  c.source = source + (name.empty() ? "" : " (" + name + ")");
+  // Made in one piece: every card has one.
+  c.source.reserve(source.size() + (name.empty() ? 0 : name.size() + 3));
+  c.source = source;
+  if (!name.empty()) c.source.append(" (").append(name).append(")");
   return c;
 }
 
@@ -644,8 +699,11 @@ ReadResult ReadCards(ContentLines& lines, const std::string& label,
   CardLists lists;
   std::size_t cards = 0;
   int depth = 0;
+  std::string source = prefix + "card ";  // the label's start, kept from card to card
+  const std::size_t number = source.size();
   auto finish = [&] {
-    const std::string source = prefix + "card " + std::to_string(cards);
+    source.resize(number);
+    source += std::to_string(cards);
     if (IsGroup(card))
       result.warnings.push_back(
           Warning{source, "KIND", "a group of contacts, not a contact; left out"});

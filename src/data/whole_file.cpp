@@ -66,11 +66,16 @@ void WriteWholeFile(DataDir& dir, int fileNo, const std::string& tempName, std::
                  [bytes](const std::function<void(std::string_view)>& put) { put(bytes); });
 }
 
-void WriteWholeFile(DataDir& dir, int fileNo, const std::string& tempName, const PieceMaker& make) {
+void WriteWholeFile(DataDir& dir, int fileNo, const std::string& tempName, const PieceMaker& make,
+                    TempFlush flush) {
   dir.fs.OpenOutput(fileNo, dir.DataFile(tempName));
   try {
-    make([&](std::string_view piece) { dir.fs.Write(fileNo, piece); });
-    dir.fs.Flush(fileNo);
+    make([&](std::string_view piece) {
+      dir.fs.Write(fileNo, piece);
+      // The disk writes this piece while the next is made.
+      dir.fs.StartFlush(fileNo);
+    });
+    if (flush == TempFlush::kNow) dir.fs.Flush(fileNo);
   } catch (const platform::DosError&) {
     // A full disk leaves a part of the new file.
     DropTemporary(dir, fileNo, tempName);
@@ -79,17 +84,18 @@ void WriteWholeFile(DataDir& dir, int fileNo, const std::string& tempName, const
 }
 
 std::string WriteTemporary(DataDir& dir, int fileNo, const std::string& temp,
-                           std::string_view bytes) {
-  return WriteTemporary(dir, fileNo, temp,
-                        [bytes](const std::function<void(std::string_view)>& put) { put(bytes); });
+                           std::string_view bytes, TempFlush flush) {
+  return WriteTemporary(
+      dir, fileNo, temp, [bytes](const std::function<void(std::string_view)>& put) { put(bytes); },
+      flush);
 }
 
 std::string WriteTemporary(DataDir& dir, int fileNo, const std::string& temp,
-                           const PieceMaker& make) {
+                           const PieceMaker& make, TempFlush flush) {
   for (int n = 0;; ++n) {
     const std::string candidate = TempVariant(temp, n);
     try {
-      WriteWholeFile(dir, fileNo, candidate, make);
+      WriteWholeFile(dir, fileNo, candidate, make, flush);
       return candidate;
     } catch (const platform::DosError& error) {
       // Another user's leftover in a sticky directory, which only its owner may remove.
@@ -97,6 +103,15 @@ std::string WriteTemporary(DataDir& dir, int fileNo, const std::string& temp,
                             n + 1 < kTempNames && dir.fs.Exists(dir.DataFile(candidate));
       if (!inTheWay) throw;
     }
+  }
+}
+
+void FlushTemporary(DataDir& dir, int fileNo, const std::string& name) {
+  try {
+    dir.fs.Flush(fileNo);
+  } catch (const platform::DosError&) {
+    DropTemporary(dir, fileNo, name);
+    throw;
   }
 }
 

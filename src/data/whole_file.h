@@ -33,14 +33,22 @@ void WriteWholeFile(DataDir& dir, int fileNo, const std::string& tempName, std::
 // The same with the bytes handed to put in pieces as make makes them, so that a large file
 // is never held whole before it is written.
 using PieceMaker = std::function<void(const std::function<void(std::string_view)>& put)>;
-void WriteWholeFile(DataDir& dir, int fileNo, const std::string& tempName, const PieceMaker& make);
+// kByCaller leaves the flush to FlushTemporary: a command that writes a small file and a large
+// one flushes the small one last, once the large one's flush has taken most of it to the
+// disk along with its own.
+enum class TempFlush { kNow, kByCaller };
+void WriteWholeFile(DataDir& dir, int fileNo, const std::string& tempName, const PieceMaker& make,
+                    TempFlush flush = TempFlush::kNow);
 
 // WriteWholeFile to temp, or where another user's leftover of that name cannot be removed
 // (a sticky directory), to TEMP1.$$$ and so on: returns the name written.
 std::string WriteTemporary(DataDir& dir, int fileNo, const std::string& temp,
-                           std::string_view bytes);
+                           std::string_view bytes, TempFlush flush = TempFlush::kNow);
 std::string WriteTemporary(DataDir& dir, int fileNo, const std::string& temp,
-                           const PieceMaker& make);
+                           const PieceMaker& make, TempFlush flush = TempFlush::kNow);
+// The flush of a temporary file written with kByCaller (name, open as fileNo); on a failure
+// the file is closed and removed before the error goes on.
+void FlushTemporary(DataDir& dir, int fileNo, const std::string& name);
 
 // The temporary file name (open as fileNo, holding bytes) takes target's place. Where the
 // directory forbids that replace, it is removed and bytes go into target in place through a

@@ -817,6 +817,11 @@ void DosFs::Flush(int fileNo, Where where) {
   }
 }
 
+void DosFs::StartFlush(int fileNo, Where where) {
+  OpenFile& file = impl_->FileOf(fileNo, where);
+  if (file.holder) file.holder->StartSync();
+}
+
 void DosFs::FlushDirectory(const FileName& name, Where where) {
   std::string text = name.Text();
   std::string directory;

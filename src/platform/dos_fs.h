@@ -152,6 +152,10 @@ class DosFs {
   // Flushes what was written to an open file to the disk, so that a file put in place
   // afterwards is whole even after a power cut.
   void Flush(int fileNo, Where where = Where::current());
+  // Starts the disk's writing of what was written to an open file and returns at once, so
+  // that the Flush that must still follow waits for less; a large file is given this after
+  // each piece. Never fails: a failure to write shows at the Flush.
+  void StartFlush(int fileNo, Where where = Where::current());
   // Flushes a directory's entries (a file replaced or created in it) to the disk. The name is
   // that directory, or a file in it.
   void FlushDirectory(const FileName& name, Where where = Where::current());

@@ -152,6 +152,11 @@ int FileHolder::Sync() {
   return host_.Fsync(fd_);
 }
 
+void FileHolder::StartSync() {
+  // Only a head start: whatever goes wrong shows at Sync.
+  (void)host_.StartWriteback(fd_);
+}
+
 int FileHolder::Truncate(long long lengthBytes) {
   int error = host_.Truncate(fd_, lengthBytes);
   Forget();

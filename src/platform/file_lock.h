@@ -50,6 +50,8 @@ class FileHolder {
   int Truncate(long long lengthBytes);
   // Flushes what was written to the disk. Returns 0 or the errno.
   int Sync();
+  // Starts the disk's writing of the file without waiting; Sync must still follow.
+  void StartSync();
 
  private:
   static constexpr long long kBlockBytes = 64 * 1024;

@@ -85,6 +85,10 @@ class Host {
   virtual int Truncate(int fd, long long lengthBytes) = 0;
   // Flushes what was written to fd (a file or a directory opened for reading) to the disk.
   virtual int Fsync(int fd) = 0;
+  // Starts the disk's writing of what was written to fd and returns at once: no flush, only
+  // a head start for the Fsync that must still follow, which then waits for less. 0 or an
+  // errno; where the file or the host cannot, nothing happens.
+  virtual int StartWriteback(int fd) = 0;
   // fchmod: the permission bits of an open file.
   virtual int ChangeMode(int fd, mode_t permissions) = 0;
   // fchown: owner or group of an open file; (uid_t)-1 or (gid_t)-1 leaves that one as it is.

@@ -1,6 +1,7 @@
 // The real host: thin wrappers over the POSIX calls, each retried on EINTR where a signal
 // (a terminal resize, for one) could interrupt it.
 #include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
@@ -308,6 +309,11 @@ class RealHost final : public Host {
     // as it gets.
     if (rc != 0 && (errno == EINVAL || errno == EROFS)) return 0;
     return Status(rc);
+  }
+
+  int StartWriteback(int fd) override {
+    // The whole file: only its pages not yet on their way to the disk are started.
+    return Status(::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE));
   }
 
   int SetLock(int fd, LockKind kind) override {

@@ -162,7 +162,7 @@ TEST_F(ImportCommandTest, DryRunWritesNothing) {
   EXPECT_TRUE(Unchanged());
 }
 
-// A file larger than a piece is read in pieces after one look through it: its character set
+// A file larger than a piece is read once, in pieces: its character set
 // is told from the whole file, and a UTF-8 sequence where two pieces meet stays whole.
 TEST_F(ImportCommandTest, ALargeFileIsReadInPiecesInTheCharacterSetOfTheWhole) {
   const std::size_t piece = FilePieces::kPieceBytes;

@@ -191,6 +191,42 @@ TEST(ReadVcards, SeveralCardsAndTextAroundThem) {
   EXPECT_EQ(read.contacts[1].source, "in.vcf: card 2 (C D)");
 }
 
+// Each card's N and ADR are its own: nothing of the card before carries over, whether the
+// next has fewer components, longer ones, or none.
+TEST(ReadVcards, ACardKeepsNothingOfTheCardBefore) {
+  const ReadResult read = ReadVcards(
+      "BEGIN:VCARD\r\nN:Longfellow-Harrington;Maximiliana;Q;Dr.;Jr.\r\n"
+      "ADR:;Building 12 West Wing;1 Main Street;Springfield;IL;62701;US\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\r\nN:Li;Bo\r\nADR:;;2 Elm Road\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\r\nFN:Cy Dee\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\r\nN: Okonkwo-Abernathy ;\r\nADR:;;  A long street name here  ;Town\r\n"
+      "END:VCARD\r\n");
+  ASSERT_EQ(read.contacts.size(), 4u);
+  const auto& first = read.contacts[0];
+  EXPECT_EQ(first.lastName, "Longfellow-Harrington");
+  EXPECT_EQ(first.firstName, "Maximiliana");
+  EXPECT_EQ(first.street, "1 Main Street\nBuilding 12 West Wing");
+  EXPECT_EQ(first.country, "US");
+  const auto& second = read.contacts[1];
+  EXPECT_EQ(second.lastName, "Li");
+  EXPECT_EQ(second.firstName, "Bo");
+  EXPECT_EQ(second.street, "2 Elm Road");
+  EXPECT_EQ(second.city, "");
+  EXPECT_EQ(second.state, "");
+  EXPECT_EQ(second.zip, "");
+  EXPECT_EQ(second.country, "");
+  EXPECT_EQ(second.notHeld, std::vector<std::string>{});
+  const auto& third = read.contacts[2];
+  EXPECT_EQ(third.lastName, "Dee");
+  EXPECT_EQ(third.firstName, "Cy");
+  EXPECT_EQ(third.street, "");
+  const auto& fourth = read.contacts[3];
+  EXPECT_EQ(fourth.lastName, "Okonkwo-Abernathy");
+  EXPECT_EQ(fourth.firstName, "");
+  EXPECT_EQ(fourth.street, "A long street name here");
+  EXPECT_EQ(fourth.city, "Town");
+}
+
 TEST(ReadVcards, AGroupCardIsNoContact) {
   for (const std::string kind : {"KIND:group", "X-ADDRESSBOOKSERVER-KIND:group"}) {
     const ReadResult read =

@@ -15,8 +15,10 @@
 #include "data/record_file.h"
 #include "platform/dos_error.h"
 #include "support/app_fixture.h"
+#include "support/crash_host.h"
 #include "support/fault_host.h"
 #include "support/generator.h"
+#include "support/power_loss_host.h"
 
 namespace {
 
@@ -62,6 +64,41 @@ TEST_F(WholeFileTest, AFailureLeavesTheOldFileAndNoTemporaryFile) {
     EXPECT_FALSE(HostFileExists("DATA/TEMP.$$$")) << c.name << ": the temporary file is left";
     EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), old) << c.name;
     fs->CloseAll();
+  }
+}
+
+// The writing of a large file is started on the disk piece by piece, as a head start for its
+// flush. The start is no flush: what a power cut takes before the flush is still lost, and
+// a start that the disk refuses is no failure of the write.
+TEST_F(WholeFileTest, AStartedWritebackIsNoFlush) {
+  UseDataDirectory("DATA");
+  testing_support::CrashHost crash;
+  const std::filesystem::path stash = Root().parent_path() / (Root().filename().string() + ".s");
+  testing_support::PowerLossHost power(crash, Root(), stash);
+  testing_support::FaultHost host(power);
+  host.Fail(HostCall::kStartWriteback, EIO);
+  const std::string bytes = testing_support::RecordBytes(testing_support::GenerateContacts(6, 3));
+  const auto inPieces = [&](const std::function<void(std::string_view)>& put) {
+    for (std::size_t at = 0; at < bytes.size(); at += 1000)
+      put(std::string_view(bytes).substr(at, 1000));
+  };
+  platform::FsSettings settings;
+  settings.drives['C'] = Root().string();
+  for (const data::TempFlush flush : {data::TempFlush::kByCaller, data::TempFlush::kNow}) {
+    power.Reset();
+    {
+      platform::DosFs writing(host, settings);
+      data::DataDir dir(writing);
+      dir.dataPath = app->dataPath;
+      const std::string name = data::WriteTemporary(dir, 9, "temp.$$$", inPieces, flush);
+      ASSERT_EQ(name, "temp.$$$");
+      // Its name made durable, so that only the content is in question.
+      writing.FlushDirectory(dir.DataFile(name));
+      writing.CloseAll();
+    }
+    crash.CloseAll();
+    power.Lose(testing_support::PowerLoss::kEverything);
+    EXPECT_EQ(ReadHostFile("DATA/TEMP.$$$"), flush == data::TempFlush::kNow ? bytes : "");
   }
 }
 

@@ -23,6 +23,7 @@ enum class HostCall {
   kLstat,
   kTruncate,
   kFsync,
+  kStartWriteback,
   kChangeMode,
   kChangeOwner,
   kSetLock,
@@ -95,6 +96,10 @@ class ForwardingHost : public platform::Host {
   }
   int Fsync(int fd) override {
     return Pass({.kind = HostCall::kFsync, .fd = fd}, [&] { return real_.Fsync(fd); });
+  }
+  int StartWriteback(int fd) override {
+    return Pass({.kind = HostCall::kStartWriteback, .fd = fd},
+                [&] { return real_.StartWriteback(fd); });
   }
   int ChangeMode(int fd, mode_t permissions) override {
     return Pass({.kind = HostCall::kChangeMode, .fd = fd},
