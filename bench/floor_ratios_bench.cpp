@@ -502,6 +502,13 @@ std::vector<Command> Commands() {
                  reportDialogue('c'),
                  {"Enter"},
                  reportDone});
+  all.push_back({"phone list to a file",
+                 contacts(&Files::sorted),
+                 [](bench::BenchApp& b) { RunReportTo(b, 'P'); },
+                 FloorKind::kReportBytes,
+                 reportDialogue('p'),
+                 {"Enter"},
+                 reportDone});
   return all;
 }
 
