@@ -58,8 +58,9 @@ void PrintLabel(ReportPiece& out, LabelSheet& sheet, const data::ContactRecord& 
     return;
   }
   for (int line = 0; line < kLabelLines; ++line) {
+    const char* const lineStart = out.End();
     PutLabelLine(out, *sheet.pendingLabel, line, false);
-    out.Tab(kRightLabelColumn);
+    out.Tab(kRightLabelColumn, lineStart);
     PutLabelLine(out, record, line, true);
     out.PutLineEnd();
   }

@@ -1,6 +1,8 @@
 #pragma once
 // Writing a report: through the program's one report channel (see app::ReportOutput).
+#include <array>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -23,21 +25,37 @@ class ReportPiece : public TextAt {
  public:
   // Room for the most that a layout writes for a record: two labels, or a complete record.
   static constexpr std::size_t kRoomBytes = 4096;
-  // The furthest column that Tab goes to, which the room allows for.
+  // The furthest column that Tab may be asked for, which the room allows for.
   static constexpr int kMaxTabColumn = 80;
 
   explicit ReportPiece(app::App& app)
-      : TextAt(app.reportOutput.Room(app.fs, kRoomBytes)), app_(app) {}
-  // Blanks until the next character stands in column; nothing when it already would.
-  void Tab(int column) {
-    const int blanks = column - app_.reportOutput.ColumnAt(end_);
-    if (blanks > 0) PutBlanks(static_cast<std::size_t>(blanks));
+      : TextAt(app.reportOutput.Room(app.fs, kRoomBytes)), app_(app), start_(end_) {}
+  // Blanks until the next character stands in column; nothing when it already would. The
+  // line was begun at lineStart, inside this piece: only its own bytes are looked through.
+  void Tab(int column, const char* lineStart) {
+    const auto length = static_cast<std::size_t>(end_ - lineStart);
+    // Mostly the line began behind a line end of this piece's own.
+    const int lineColumn =
+        lineStart != start_ && lineStart[-1] == '\n' ? 1 : app_.reportOutput.ColumnAt(lineStart);
+    const int at = std::memchr(lineStart, '\n', length) != nullptr
+                       ? app_.reportOutput.ColumnAt(end_)
+                       : lineColumn + static_cast<int>(length);
+    if (at >= column) return;
+    // The most blanks a tab writes, in one copy of a size known when it is compiled.
+    static constexpr auto kBlanks = [] {
+      std::array<char, kMaxTabColumn> blanks{};
+      blanks.fill(' ');
+      return blanks;
+    }();
+    std::memcpy(end_, kBlanks.data(), kBlanks.size());
+    end_ += column - at;
   }
   // Hands what was written to the channel, which may send a block now.
   void Commit() { app_.reportOutput.Commit(app_.fs, end_); }
 
  private:
   app::App& app_;
+  const char* start_;
 };
 
 }  // namespace reports

@@ -1,6 +1,7 @@
 #pragma once
 // Small text helpers of the report layouts. Fields are fixed-width; blanks (20h) are the only
 // padding the layouts remove.
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -39,10 +40,22 @@ std::size_t TrimmedSize(const data::Field<N>& field) {
   return size;
 }
 
-// A field has content when something but blanks is in it.
+// A field has content when something but blanks is in it: every word of it looked at, with
+// no branch on what it holds (the last word may overlap the one before).
 template <std::size_t N>
 bool HasContent(const data::Field<N>& field) {
-  return TrimmedSize(field) > 0;
+  if constexpr (N < 8) {
+    return TrimmedSize(field) > 0;
+  } else {
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
+    std::uint64_t differs = 0;
+    for (std::size_t at = 0; at < N; at += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, field.data() + std::min(at, N - 8), sizeof word);
+      differs |= word ^ kEightBlanks;
+    }
+    return differs != 0;
+  }
 }
 
 // Report text written at a place that has room for it (app::ReportOutput::Room), each part
