@@ -164,12 +164,18 @@ Inside MeasureInside(const Command& c, const Files& files, int runs,
     if (c.floor == FloorKind::kReportBytes) {
       const std::string report = testing_support::ReadFile(b.root / "DATA" / "REPORT.TXT");
       if (!keep.empty()) testing_support::WriteFile(keep / (std::string(c.name) + ".txt"), report);
+      // To a new file, as the report went: an existing one emptied on opening makes ext4 start
+      // writing it back when it is closed (auto_da_alloc), which costs more than the write
+      // and varies from run to run.
+      const auto once = b.root / "DATA" / "REPORT.ONCE";
+      std::filesystem::remove(once);
       start = SteadyClock::now();
-      bench::WriteOnce(b.root / "DATA" / "REPORT.ONCE", report);
+      bench::WriteOnce(once, report);
       result.floorBest = std::min(result.floorBest, bench::Seconds(start));
+      std::filesystem::remove(once);
       start = SteadyClock::now();
       bench::ReadOnce(b.root / "DATA" / "CONTACTS.DAT");
-      bench::WriteOnce(b.root / "DATA" / "REPORT.ONCE", report);
+      bench::WriteOnce(once, report);
       result.readAndWriteBest = std::min(result.readAndWriteBest, bench::Seconds(start));
       continue;
     } else {
