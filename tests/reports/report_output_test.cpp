@@ -159,7 +159,8 @@ TEST_F(ReportOutputTest, ALongReportGoesOutInBlocksAndWhollyAtItsEnd) {
   const std::string line(38, 'x');
   std::uintmax_t lastSize = 0;
   std::string want;
-  for (int i = 0; i < 6000; ++i) {
+  const auto lines = static_cast<int>(3 * app::ReportOutput::kBlockBytes / (line.size() + 2));
+  for (int i = 0; i < lines; ++i) {
     ReportPrintLine(*app, line);
     want += line + "\r\n";
     const std::uintmax_t size = std::filesystem::file_size(HostFile("WORK/OUT.TXT"));
