@@ -23,9 +23,10 @@ class ReportOutput {
   // A file number of its own, far above the few that the commands use, so that no command
   // opening its files by number ever meets the channel's.
   static constexpr int kFileNo = 255;
-  // What is collected before it goes out: at least 64 KB, and larger blocks still cost
-  // the file system less (a 5 MB report in 256 KB blocks goes out about a third faster than in
-  // 64 KB ones), while formatting a block takes well under a millisecond.
+  // What is collected before it goes out: at least 64 KB, and larger blocks still cost the
+  // file system less (5 MB in 256 KB blocks went out in a quarter less time than in 64 KB
+  // ones), while a block is formatted in well under a millisecond, so that a printer's first
+  // bytes are not kept back in any way that shows.
   static constexpr std::size_t kBlockBytes = 256 * 1024;
 
   const std::string& Destination() const { return destination_; }

@@ -12,12 +12,6 @@
 
 namespace reports {
 
-// All of a field's bytes, trailing blanks included, as a view into the record.
-template <std::size_t N>
-std::string_view View(const data::Field<N>& field) {
-  return std::string_view(field.data(), N);
-}
-
 // The length of a field without its trailing blanks, looked at eight bytes at a time: most
 // fields of a record are mostly padding.
 template <std::size_t N>
