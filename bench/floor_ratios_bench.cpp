@@ -536,7 +536,8 @@ int main(int argc, char** argv) {
   const Files files;
   std::printf(
       "Ratios to the floor (one read, one write to a new file, flush, rename, directory flush)\n"
-      "timed in the same run; reports against one write of the same bytes. Best of %d runs.\n\n",
+      "timed in the same run; reports against one write of the same bytes to a new file.\n"
+      "Best of %d runs.\n\n",
       runs);
   std::printf("%-48s %9s %8s %7s %6s %7s %7s %9s %7s\n", "command", "in ms", "floor", "ratio",
               "polls", "writes", "fsyncs", "outside", "ratio");
