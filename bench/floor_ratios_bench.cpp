@@ -164,12 +164,18 @@ Inside MeasureInside(const Command& c, const Files& files, int runs,
     if (c.floor == FloorKind::kReportBytes) {
       const std::string report = testing_support::ReadFile(b.root / "DATA" / "REPORT.TXT");
       if (!keep.empty()) testing_support::WriteFile(keep / (std::string(c.name) + ".txt"), report);
+      // To a new file, as the report went: an existing one emptied on opening makes ext4 start
+      // writing it back when it is closed (auto_da_alloc), which costs more than the write
+      // and varies from run to run.
+      const auto once = b.root / "DATA" / "REPORT.ONCE";
+      std::filesystem::remove(once);
       start = SteadyClock::now();
-      bench::WriteOnce(b.root / "DATA" / "REPORT.ONCE", report);
+      bench::WriteOnce(once, report);
       result.floorBest = std::min(result.floorBest, bench::Seconds(start));
+      std::filesystem::remove(once);
       start = SteadyClock::now();
       bench::ReadOnce(b.root / "DATA" / "CONTACTS.DAT");
-      bench::WriteOnce(b.root / "DATA" / "REPORT.ONCE", report);
+      bench::WriteOnce(once, report);
       result.readAndWriteBest = std::min(result.readAndWriteBest, bench::Seconds(start));
       continue;
     } else {
@@ -514,6 +520,13 @@ std::vector<Command> Commands() {
                  reportDialogue('c'),
                  {"Enter"},
                  reportDone});
+  all.push_back({"phone list to a file",
+                 contacts(&Files::sorted),
+                 [](bench::BenchApp& b) { RunReportTo(b, 'P'); },
+                 FloorKind::kReportBytes,
+                 reportDialogue('p'),
+                 {"Enter"},
+                 reportDone});
   return all;
 }
 
@@ -535,7 +548,8 @@ int main(int argc, char** argv) {
   const Files files;
   std::printf(
       "Ratios to the floor (one read, one write to a new file, flush, rename, directory flush)\n"
-      "timed in the same run; reports against one write of the same bytes. Best of %d runs.\n\n",
+      "timed in the same run; reports against one write of the same bytes to a new file.\n"
+      "Best of %d runs.\n\n",
       runs);
   std::printf("%-48s %9s %8s %7s %6s %7s %7s %9s %7s\n", "command", "in ms", "floor", "ratio",
               "polls", "writes", "fsyncs", "outside", "ratio");

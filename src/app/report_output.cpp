@@ -1,6 +1,8 @@
 #include "app/report_output.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace app {
 
@@ -32,44 +34,59 @@ void ReportOutput::Open(platform::DosFs& fs) {
 }
 
 void ReportOutput::Write(platform::DosFs& fs, std::string_view text) {
-  Write(fs, std::span<const std::string_view>(&text, 1), text.size(), {});
+  char* at = Room(fs, text.size());
+  if (!text.empty()) std::memcpy(at, text.data(), text.size());
+  Commit(fs, at + text.size());
 }
 
-void ReportOutput::Write(platform::DosFs& fs, std::span<const std::string_view> parts,
-                         std::size_t width, std::string_view lineEnd) {
+char* ReportOutput::Room(platform::DosFs& fs, std::size_t bytes) {
   // Opened at once, so that a destination that cannot be written says so at the first line.
   if (!IsOpen(fs)) Open(fs);
-  if (pending_.capacity() < 2 * kBlockBytes) pending_.reserve(2 * kBlockBytes);
-  const std::size_t start = pending_.size();
-  std::size_t room = width;
-  for (std::string_view part : parts) {
-    const std::size_t taken = std::min(part.size(), room);
-    pending_.append(part.substr(0, taken));
-    room -= taken;
-    if (room == 0) break;
+  if (!buffer_ || capacity_ - size_ < bytes) {
+    const std::size_t capacity = std::max(2 * kBlockBytes, size_ + bytes);
+    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+    if (size_ > 0) std::memcpy(grown.get(), buffer_.get(), size_);
+    buffer_ = std::move(grown);
+    capacity_ = capacity;
   }
-  pending_.append(lineEnd);
-  const std::string_view text = std::string_view(pending_).substr(start);
-  // A line that ends its line needs no look inside it.
-  const auto lineStop = lineEnd.ends_with('\n') ? text.size() - 1 : text.rfind('\n');
-  if (lineStop == std::string_view::npos) {
-    column_ += static_cast<int>(text.size());
-  } else {
-    column_ = 1 + static_cast<int>(text.size() - lineStop - 1);
+  return buffer_.get() + size_;
+}
+
+int ReportOutput::ColumnAt(const char* end) const {
+  const char* start = buffer_.get() + size_;
+  const char* at = end;
+  // Back eight bytes at a time while none of them is a line feed (a word with a zero byte
+  // once the line feeds are made zeros): a tab looks back over a whole line.
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  while (at - start >= 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at - 8, sizeof word);
+    word ^= '\n' * kOnes;
+    if (((word - kOnes) & ~word & kHighBits) != 0) break;
+    at -= 8;
   }
-  if (pending_.size() >= kBlockBytes) Flush(fs);
+  for (; at != start; --at) {
+    if (at[-1] == '\n') return 1 + static_cast<int>(end - at);
+  }
+  return column_ + static_cast<int>(end - start);
+}
+
+void ReportOutput::Commit(platform::DosFs& fs, const char* end) {
+  column_ = ColumnAt(end);
+  size_ = static_cast<std::size_t>(end - buffer_.get());
+  if (size_ >= kBlockBytes) Flush(fs);
 }
 
 void ReportOutput::Flush(platform::DosFs& fs) {
-  if (pending_.empty()) return;
+  if (size_ == 0) return;
   if (!IsOpen(fs)) Open(fs);
-  // Bytes that failed to go out are not sent again behind later ones. The one buffer is kept
-  // from block to block, with room for the line that takes it past a block.
+  // Bytes that failed to go out are not sent again behind later ones.
   struct Emptied {
-    std::string& bytes;
-    ~Emptied() { bytes.clear(); }
-  } emptied{pending_};
-  fs.Write(kFileNo, pending_);
+    std::size_t& size;
+    ~Emptied() { size = 0; }
+  } emptied{size_};
+  fs.Write(kFileNo, std::string_view(buffer_.get(), size_));
 }
 
 }  // namespace app

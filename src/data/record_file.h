@@ -89,6 +89,15 @@ struct RecordFile {
                    Where where = Where::current()) {
     dir.fs.GetRecord(fileNo, recordNo, record, where);
   }
+  // Records from recordNo on, as many as records holds, read past the file's in-memory copy:
+  // for a pass through the whole file in pieces through one buffer of the caller's.
+  static void ReadMany(DataDir& dir, int fileNo, long long recordNo, std::span<Record> records,
+                       Where where = Where::current()) {
+    static_assert(std::is_trivially_copyable_v<Record>);
+    dir.fs.GetMany(fileNo, recordNo,
+                   std::span<char>(reinterpret_cast<char*>(records.data()), records.size_bytes()),
+                   where);
+  }
   static void Write(DataDir& dir, int fileNo, long long recordNo, const Record& record,
                     Where where = Where::current()) {
     dir.fs.PutRecord(fileNo, recordNo, record, where);

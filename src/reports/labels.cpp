@@ -1,79 +1,90 @@
 #include "reports/labels.h"
 
-#include <span>
-#include <string_view>
-#include <utility>
-
-#include "reports/report_output.h"
 #include "reports/report_text.h"
 
 namespace reports {
 
 namespace {
+
 constexpr std::size_t kLeftNameWidth = 42;
 constexpr std::size_t kTextWidth = 38;
-}  // namespace
+constexpr int kLabelLines = 5;
 
-namespace {
+// A row copies each field of its two records at most once, with a few bytes of its own and at
+// most the blanks of a tab and a line end on each line.
+static_assert(2 * sizeof(data::ContactRecord) +
+                  kLabelLines * (2 * 8 + ReportPiece::kMaxTabColumn + 2) + 2 <=
+              ReportPiece::kRoomBytes);
+static_assert(kRightLabelColumn <= ReportPiece::kMaxTabColumn);
 
-// One line of a label: views into the record, cut to width as they are written.
-struct LabelLine {
-  std::array<std::string_view, 8> parts;
-  std::size_t count = 0;
-  std::size_t width = kTextWidth;
-  std::span<const std::string_view> Span() const { return {parts.data(), count}; }
-};
-
-std::array<LabelLine, 5> LabelLines(const data::ContactRecord& r, bool right) {
-  return {{
-      {{TrimmedEnd(View(r.firstName)), " ", View(r.lastName)},
-       3,
-       right ? kTextWidth : kLeftNameWidth},
-      {{View(r.organization)}, 1},
-      {{TrimmedEnd(View(r.address1))}, 1},
-      {{TrimmedEnd(View(r.address2))}, 1},
-      {{TrimmedEnd(View(r.city)), " ", View(r.state), " ", View(r.zip), " (", View(r.country), ")"},
-       8},
-  }};
-}
-
-}  // namespace
-
-std::array<std::string, 5> LabelTexts(const data::ContactRecord& record, bool right) {
-  std::array<std::string, 5> texts;
-  const auto lines = LabelLines(record, right);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    for (std::string_view part : lines[i].Span()) texts[i] += part;
-    texts[i] = Cut(std::move(texts[i]), lines[i].width);
+// One line of a label, cut to its width as it is written.
+void PutLabelLine(TextAt& out, const data::ContactRecord& r, int line, bool right) {
+  char* const start = out.End();
+  switch (line) {
+    case 0:
+      out.PutTrimmed(r.firstName);
+      out.Put(" ");
+      out.Put(r.lastName);
+      out.Cut(start, right ? kTextWidth : kLeftNameWidth);
+      return;
+    case 1:
+      out.Put(r.organization);
+      break;
+    case 2:
+      out.PutTrimmed(r.address1);
+      break;
+    case 3:
+      out.PutTrimmed(r.address2);
+      break;
+    default:
+      out.PutTrimmed(r.city);
+      out.Put(" ");
+      out.Put(r.state);
+      out.Put(" ");
+      out.Put(r.zip);
+      out.Put(" (");
+      out.Put(r.country);
+      out.Put(")");
+      break;
   }
-  return texts;
+  out.Cut(start, kTextWidth);
 }
 
-void PrintLabel(app::App& app, LabelSheet& sheet) {
+}  // namespace
+
+void PrintLabel(ReportPiece& out, LabelSheet& sheet, const data::ContactRecord& record) {
   if (!sheet.pendingLabel) {
-    sheet.leftLabel = app.currentRecord;
-    sheet.pendingLabel = true;
+    sheet.pendingLabel = &record;
     return;
   }
-  sheet.rightLabel = app.currentRecord;
-  const auto left = LabelLines(sheet.leftLabel, false);
-  const auto right = LabelLines(sheet.rightLabel, true);
-  for (std::size_t line = 0; line < left.size(); ++line) {
-    ReportPrintParts(app, left[line].Span(), left[line].width);
-    ReportTab(app, kRightLabelColumn);
-    ReportPrintLineParts(app, right[line].Span(), right[line].width);
+  for (int line = 0; line < kLabelLines; ++line) {
+    const char* const lineStart = out.End();
+    PutLabelLine(out, *sheet.pendingLabel, line, false);
+    out.Tab(kRightLabelColumn, lineStart);
+    PutLabelLine(out, record, line, true);
+    out.PutLineEnd();
   }
   ++sheet.labelRows;
-  sheet.pendingLabel = false;
+  sheet.pendingLabel = nullptr;
   // The tenth row is followed by the page break instead, which the run writes.
-  if (sheet.labelRows != kLabelRowsPerPage) ReportPrintLine(app);
+  if (sheet.labelRows != kLabelRowsPerPage) out.PutLineEnd();
+}
+
+void KeepPendingLabel(LabelSheet& sheet) {
+  if (!sheet.pendingLabel || sheet.pendingLabel == &sheet.keptLabel) return;
+  sheet.keptLabel = *sheet.pendingLabel;
+  sheet.pendingLabel = &sheet.keptLabel;
 }
 
 void FinishLabels(app::App& app, LabelSheet& sheet) {
   if (!sheet.pendingLabel) return;
-  for (const LabelLine& line : LabelLines(sheet.leftLabel, false))
-    ReportPrintLineParts(app, line.Span(), line.width);
-  sheet.pendingLabel = false;
+  ReportPiece out(app);
+  for (int line = 0; line < kLabelLines; ++line) {
+    PutLabelLine(out, *sheet.pendingLabel, line, false);
+    out.PutLineEnd();
+  }
+  out.Commit();
+  sheet.pendingLabel = nullptr;
 }
 
 }  // namespace reports

@@ -1,31 +1,69 @@
 #include "reports/record_details.h"
 
 #include "reports/report_output.h"
-#include "reports/report_text.h"
 
 namespace reports {
 
-void PrintRecordDetails(app::App& app) {
-  const data::ContactRecord& r = app.currentRecord;
+// The phone line and the block copy each field of the record at most once, with a few
+// dozen bytes of their own.
+static_assert(2 * sizeof(data::ContactRecord) <= ReportPiece::kRoomBytes);
+
+void PrintRecordDetails(TextAt& out, const data::ContactRecord& r) {
   // An individual's name is in the phone line; an organization names its contact person.
   if (data::IsOrganization(data::CategoryOf(r)) &&
       (HasContent(r.lastName) || HasContent(r.firstName))) {
-    ReportPrintLineParts(app, {"  ", TrimmedEnd(View(r.firstName)), " ", View(r.lastName)});
+    out.Put("  ");
+    out.PutTrimmed(r.firstName);
+    out.Put(" ");
+    out.Put(r.lastName);
+    out.PutLineEnd();
   }
-  if (HasContent(r.address1)) ReportPrintLineParts(app, {"  ", View(r.address1)});
-  if (HasContent(r.address2)) ReportPrintLineParts(app, {"  ", View(r.address2)});
+  if (HasContent(r.address1)) {
+    out.Put("  ");
+    out.Put(r.address1);
+    out.PutLineEnd();
+  }
+  if (HasContent(r.address2)) {
+    out.Put("  ");
+    out.Put(r.address2);
+    out.PutLineEnd();
+  }
   if (HasContent(r.city) || HasContent(r.state) || HasContent(r.zip)) {
-    ReportPrintLineParts(
-        app, {"  ", View(r.city), " ", View(r.state), " ", View(r.zip), " ", View(r.country)});
+    out.Put("  ");
+    out.Put(r.city);
+    out.Put(" ");
+    out.Put(r.state);
+    out.Put(" ");
+    out.Put(r.zip);
+    out.Put(" ");
+    out.Put(r.country);
+    out.PutLineEnd();
   }
-  if (HasContent(r.email)) ReportPrintLineParts(app, {"  E-mail -> ", View(r.email)});
+  if (HasContent(r.email)) {
+    out.Put("  E-mail -> ");
+    out.Put(r.email);
+    out.PutLineEnd();
+  }
   if (HasContent(r.keyword1) || HasContent(r.keyword2) || HasContent(r.keyword3)) {
-    ReportPrintLineParts(
-        app, {"  - KEYWORDS: ", View(r.keyword1), " ", View(r.keyword2), " ", View(r.keyword3)});
+    out.Put("  - KEYWORDS: ");
+    out.Put(r.keyword1);
+    out.Put(" ");
+    out.Put(r.keyword2);
+    out.Put(" ");
+    out.Put(r.keyword3);
+    out.PutLineEnd();
   }
-  if (HasContent(r.notes1)) ReportPrintLineParts(app, {"  - ", View(r.notes1)});
-  if (HasContent(r.notes2)) ReportPrintLineParts(app, {"  - ", View(r.notes2)});
-  ReportPrintLine(app);
+  if (HasContent(r.notes1)) {
+    out.Put("  - ");
+    out.Put(r.notes1);
+    out.PutLineEnd();
+  }
+  if (HasContent(r.notes2)) {
+    out.Put("  - ");
+    out.Put(r.notes2);
+    out.PutLineEnd();
+  }
+  out.PutLineEnd();
 }
 
 }  // namespace reports

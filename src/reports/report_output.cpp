@@ -18,28 +18,18 @@ void ReportPrint(app::App& app, std::string_view text) {
 }
 
 void ReportPrintLine(app::App& app, std::string_view text) {
-  app.reportOutput.Write(app.fs, std::span<const std::string_view>(&text, 1), text.size(),
-                         kLineEnd);
-}
-
-void ReportPrintParts(app::App& app, std::span<const std::string_view> parts, std::size_t width) {
-  app.reportOutput.Write(app.fs, parts, width, {});
-}
-
-void ReportPrintLineParts(app::App& app, std::span<const std::string_view> parts,
-                          std::size_t width) {
-  app.reportOutput.Write(app.fs, parts, width, kLineEnd);
+  TextAt out(app.reportOutput.Room(app.fs, text.size() + kLineEnd.size()));
+  out.Put(text);
+  out.Put(kLineEnd);
+  app.reportOutput.Commit(app.fs, out.End());
 }
 
 void ReportTab(app::App& app, int column) {
   const int blanks = column - app.reportOutput.Column(app.fs);
-  constexpr std::string_view kBlanks =
-      "                                                                                ";
   if (blanks <= 0) return;
-  if (static_cast<std::size_t>(blanks) <= kBlanks.size())
-    ReportPrint(app, kBlanks.substr(0, static_cast<std::size_t>(blanks)));
-  else
-    ReportPrint(app, std::string(static_cast<std::size_t>(blanks), ' '));
+  TextAt out(app.reportOutput.Room(app.fs, static_cast<std::size_t>(blanks)));
+  out.PutBlanks(static_cast<std::size_t>(blanks));
+  app.reportOutput.Commit(app.fs, out.End());
 }
 
 void FlushReport(app::App& app) {

@@ -1,30 +1,61 @@
 #pragma once
 // Writing a report: through the program's one report channel (see app::ReportOutput).
+#include <array>
 #include <cstddef>
-#include <initializer_list>
-#include <span>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "app/app.h"
+#include "reports/report_text.h"
 
 namespace reports {
 
 void SetReportDestination(app::App& app, const std::string& name);
 void ReportPrint(app::App& app, std::string_view text);
 void ReportPrintLine(app::App& app, std::string_view text = {});
-// The parts one after the other, at most width bytes of them, as one text, and with the line
-// end: a line made of fields is written without being built first.
-void ReportPrintParts(app::App& app, std::span<const std::string_view> parts,
-                      std::size_t width = std::string_view::npos);
-void ReportPrintLineParts(app::App& app, std::span<const std::string_view> parts,
-                          std::size_t width = std::string_view::npos);
-inline void ReportPrintLineParts(app::App& app, std::initializer_list<std::string_view> parts) {
-  ReportPrintLineParts(app, std::span<const std::string_view>(parts.begin(), parts.size()));
-}
 // Blanks until the next character stands in column; nothing when it already would.
 void ReportTab(app::App& app, int column);
 // Sends what the channel has collected: at the end of a report, before any wait or pause.
 void FlushReport(app::App& app);
+
+// What the layouts write for one record, formatted straight into the channel's block, then
+// committed: no text of its own is built first.
+class ReportPiece : public TextAt {
+ public:
+  // Room for the most that a layout writes for a record: two labels, or a complete record.
+  static constexpr std::size_t kRoomBytes = 4096;
+  // The furthest column that Tab may be asked for, which the room allows for.
+  static constexpr int kMaxTabColumn = 80;
+
+  explicit ReportPiece(app::App& app)
+      : TextAt(app.reportOutput.Room(app.fs, kRoomBytes)), app_(app), start_(end_) {}
+  // Blanks until the next character stands in column; nothing when it already would. The
+  // line was begun at lineStart, inside this piece: only its own bytes are looked through.
+  void Tab(int column, const char* lineStart) {
+    const auto length = static_cast<std::size_t>(end_ - lineStart);
+    // Mostly the line began behind a line end of this piece's own.
+    const int lineColumn =
+        lineStart != start_ && lineStart[-1] == '\n' ? 1 : app_.reportOutput.ColumnAt(lineStart);
+    const int at = std::memchr(lineStart, '\n', length) != nullptr
+                       ? app_.reportOutput.ColumnAt(end_)
+                       : lineColumn + static_cast<int>(length);
+    if (at >= column) return;
+    // The most blanks a tab writes, in one copy of a size known when it is compiled.
+    static constexpr auto kBlanks = [] {
+      std::array<char, kMaxTabColumn> blanks{};
+      blanks.fill(' ');
+      return blanks;
+    }();
+    std::memcpy(end_, kBlanks.data(), kBlanks.size());
+    end_ += column - at;
+  }
+  // Hands what was written to the channel, which may send a block now.
+  void Commit() { app_.reportOutput.Commit(app_.fs, end_); }
+
+ private:
+  app::App& app_;
+  const char* start_;
+};
 
 }  // namespace reports

@@ -1,41 +1,93 @@
 #pragma once
 // Small text helpers of the report layouts. Fields are fixed-width; blanks (20h) are the only
 // padding the layouts remove.
-#include <string>
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "data/contact_record.h"
 
 namespace reports {
 
-// Without its trailing blanks.
-inline std::string TrimEnd(std::string_view text) {
-  const auto last = text.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
-}
-
-// The same, as a view into text.
-inline std::string_view TrimmedEnd(std::string_view text) {
-  const auto last = text.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
-}
-
-// All of a field's bytes, trailing blanks included, as a view into the record.
+// The length of a field without its trailing blanks, looked at eight bytes at a time: most
+// fields of a record are mostly padding.
 template <std::size_t N>
-std::string_view View(const data::Field<N>& field) {
-  return std::string_view(field.data(), N);
+std::size_t TrimmedSize(const data::Field<N>& field) {
+  constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
+  std::size_t size = N;
+  while (size >= 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, field.data() + size - 8, sizeof word);
+    if (const std::uint64_t other = word ^ kEightBlanks; other != 0) {
+      // The last byte in memory is the word's highest: its blank bytes are zeros on top.
+      if constexpr (std::endian::native == std::endian::little) {
+        return size - static_cast<std::size_t>(std::countl_zero(other)) / 8;
+      }
+      break;
+    }
+    size -= 8;
+  }
+  while (size > 0 && field[size - 1] == ' ') --size;
+  return size;
 }
 
-// A field has content when something but blanks is in it.
+// A field has content when something but blanks is in it: every word of it looked at, with
+// no branch on what it holds (the last word may overlap the one before).
 template <std::size_t N>
 bool HasContent(const data::Field<N>& field) {
-  return std::string_view(field.data(), N).find_first_not_of(' ') != std::string_view::npos;
+  if constexpr (N < 8) {
+    return TrimmedSize(field) > 0;
+  } else {
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
+    std::uint64_t differs = 0;
+    for (std::size_t at = 0; at < N; at += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, field.data() + std::min(at, N - 8), sizeof word);
+      differs |= word ^ kEightBlanks;
+    }
+    return differs != 0;
+  }
 }
 
-// At most width characters.
-inline std::string Cut(std::string text, std::size_t width) {
-  if (text.size() > width) text.resize(width);
-  return text;
-}
+// Report text written at a place that has room for it (app::ReportOutput::Room), each part
+// with one copy. A field is copied at its whole width, a size known when it is compiled, and
+// then counted at the length it keeps: the room must hold the whole width.
+class TextAt {
+ public:
+  explicit TextAt(char* at) : end_(at) {}
+  char* End() const { return end_; }
+
+  void Put(std::string_view text) {
+    if (text.empty()) return;  // an empty view may point nowhere, which memcpy may not take
+    std::memcpy(end_, text.data(), text.size());
+    end_ += text.size();
+  }
+  template <std::size_t N>
+  void Put(const data::Field<N>& field) {
+    std::memcpy(end_, field.data(), N);
+    end_ += N;
+  }
+  // Without its trailing blanks.
+  template <std::size_t N>
+  void PutTrimmed(const data::Field<N>& field) {
+    std::memcpy(end_, field.data(), N);
+    end_ += TrimmedSize(field);
+  }
+  void PutBlanks(std::size_t count) {
+    std::memset(end_, ' ', count);
+    end_ += count;
+  }
+  void PutLineEnd() { Put("\r\n"); }
+  // What was written from lineStart on, cut to at most width characters.
+  void Cut(char* lineStart, std::size_t width) {
+    if (static_cast<std::size_t>(end_ - lineStart) > width) end_ = lineStart + width;
+  }
+
+ protected:
+  char* end_;
+};
 
 }  // namespace reports

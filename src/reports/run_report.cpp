@@ -1,6 +1,9 @@
 #include "reports/run_report.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <span>
+#include <vector>
 
 #include "data/record_file.h"
 #include "platform/code_page.h"
@@ -17,6 +20,8 @@ namespace {
 
 // A form feed as a line of its own.
 constexpr std::string_view kFormFeed = "\x0c";
+// The records read at a time: 256 KiB of them.
+constexpr long long kReadRecords = 256 * 1024 / sizeof(data::ContactRecord);
 
 std::string DateText(const platform::Date& date) {
   char text[16];
@@ -86,27 +91,41 @@ bool RunReport(app::App& app, const PrintOptions& options, int contactFile, long
   bool reportFound = false;
   LabelSheet sheet;
   PrintHeading(app, options);
-  for (long long recordNo = 1; recordNo <= recordCount; ++recordNo) {
-    data::ContactFile::Read(app, contactFile, recordNo, app.currentRecord);
-    if (IsSelected(app.currentRecord, options)) {
-      reportFound = true;
-      switch (options.layout) {
-        case 'C':
-          PrintPhoneLine(app);
-          PrintRecordDetails(app);
-          break;
-        case 'L':
-          PrintLabel(app, sheet);
-          break;
-        default:
-          PrintPhoneLine(app);
-          break;
+  // Read in pieces through one buffer, which stays in the cache from piece to piece: the
+  // whole file read into fresh memory cost about as much as writing the report.
+  std::vector<data::ContactRecord> records(
+      static_cast<std::size_t>(std::clamp(recordCount, 0LL, kReadRecords)));
+  for (long long first = 1; first <= recordCount;) {
+    const std::span<data::ContactRecord> piece(
+        records.data(), static_cast<std::size_t>(std::min(kReadRecords, recordCount - first + 1)));
+    KeepPendingLabel(sheet);
+    data::ContactFile::ReadMany(app, contactFile, first, piece);
+    first += static_cast<long long>(piece.size());
+    for (const data::ContactRecord& record : piece) {
+      if (IsSelected(record, options)) {
+        reportFound = true;
+        ReportPiece out(app);
+        switch (options.layout) {
+          case 'C':
+            PrintPhoneLine(out, record);
+            PrintRecordDetails(out, record);
+            break;
+          case 'L':
+            PrintLabel(out, sheet, record);
+            break;
+          default:
+            PrintPhoneLine(out, record);
+            break;
+        }
+        out.Commit();
+      }
+      if (sheet.labelRows == kLabelRowsPerPage) {
+        sheet.labelRows = 0;
+        ReportPrintLine(app, kFormFeed);
       }
     }
-    if (sheet.labelRows == kLabelRowsPerPage) {
-      sheet.labelRows = 0;
-      ReportPrintLine(app, kFormFeed);
-    }
+    // The record last read, as a pass of one record at a time would leave it.
+    app.currentRecord = piece.back();
   }
   FinishLabels(app, sheet);
   // Paper gets its last page out of the printer; the screen has no pages.

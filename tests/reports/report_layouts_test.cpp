@@ -203,6 +203,22 @@ TEST_F(ReportLayoutsTest, AnOddLabelEndsTheReportAloneOnTheLeft) {
   EXPECT_EQ(Run(Layout('L')), "\r\n" + LabelRow(1, 2) + "\r\n" + alone + kFormFeedLine);
 }
 
+// The file is read a few hundred records at a time: a left label read last in one go is
+// paired with the first of the next.
+TEST_F(ReportLayoutsTest, LabelsPairAcrossTheReadsOfALongFile) {
+  const int n = 1301;
+  Store(Labels(n));
+  std::string expected = "\r\n";
+  for (int row = 0; row < n / 2; ++row) {
+    expected += LabelRow(2 * row + 1, 2 * row + 2);
+    expected += (row + 1) % 10 == 0 ? kFormFeedLine : "\r\n";
+  }
+  for (const std::string& line : LabelLines(n)) expected += line + "\r\n";
+  const std::string got = Run(Layout('L'));
+  ASSERT_EQ(got.size(), expected.size() + kFormFeedLine.size());
+  EXPECT_EQ(got, expected + kFormFeedLine);
+}
+
 TEST_F(ReportLayoutsTest, LabelTextsAreCutToTheirWidths) {
   data::ContactRecord wide =
       testing_support::Person('1', std::string(20, 'L'), std::string(20, 'F'));

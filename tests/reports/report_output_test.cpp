@@ -59,6 +59,30 @@ TEST_F(ReportOutputTest, TabWritesBlanksUpToTheColumnAndNothingWhenThere) {
   EXPECT_EQ(ReadHostFile("WORK/OUT.TXT"), "abc  de\r\n  f\r\n");
 }
 
+// A field may hold a line feed: the column counts from the last one written, however far
+// back it lies.
+TEST_F(ReportOutputTest, TabCountsFromTheLastLineFeedInsideAText) {
+  const struct {
+    std::string text;
+    int column;
+    std::string want;
+  } cases[] = {
+      {"ab\ncd", 5, "ab\ncd  "},
+      {"abcdefghij\nklmnopqrstuvw", 16, "abcdefghij\nklmnopqrstuvw  "},
+      {"a\nbcdefghijklmnopqrstuvwxyz", 28, "a\nbcdefghijklmnopqrstuvwxyz  "},
+      {"no line feed at all, long", 28, "no line feed at all, long  "},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(HostFile("WORK/OUT.TXT"));
+    SetReportDestination(*app, "OUT.TXT");
+    ReportPrint(*app, c.text);
+    ReportTab(*app, c.column);
+    FlushReport(*app);
+    EXPECT_EQ(ReadHostFile("WORK/OUT.TXT"), c.want) << c.text;
+    fs->CloseAll();
+  }
+}
+
 TEST_F(ReportOutputTest, AnExistingFileIsAppendedToAfterItsContentOrOverAFinalCtrlZ) {
   const std::string padding(200, 'x');
   struct Case {
@@ -135,7 +159,8 @@ TEST_F(ReportOutputTest, ALongReportGoesOutInBlocksAndWhollyAtItsEnd) {
   const std::string line(38, 'x');
   std::uintmax_t lastSize = 0;
   std::string want;
-  for (int i = 0; i < 6000; ++i) {
+  const auto lines = static_cast<int>(3 * app::ReportOutput::kBlockBytes / (line.size() + 2));
+  for (int i = 0; i < lines; ++i) {
     ReportPrintLine(*app, line);
     want += line + "\r\n";
     const std::uintmax_t size = std::filesystem::file_size(HostFile("WORK/OUT.TXT"));
