@@ -61,9 +61,11 @@ void SetRecordBytes(std::string& bytes, long long recordNo, std::string_view rec
   std::copy(record.begin(), record.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
-void WriteWholeFile(DataDir& dir, int fileNo, const std::string& tempName, std::string_view bytes) {
-  WriteWholeFile(dir, fileNo, tempName,
-                 [bytes](const std::function<void(std::string_view)>& put) { put(bytes); });
+void WriteWholeFile(DataDir& dir, int fileNo, const std::string& tempName, std::string_view bytes,
+                    TempFlush flush) {
+  WriteWholeFile(
+      dir, fileNo, tempName,
+      [bytes](const std::function<void(std::string_view)>& put) { put(bytes); }, flush);
 }
 
 void WriteWholeFile(DataDir& dir, int fileNo, const std::string& tempName, const PieceMaker& make,

@@ -23,20 +23,22 @@ std::string ReadWholeFile(DataDir& dir, int fileNo, int recordLength);
 // would grow the file.
 void SetRecordBytes(std::string& bytes, long long recordNo, std::string_view record);
 
+// kByCaller leaves the flush to FlushTemporary: a command that writes a small file and a large
+// one flushes the small one last, once the large one's flush has taken most of it to the
+// disk along with its own.
+enum class TempFlush { kNow, kByCaller };
+
 // Writes bytes as the whole of dataPath + tempName, created fresh as file fileNo, and flushes
 // it. The file stays open, and so held, until the caller has put it in place and closes it:
 // another user's command that starts a temporary file of the same name removes only one
 // that nobody holds, and would otherwise put its own in place of this one or this one in
 // place of its own. On a failure the temporary file is closed and removed before the error
 // goes on.
-void WriteWholeFile(DataDir& dir, int fileNo, const std::string& tempName, std::string_view bytes);
+void WriteWholeFile(DataDir& dir, int fileNo, const std::string& tempName, std::string_view bytes,
+                    TempFlush flush = TempFlush::kNow);
 // The same with the bytes handed to put in pieces as make makes them, so that a large file
 // is never held whole before it is written.
 using PieceMaker = std::function<void(const std::function<void(std::string_view)>& put)>;
-// kByCaller leaves the flush to FlushTemporary: a command that writes a small file and a large
-// one flushes the small one last, once the large one's flush has taken most of it to the
-// disk along with its own.
-enum class TempFlush { kNow, kByCaller };
 void WriteWholeFile(DataDir& dir, int fileNo, const std::string& tempName, const PieceMaker& make,
                     TempFlush flush = TempFlush::kNow);
 

@@ -229,10 +229,15 @@ void PutBothInPlace(app::App& app, const std::vector<data::KeywordRecord>& keywo
   // The temporary files not yet in place, removed if anything fails before they are.
   std::vector<std::pair<int, const char*>> pending;
   try {
-    data::WriteWholeFile(app, kMergedKeywordFile, kKeywordTemp, keywordBytes);
+    // Both written before either is flushed: the disk takes the small keyword file along
+    // with the large contact file, and its own flush then costs next to nothing.
+    data::WriteWholeFile(app, kMergedKeywordFile, kKeywordTemp, keywordBytes,
+                         data::TempFlush::kByCaller);
     pending.emplace_back(kMergedKeywordFile, kKeywordTemp);
-    data::WriteWholeFile(app, kMergedFile, kTempName, contactBytes);
+    data::WriteWholeFile(app, kMergedFile, kTempName, contactBytes, data::TempFlush::kByCaller);
     pending.emplace_back(kMergedFile, kTempName);
+    data::FlushTemporary(app, kMergedFile, kTempName);
+    data::FlushTemporary(app, kMergedKeywordFile, kKeywordTemp);
     (void)data::KeepOld(app, "keywords.dat", "keywords.old");
     (void)data::KeepOld(app, "contacts.dat", "contacts.old");
     data::PutFinished(app, kMergedKeywordFile, kKeywordTemp, "keywords.dat", keywordBytes);
