@@ -7,9 +7,11 @@ namespace data {
 namespace {
 
 std::string_view Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+  std::size_t first = 0;
+  std::size_t end = text.size();
+  while (first < end && text[first] == ' ') ++first;
+  while (end > first && text[end - 1] == ' ') --end;
+  return text.substr(first, end - first);
 }
 
 template <std::size_t N>
@@ -26,8 +28,10 @@ void AppendUpper(std::string& key, std::string_view text) {
 // bytes the names hold.
 void Append(std::string& key, std::string_view field) {
   const std::string_view part = Trimmed(field);
-  key.push_back(static_cast<char>(part.size()));
-  AppendUpper(key, part);
+  const std::size_t at = key.size();
+  key.resize(at + 1 + part.size());
+  key[at] = static_cast<char>(part.size());
+  platform::UpperCaseInto(part, key.data() + at + 1);
 }
 
 }  // namespace

@@ -266,9 +266,13 @@ std::uint8_t UpperCase(std::uint8_t byte) {
 }
 
 std::string UpperCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(kUpperTable[static_cast<unsigned char>(c)]);
+  std::string out(text.size(), '\0');
+  UpperCaseInto(text, out.data());
   return out;
+}
+
+void UpperCaseInto(std::string_view text, char* out) {
+  for (char c : text) *out++ = static_cast<char>(kUpperTable[static_cast<unsigned char>(c)]);
 }
 
 std::string CodePageToUtf8(std::string_view bytes) {

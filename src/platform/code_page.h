@@ -17,6 +17,8 @@ std::optional<std::uint8_t> UnicodeToCodePage(char32_t codePoint);
 // Fixed upper-casing: a-z and thirty-two code page 850 letters; every other byte unchanged.
 std::uint8_t UpperCase(std::uint8_t byte);
 std::string UpperCase(std::string_view text);
+// The same into out, which has room for text.size() bytes: no string made.
+void UpperCaseInto(std::string_view text, char* out);
 
 // Host file names are UTF-8; inside the program names are PC bytes.
 std::string CodePageToUtf8(std::string_view bytes);
