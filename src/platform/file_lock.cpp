@@ -49,7 +49,7 @@ int FileHolder::Block(long long blockNo, const char*& block) {
   auto index = static_cast<std::size_t>(blockNo);
   if (index >= blocks_.size()) blocks_.resize(index + 1);
   if (!blocks_[index]) {
-    auto bytes = std::make_unique<char[]>(kBlockBytes);  // zeroed: beyond the end reads as 0
+    auto bytes = std::make_unique_for_overwrite<char[]>(kBlockBytes);
     long long start = blockNo * kBlockBytes;
     long long wanted = std::min(kBlockBytes, sizeBytes_ - start);
     long long got = 0;
@@ -58,9 +58,11 @@ int FileHolder::Block(long long blockNo, const char*& block) {
           fd_, std::span<char>(bytes.get() + got, static_cast<std::size_t>(wanted - got)),
           start + got);
       if (!n.Ok()) return n.Error();
-      if (*n == 0) break;  // shorter than we knew: the rest stays zero
+      if (*n == 0) break;  // shorter than we knew
       got += static_cast<long long>(*n);
     }
+    // Beyond what was read, and beyond the end, reads as zero.
+    std::fill(bytes.get() + got, bytes.get() + kBlockBytes, '\0');
     blocks_[index] = std::move(bytes);
   }
   block = blocks_[index].get();
