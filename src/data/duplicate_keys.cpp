@@ -1,16 +1,26 @@
 #include "data/duplicate_keys.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "platform/code_page.h"
 
 namespace data {
 
 namespace {
 
+// Fields are mostly blank padding (an individual's organization is blank throughout), so the
+// blanks at the end are passed over eight at a time.
 std::string_view Trimmed(std::string_view text) {
-  std::size_t first = 0;
+  constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
   std::size_t end = text.size();
+  for (std::uint64_t word = 0; end >= 8; end -= 8) {
+    std::memcpy(&word, text.data() + end - 8, 8);
+    if (word != kEightBlanks) break;
+  }
+  while (end > 0 && text[end - 1] == ' ') --end;
+  std::size_t first = 0;
   while (first < end && text[first] == ' ') ++first;
-  while (end > first && text[end - 1] == ' ') --end;
   return text.substr(first, end - first);
 }
 
