@@ -98,15 +98,27 @@ std::vector<int> AfterPlainPasses(const std::vector<int>& order, const std::vect
 
 }  // namespace
 
+namespace {
+
+// A field's bytes upper-cased, trailing blanks included, made in one string.
+template <std::size_t N>
+std::string UpperField(const Field<N>& field) {
+  std::string key(N, '\0');
+  platform::UpperCaseInto(std::string_view(field.data(), N), key.data());
+  return key;
+}
+
+}  // namespace
+
 std::vector<PassKey> PassKeysOf(const std::vector<ContactRecord>& records) {
   std::vector<PassKey> keys;
   keys.reserve(records.size());
   for (const ContactRecord& record : records) {
     const Category category = CategoryOf(record);
     if (IsIndividual(category))
-      keys.push_back({true, platform::UpperCase(FieldText(record.lastName))});
+      keys.push_back({true, UpperField(record.lastName)});
     else if (IsOrganization(category))
-      keys.push_back({true, platform::UpperCase(FieldText(record.organization))});
+      keys.push_back({true, UpperField(record.organization)});
     else
       keys.push_back({});
   }
