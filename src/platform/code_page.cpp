@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 namespace platform {
@@ -272,7 +273,28 @@ std::string UpperCase(std::string_view text) {
 }
 
 void UpperCaseInto(std::string_view text, char* out) {
-  for (char c : text) *out++ = static_cast<char>(kUpperTable[static_cast<unsigned char>(c)]);
+  // Names and blanks are mostly plain ASCII: eight such bytes at a time, a-z less 20h.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + i, 8);
+    if ((word & kHighBits) != 0) {
+      for (std::size_t k = i; k < i + 8; ++k)
+        out[k] = static_cast<char>(kUpperTable[static_cast<unsigned char>(text[k])]);
+      continue;
+    }
+    // Every byte is below 80h, so no sum carries into the next byte: the high bit of each
+    // byte tells whether it is at least 'a', and whether it is past 'z'.
+    const std::uint64_t atLeastA = word + (0x80 - 'a') * kOnes;
+    const std::uint64_t pastZ = word + (0x80 - 'z' - 1) * kOnes;
+    const std::uint64_t lower = atLeastA & ~pastZ & kHighBits;
+    word -= lower >> 2;
+    std::memcpy(out + i, &word, 8);
+  }
+  for (; i < text.size(); ++i)
+    out[i] = static_cast<char>(kUpperTable[static_cast<unsigned char>(text[i])]);
 }
 
 std::string CodePageToUtf8(std::string_view bytes) {

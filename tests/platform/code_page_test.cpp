@@ -74,6 +74,22 @@ TEST(CodePage, UpperCaseOfText) {
             std::string("M\x9ALLER, REN\x90 Y") + '\0' + "~");
 }
 
+// Text is upper-cased several bytes at a time; every byte, at every place in a run of plain
+// ASCII and beside a high byte, must come out as the table says.
+TEST(CodePage, UpperCaseOfTextIsTheTableAtEveryPlace) {
+  for (int b = 0; b < 256; ++b) {
+    for (std::size_t at = 0; at < 19; ++at) {
+      for (const char filler : {'a', 'Z', ' ', '`', '{', '\x81'}) {
+        std::string text(19, filler);
+        text[at] = static_cast<char>(b);
+        std::string expected;
+        for (char c : text) expected += static_cast<char>(UpperCase(static_cast<std::uint8_t>(c)));
+        ASSERT_EQ(UpperCase(text), expected) << "byte 0x" << std::hex << b << " at " << at;
+      }
+    }
+  }
+}
+
 TEST(CodePage, Utf8Conversion) {
   struct Case {
     std::string bytes;
