@@ -42,7 +42,8 @@ bool ResortRecords(app::App& app, const std::vector<data::ContactRecord>& record
 
   // The passes are worked out in memory and only their outcome is written: reading two
   // records from the disk for every comparison made F5 on a large file take minutes.
-  data::ExchangePasses passes(data::PassKeysOf(records));
+  std::string keyBytes;
+  data::ExchangePasses passes(data::PassKeysOf(records, keyBytes));
 
   auto arrange = [&] {
     order = passes.Order();

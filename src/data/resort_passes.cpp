@@ -15,6 +15,14 @@ class Fenwick {
  public:
   explicit Fenwick(int size) : tree_(static_cast<std::size_t>(size) + 1, 0) {}
 
+  // Every place counting one: each entry covers as many places as its lowest bit says.
+  static Fenwick AllOnes(int size) {
+    Fenwick ones(size);
+    for (int place = 1; place <= size; ++place)
+      ones.tree_[static_cast<std::size_t>(place)] = place & -place;
+    return ones;
+  }
+
   void Add(int place, int amount) {
     for (; place < static_cast<int>(tree_.size()); place += place & -place)
       tree_[static_cast<std::size_t>(place)] += amount;
@@ -84,8 +92,7 @@ std::vector<int> AfterPlainPasses(const std::vector<int>& order, const std::vect
   std::vector<int> byRank(order.size());
   for (int i = 0; i < n; ++i) byRank[At(start[At(rankAt[At(i)])]++)] = i;
 
-  Fenwick freePlaces(n);
-  for (int place = 1; place <= n; ++place) freePlaces.Add(place, 1);
+  Fenwick freePlaces = Fenwick::AllOnes(n);
   std::vector<int> after(order.size(), 0);
   for (int i : byRank) {
     const long long left = std::max(greater[At(i)] - passes, 0LL);
@@ -100,27 +107,38 @@ std::vector<int> AfterPlainPasses(const std::vector<int>& order, const std::vect
 
 namespace {
 
-// A field's bytes upper-cased, trailing blanks included, made in one string.
+// A field's bytes upper-cased, trailing blanks included, at the end of storage.
 template <std::size_t N>
-std::string UpperField(const Field<N>& field) {
-  std::string key(N, '\0');
-  platform::UpperCaseInto(std::string_view(field.data(), N), key.data());
-  return key;
+void AppendUpperField(std::string& storage, const Field<N>& field) {
+  const std::size_t at = storage.size();
+  storage.resize(at + N);
+  platform::UpperCaseInto(std::string_view(field.data(), N), storage.data() + at);
 }
 
 }  // namespace
 
-std::vector<PassKey> PassKeysOf(const std::vector<ContactRecord>& records) {
-  std::vector<PassKey> keys;
-  keys.reserve(records.size());
-  for (const ContactRecord& record : records) {
+std::vector<PassKey> PassKeysOf(const std::vector<ContactRecord>& records, std::string& storage) {
+  storage.clear();
+  std::vector<std::size_t> ends;
+  ends.reserve(records.size());
+  std::vector<PassKey> keys(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const ContactRecord& record = records[i];
     const Category category = CategoryOf(record);
-    if (IsIndividual(category))
-      keys.push_back({true, UpperField(record.lastName)});
-    else if (IsOrganization(category))
-      keys.push_back({true, UpperField(record.organization)});
-    else
-      keys.push_back({});
+    if (IsIndividual(category)) {
+      AppendUpperField(storage, record.lastName);
+      keys[i].valid = true;
+    } else if (IsOrganization(category)) {
+      AppendUpperField(storage, record.organization);
+      keys[i].valid = true;
+    }
+    ends.push_back(storage.size());
+  }
+  // The views are taken once storage has stopped growing.
+  std::size_t begin = 0;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    keys[i].text = std::string_view(storage).substr(begin, ends[i] - begin);
+    begin = ends[i];
   }
   return keys;
 }
@@ -156,7 +174,7 @@ ExchangePasses::ExchangePasses(const std::vector<PassKey>& keys)
     }
     byKey_.push_back(i);
   }
-  auto text = [&](int i) -> const std::string& { return keys[At(i)].text; };
+  auto text = [&](int i) { return keys[At(i)].text; };
   std::stable_sort(byKey_.begin(), byKey_.end(),
                    [&](int a, int b) { return CompareKeys(text(a), text(b)) < 0; });
   // An empty key would equal the empty start of the key variables and shares its rank 0.

@@ -2,6 +2,7 @@
 // The outcome of the re-sort's exchange sort after any number of completed passes, computed
 // without making its n - 1 comparisons a pass one by one.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/contact_record.h"
@@ -12,11 +13,12 @@ namespace data {
 // a record whose category is not "1" to "4".
 struct PassKey {
   bool valid = false;
-  std::string text;
+  std::string_view text;
 };
 
-// The re-sort's key of each record, in file order.
-std::vector<PassKey> PassKeysOf(const std::vector<ContactRecord>& records);
+// The re-sort's key of each record, in file order; the keys' bytes lie end to end in storage,
+// which must outlive them, so that thousands of records cost no allocation each.
+std::vector<PassKey> PassKeysOf(const std::vector<ContactRecord>& records, std::string& storage);
 
 // Whether the order (order[i] is the original place of the record for place i) moves any
 // record from its place.
