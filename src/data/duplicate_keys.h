@@ -2,9 +2,9 @@
 // What the merge compares: an incoming record or keyword duplicates a current one when these
 // keys are equal.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "data/contact_record.h"
@@ -35,11 +35,22 @@ class DuplicateKeys {
       text_ += scratch_;
       ends.push_back(text_.size());
     }
-    keys_.reserve(current.size());
+    // An open table at most half full, of places in keys_ (from 1; 0 is a free slot): no
+    // allocation per key, and a look-up finds a free slot within a few steps.
+    std::size_t slots = 2;
+    while (slots < 2 * ends.size()) slots *= 2;
+    slots_.assign(slots, 0);
+    keys_.reserve(ends.size());
     std::size_t begin = 0;
     for (std::size_t end : ends) {
-      keys_.insert(std::string_view(text_).substr(begin, end - begin));
+      const std::string_view key = std::string_view(text_).substr(begin, end - begin);
       begin = end;
+      std::size_t slot = Slot(key);
+      for (; slots_[slot] != 0; slot = (slot + 1) & (slots_.size() - 1))
+        if (keys_[slots_[slot] - 1] == key) break;
+      if (slots_[slot] != 0) continue;  // the same key twice
+      keys_.push_back(key);
+      slots_[slot] = keys_.size();
     }
   }
   DuplicateKeys(const DuplicateKeys&) = delete;
@@ -48,12 +59,20 @@ class DuplicateKeys {
   // Whether record duplicates one of the current records.
   bool Duplicates(const Record& record) const {
     MakeDuplicateKey(record, scratch_);
-    return keys_.contains(std::string_view(scratch_));
+    const std::string_view key(scratch_);
+    for (std::size_t slot = Slot(key); slots_[slot] != 0; slot = (slot + 1) & (slots_.size() - 1))
+      if (keys_[slots_[slot] - 1] == key) return true;
+    return false;
   }
 
  private:
+  std::size_t Slot(std::string_view key) const {
+    return std::hash<std::string_view>{}(key) & (slots_.size() - 1);
+  }
+
   std::string text_;
-  std::unordered_set<std::string_view> keys_;  // views into text_
+  std::vector<std::string_view> keys_;  // views into text_
+  std::vector<std::size_t> slots_;
   mutable std::string scratch_;
 };
 
