@@ -2,37 +2,17 @@
 // Small text helpers of the report layouts. Fields are fixed-width; blanks (20h) are the only
 // padding the layouts remove.
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "data/contact_record.h"
+#include "data/field_blanks.h"
 
 namespace reports {
 
-// The length of a field without its trailing blanks, looked at eight bytes at a time: most
-// fields of a record are mostly padding.
-template <std::size_t N>
-std::size_t TrimmedSize(const data::Field<N>& field) {
-  constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
-  std::size_t size = N;
-  while (size >= 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, field.data() + size - 8, sizeof word);
-    if (const std::uint64_t other = word ^ kEightBlanks; other != 0) {
-      // The last byte in memory is the word's highest: its blank bytes are zeros on top.
-      if constexpr (std::endian::native == std::endian::little) {
-        return size - static_cast<std::size_t>(std::countl_zero(other)) / 8;
-      }
-      break;
-    }
-    size -= 8;
-  }
-  while (size > 0 && field[size - 1] == ' ') --size;
-  return size;
-}
+using data::TrimmedSize;
 
 // A field has content when something but blanks is in it: every word of it looked at, with
 // no branch on what it holds (the last word may overlap the one before).
