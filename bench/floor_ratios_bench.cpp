@@ -30,6 +30,7 @@
 #include "reports/print_options.h"
 #include "reports/report_output.h"
 #include "reports/run_report.h"
+#include "tmux_control.h"
 #include "tmux_session.h"
 
 namespace {
@@ -217,18 +218,22 @@ bool Shows(const std::string& text, std::string_view what) {
   return text.find(what) != std::string::npos;
 }
 
-// Reads the pane as fast as tmux answers, so that the time measured is the program's.
-std::optional<double> TimeUntil(e2e::TmuxSession& session, const std::vector<std::string>& keys,
+// Sends the keys and reads the pane each time the program has written to it, through one
+// client kept open, so that the time measured is the program's and not tmux's: a new tmux
+// client per key and per look would add a few milliseconds each and take a core from the
+// program while it works.
+std::optional<double> TimeUntil(e2e::TmuxControl& control, const std::vector<std::string>& keys,
                                 const std::function<bool(const std::string&)>& shown) {
   const auto start = SteadyClock::now();
   for (const std::string& key : keys) {
     if (key.size() == 1)
-      session.Type(key);
+      control.Type(key);
     else
-      session.SendKeys({key});
+      control.SendKeys({key});
   }
-  while (!shown(session.Text())) {
+  while (!shown(control.Text())) {
     if (bench::Seconds(start) > 60) return std::nullopt;
+    control.WaitForOutput(std::chrono::milliseconds(50));
   }
   return bench::Seconds(start);
 }
@@ -267,10 +272,11 @@ Outside MeasureOutside(const Command& c, const Files& files, int runs,
     try {
       Expect(session, "RECORDS");
       session.WaitSettled();
+      e2e::TmuxControl control(session);
       c.prepare(session);
-      std::optional<double> took = TimeUntil(session, c.timedKeys, c.shown);
+      std::optional<double> took = TimeUntil(control, c.timedKeys, c.shown);
       if (took && !c.timedKeys2.empty()) {
-        const std::optional<double> more = TimeUntil(session, c.timedKeys2, c.shown2);
+        const std::optional<double> more = TimeUntil(control, c.timedKeys2, c.shown2);
         took = more ? std::optional<double>(*took + *more) : std::nullopt;
       }
       if (!took) {
@@ -300,12 +306,13 @@ double RoundTripSeconds(const Files& files, int runs) {
                                e2e::ShellQuote((b.root / "DATA").string()) + "; exec sleep 60",
                            b.root);
   Expect(session, "RECORDS");
+  e2e::TmuxControl control(session);
   double best = 1e9;
   for (int run = 0; run < runs * 2; ++run) {
     session.WaitSettled();
-    const std::string before = session.Text();
+    const std::string before = control.Text();
     const std::optional<double> took =
-        TimeUntil(session, {run % 2 == 0 ? "NPage" : "PPage"},
+        TimeUntil(control, {run % 2 == 0 ? "NPage" : "PPage"},
                   [&](const std::string& screen) { return screen != before; });
     if (took) best = std::min(best, *took);
   }

@@ -72,6 +72,8 @@ class TmuxSession {
   bool CursorShown();
 
   const std::string& TerminalName() const { return terminalName_; }
+  // The server's socket, for another client of the same session.
+  const std::string& Socket() const { return socket_; }
 
  private:
   std::string Tmux(std::vector<std::string> args, int* exitCode = nullptr);
