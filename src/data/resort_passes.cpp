@@ -63,6 +63,9 @@ std::size_t At(int i) {
   return static_cast<std::size_t>(i);
 }
 
+// Records sharing their first key bytes up to this many are sorted by insertion.
+constexpr std::size_t kFewToInsert = 32;
+
 // A key's first eight bytes as a number that orders as the keys do (a shorter key padded
 // with zero bytes, which no byte is below).
 std::uint64_t KeyHead(std::string_view key) {
@@ -187,9 +190,10 @@ ExchangePasses::ExchangePasses(const std::vector<PassKey>& keys)
     byKey_.push_back(i);
   }
   auto text = [&](int i) { return keys[At(i)].text; };
-  // Sorted on each key's first eight bytes held as one number, the whole keys compared only
-  // where those are equal, and the place last: the stable order of the keys, found without
-  // following a pointer to the key's bytes for most comparisons.
+  // Sorted on each key's first eight bytes held as one number and then the place; only the
+  // runs of equal first bytes are then sorted on their whole keys, stably. The same order as
+  // a stable sort of the whole keys, without following a pointer to a key's bytes for most
+  // comparisons.
   struct Sorted {
     std::uint64_t head;
     int place;
@@ -197,18 +201,36 @@ ExchangePasses::ExchangePasses(const std::vector<PassKey>& keys)
   std::vector<Sorted> sorted;
   sorted.reserve(byKey_.size());
   for (int i : byKey_) sorted.push_back({KeyHead(text(i)), i});
-  std::sort(sorted.begin(), sorted.end(), [&](const Sorted& a, const Sorted& b) {
-    if (a.head != b.head) return a.head < b.head;
-    if (const int c = CompareKeys(text(a.place), text(b.place)); c != 0) return c < 0;
-    return a.place < b.place;
+  std::sort(sorted.begin(), sorted.end(), [](const Sorted& a, const Sorted& b) {
+    return a.head != b.head ? a.head < b.head : a.place < b.place;
   });
   for (std::size_t k = 0; k < sorted.size(); ++k) byKey_[k] = sorted[k].place;
+  auto sameHead = [&](std::size_t k) { return sorted[k - 1].head == sorted[k].head; };
+  for (std::size_t begin = 0; begin < sorted.size();) {
+    std::size_t end = begin + 1;
+    while (end < sorted.size() && sameHead(end)) ++end;
+    if (end - begin > 1) {
+      const auto from = byKey_.begin() + static_cast<std::ptrdiff_t>(begin);
+      const auto to = byKey_.begin() + static_cast<std::ptrdiff_t>(end);
+      const auto less = [&](int a, int b) { return CompareKeys(text(a), text(b)) < 0; };
+      // A few records share their first bytes (the same name, most often): inserted one by
+      // one, which a stable sort's buffer would cost more than.
+      if (end - begin <= kFewToInsert) {
+        for (auto it = from + 1; it != to; ++it)
+          std::rotate(std::upper_bound(from, it, *it, less), it, it + 1);
+      } else {
+        std::stable_sort(from, to, less);
+      }
+    }
+    begin = end;
+  }
   // An empty key would equal the empty start of the key variables and shares its rank 0.
+  // Keys whose first bytes differ differ.
   int rank = 0;
   for (std::size_t k = 0; k < byKey_.size(); ++k) {
     const bool first = k == 0;
     if ((first && !text(byKey_[k]).empty()) ||
-        (!first && CompareKeys(text(byKey_[k - 1]), text(byKey_[k])) != 0))
+        (!first && (!sameHead(k) || CompareKeys(text(byKey_[k - 1]), text(byKey_[k])) != 0)))
       ++rank;
     rank_[At(byKey_[k])] = rank;
   }
