@@ -27,7 +27,7 @@ constexpr const char* kTempName = "tempsort.$$$";
 // passes leave them (every pass, or those before an Esc): order[i] is the place in records of
 // the record that then stands at place i, and currentRecord holds the record that the passes
 // read last. False when Esc stopped it.
-bool ResortRecords(app::App& app, const std::vector<data::ContactRecord>& records,
+bool ResortRecords(app::App& app, std::span<const data::ContactRecord> records,
                    std::vector<int>& order) {
   auto& s = app.screen;
   const long long count = static_cast<long long>(records.size());

@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,7 @@ namespace contacts {
 // is the place in records of the record that the completed passes (every pass, or those before
 // an Esc) put at place i, and currentRecord holds the record that the passes read last. False
 // when Esc stopped it.
-bool ResortRecords(app::App& app, const std::vector<data::ContactRecord>& records,
+bool ResortRecords(app::App& app, std::span<const data::ContactRecord> records,
                    std::vector<int>& order);
 
 // " DONE! ", the bell and the pause that end a completed re-sort.

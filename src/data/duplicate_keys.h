@@ -3,6 +3,7 @@
 // keys are equal.
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +28,7 @@ void MakeDuplicateKey(const KeywordRecord& record, std::string& key);
 template <class Record>
 class DuplicateKeys {
  public:
-  explicit DuplicateKeys(const std::vector<Record>& current) {
+  explicit DuplicateKeys(std::span<const Record> current) {
     std::vector<std::size_t> ends;
     ends.reserve(current.size());
     for (const Record& record : current) {

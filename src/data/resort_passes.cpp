@@ -1,6 +1,7 @@
 #include "data/resort_passes.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <numeric>
 
@@ -62,6 +63,21 @@ std::size_t At(int i) {
   return static_cast<std::size_t>(i);
 }
 
+// Records sharing their first key bytes up to this many are sorted by insertion.
+constexpr std::size_t kFewToInsert = 32;
+
+// A key's first eight bytes as a number that orders as the keys do (a shorter key padded
+// with zero bytes, which no byte is below).
+std::uint64_t KeyHead(std::string_view key) {
+  std::uint64_t head = 0;
+  const std::size_t n = std::min<std::size_t>(key.size(), 8);
+  for (std::size_t i = 0; i < 8; ++i) {
+    head <<= 8;
+    if (i < n) head |= static_cast<unsigned char>(key[i]);
+  }
+  return head;
+}
+
 // For each place, how many records before it have a greater rank.
 std::vector<int> GreaterBefore(const std::vector<int>& rankAt) {
   const int n = static_cast<int>(rankAt.size());
@@ -117,7 +133,7 @@ void AppendUpperField(std::string& storage, const Field<N>& field) {
 
 }  // namespace
 
-std::vector<PassKey> PassKeysOf(const std::vector<ContactRecord>& records, std::string& storage) {
+std::vector<PassKey> PassKeysOf(std::span<const ContactRecord> records, std::string& storage) {
   storage.clear();
   std::vector<std::size_t> ends;
   ends.reserve(records.size());
@@ -149,8 +165,7 @@ bool Moves(const std::vector<int>& order) {
   return false;
 }
 
-std::string ArrangedBytes(const std::vector<ContactRecord>& records,
-                          const std::vector<int>& order) {
+std::string ArrangedBytes(std::span<const ContactRecord> records, const std::vector<int>& order) {
   // Appended into room made beforehand: a string of megabytes filled with zeros first, then
   // copied over, went through the memory twice.
   std::string bytes;
@@ -175,14 +190,47 @@ ExchangePasses::ExchangePasses(const std::vector<PassKey>& keys)
     byKey_.push_back(i);
   }
   auto text = [&](int i) { return keys[At(i)].text; };
-  std::stable_sort(byKey_.begin(), byKey_.end(),
-                   [&](int a, int b) { return CompareKeys(text(a), text(b)) < 0; });
+  // Sorted on each key's first eight bytes held as one number and then the place; only the
+  // runs of equal first bytes are then sorted on their whole keys, stably. The same order as
+  // a stable sort of the whole keys, without following a pointer to a key's bytes for most
+  // comparisons.
+  struct Sorted {
+    std::uint64_t head;
+    int place;
+  };
+  std::vector<Sorted> sorted;
+  sorted.reserve(byKey_.size());
+  for (int i : byKey_) sorted.push_back({KeyHead(text(i)), i});
+  std::sort(sorted.begin(), sorted.end(), [](const Sorted& a, const Sorted& b) {
+    return a.head != b.head ? a.head < b.head : a.place < b.place;
+  });
+  for (std::size_t k = 0; k < sorted.size(); ++k) byKey_[k] = sorted[k].place;
+  auto sameHead = [&](std::size_t k) { return sorted[k - 1].head == sorted[k].head; };
+  for (std::size_t begin = 0; begin < sorted.size();) {
+    std::size_t end = begin + 1;
+    while (end < sorted.size() && sameHead(end)) ++end;
+    if (end - begin > 1) {
+      const auto from = byKey_.begin() + static_cast<std::ptrdiff_t>(begin);
+      const auto to = byKey_.begin() + static_cast<std::ptrdiff_t>(end);
+      const auto less = [&](int a, int b) { return CompareKeys(text(a), text(b)) < 0; };
+      // A few records share their first bytes (the same name, most often): inserted one by
+      // one, which a stable sort's buffer would cost more than.
+      if (end - begin <= kFewToInsert) {
+        for (auto it = from + 1; it != to; ++it)
+          std::rotate(std::upper_bound(from, it, *it, less), it, it + 1);
+      } else {
+        std::stable_sort(from, to, less);
+      }
+    }
+    begin = end;
+  }
   // An empty key would equal the empty start of the key variables and shares its rank 0.
+  // Keys whose first bytes differ differ.
   int rank = 0;
   for (std::size_t k = 0; k < byKey_.size(); ++k) {
     const bool first = k == 0;
     if ((first && !text(byKey_[k]).empty()) ||
-        (!first && CompareKeys(text(byKey_[k - 1]), text(byKey_[k])) != 0))
+        (!first && (!sameHead(k) || CompareKeys(text(byKey_[k - 1]), text(byKey_[k])) != 0)))
       ++rank;
     rank_[At(byKey_[k])] = rank;
   }
@@ -296,6 +344,9 @@ std::vector<int> ExchangePasses::Order() {
     if (size_ >= 2) AdvanceTo(passes_);
     return order_;
   }
+  // Every record has a key and n - 1 passes leave the file in key order, equal keys as they
+  // came: the order found when the keys were ranked.
+  if (passes_ >= size_ - 1) return byKey_;
   std::vector<int> original(rank_.size());
   std::iota(original.begin(), original.end(), 0);
   return AfterPlainPasses(original, rank_, GreaterBefore(rank_), passes_);

@@ -1,6 +1,7 @@
 #pragma once
 // The outcome of the re-sort's exchange sort after any number of completed passes, computed
 // without making its n - 1 comparisons a pass one by one.
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,14 +19,14 @@ struct PassKey {
 
 // The re-sort's key of each record, in file order; the keys' bytes lie end to end in storage,
 // which must outlive them, so that thousands of records cost no allocation each.
-std::vector<PassKey> PassKeysOf(const std::vector<ContactRecord>& records, std::string& storage);
+std::vector<PassKey> PassKeysOf(std::span<const ContactRecord> records, std::string& storage);
 
 // Whether the order (order[i] is the original place of the record for place i) moves any
 // record from its place.
 bool Moves(const std::vector<int>& order);
 
 // The bytes of the records in that order, made in one copy: the file that the order leaves.
-std::string ArrangedBytes(const std::vector<ContactRecord>& records, const std::vector<int>& order);
+std::string ArrangedBytes(std::span<const ContactRecord> records, const std::vector<int>& order);
 
 class ExchangePasses {
  public:

@@ -1,6 +1,11 @@
 #include "diskutil/merge.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,6 +40,8 @@ constexpr int kAddedPauseMs = 1000;
 // The incoming records are shown one by one; the screen is brought up to date now and then
 // rather than for every record.
 constexpr long long kPresentEvery = 1000;
+// About a megabyte of records to a piece of the merged contact file.
+constexpr std::size_t kPieceRecords = 2500;
 
 constexpr std::array<std::string_view, 21> kIntroduction = {
     "",
@@ -138,26 +145,46 @@ void TakeBothFiles(app::App& app) {
   }
 }
 
+// The merged contacts: the current ones, then the incoming ones that are not duplicates, end
+// to end in storage of room enough for both files.
+struct MergedContacts {
+  std::unique_ptr<data::ContactRecord[]> storage;
+  std::span<const data::ContactRecord> records;
+};
+
 // Steps 7 to 17: the current contacts and those of the incoming file that are not duplicates.
-std::vector<data::ContactRecord> MergeContacts(app::App& app, const Source& source) {
+// Both files are read with one read each, straight into the room of the merged records; the
+// incoming ones that are kept then close up behind the current ones.
+MergedContacts MergeContacts(app::App& app, const Source& source) {
   auto& s = app.screen;
   data::ContactRecord& record = app.currentRecord;
-  std::vector<data::ContactRecord> all = data::ContactFile::ReadAll(app, kCurrentFile);
-  const auto current = static_cast<long long>(all.size());
-  const data::DuplicateKeys<data::ContactRecord> currentKeys(all);
-  if (current > 0) record = all.back();
+  const long long current = data::ContactFile::Count(app, kCurrentFile);
+  if (current > 0) data::ContactFile::Read(app, kCurrentFile, current, record);
 
   const platform::FileName incomingName = IncomingFile(source, "contacts");
   app.fs.OpenInput(kIncomingFile, incomingName);  // a missing file is error 53 here
   app.fs.Close(kIncomingFile);
   data::ContactFile::OpenReadOnly(app, kIncomingFile, incomingName);
   const long long incoming = data::ContactFile::Count(app, kIncomingFile);
-  // Room for every incoming record, so that megabytes of records are not moved as it grows.
-  all.reserve(all.size() + static_cast<std::size_t>(incoming));
+
+  // Left unfilled: every byte is read into it before it is looked at.
+  const auto currentCount = static_cast<std::size_t>(current);
+  const auto incomingCount = static_cast<std::size_t>(incoming);
+  MergedContacts merged{std::make_unique_for_overwrite<data::ContactRecord[]>(
+                            std::max<std::size_t>(currentCount + incomingCount, 1)),
+                        {}};
+  const std::span<data::ContactRecord> room(merged.storage.get(), currentCount + incomingCount);
+  data::ContactFile::ReadMany(app, kCurrentFile, 1, room.first(currentCount));
+  const std::span<data::ContactRecord> arrived = room.subspan(currentCount);
+  data::ContactFile::ReadMany(app, kIncomingFile, 1, arrived);
+  app.fs.Close(kIncomingFile);
+  const data::DuplicateKeys<data::ContactRecord> currentKeys(room.first(currentCount));
 
   s.Cls();
+  std::size_t kept = 0;
   for (long long n = 1; n <= incoming; ++n) {
-    data::ContactFile::Read(app, kIncomingFile, n, record);
+    const std::size_t at = static_cast<std::size_t>(n - 1);
+    const data::ContactRecord& next = arrived[at];
     // The box and its title stand unchanged from one record to the next; the names are
     // written at their full widths over the last ones.
     if (n == 1) {
@@ -169,19 +196,22 @@ std::vector<data::ContactRecord> MergeContacts(app::App& app, const Source& sour
     // Only the names on the screen when it is shown count: those of every record sent to the
     // terminal, and the last one, which stays.
     const bool present = n % kPresentEvery == 1;
-    if (present || n == incoming) ShowIncoming(app, record);
+    if (present || n == incoming) ShowIncoming(app, next);
     if (present) app.terminal.Present();
-    if (!currentKeys.Duplicates(record)) all.push_back(record);
+    if (n == incoming) record = next;
+    if (currentKeys.Duplicates(next)) continue;
+    if (kept != at) std::memcpy(&arrived[kept], &next, sizeof next);
+    ++kept;
   }
-  app.fs.Close(kIncomingFile);
-  const long long added = static_cast<long long>(all.size()) - current;
+  merged.records = room.first(currentCount + kept);
+  const auto added = static_cast<long long>(kept);
 
   screen::DrawBox(app.screen, screen::Rect{8, 18, 10, 62}, screen::Frame::kDouble,
                   screen::Colors{4, 15}, screen::Shadow::kNone);
   s.Locate(9, 22);
   s.Print("Added " + platform::FormatNumber(added) + " entries...");
   app.terminal.Pause(kAddedPauseMs);
-  return all;
+  return merged;
 }
 
 // Steps 18 to 26, nothing shown: the current keywords and the incoming ones that are not
@@ -217,6 +247,28 @@ void DeleteOldFiles(app::App& app) {
   }
 }
 
+// The records in that order as the bytes of their file, made and handed on a piece at a time
+// through one buffer: the disk writes each piece while the next is made, and the file's
+// megabytes are never held whole a second time.
+data::PieceMaker ArrangedPieces(std::span<const data::ContactRecord> records,
+                                const std::vector<int>& order) {
+  return [records, &order](const std::function<void(std::string_view)>& put) {
+    std::string piece;
+    piece.reserve(kPieceRecords * sizeof(data::ContactRecord));
+    std::size_t from = 0;
+    do {
+      const std::size_t to = std::min(order.size(), from + kPieceRecords);
+      piece.clear();
+      for (std::size_t i = from; i < to; ++i) {
+        piece.append(reinterpret_cast<const char*>(&records[static_cast<std::size_t>(order[i])]),
+                     sizeof(data::ContactRecord));
+      }
+      put(piece);  // an empty file is written once all the same
+      from = to;
+    } while (from < order.size());
+  };
+}
+
 // Both merged files, each whole and flushed under a temporary name, take the data files'
 // places: the keywords first, their directory flushed, so that at every moment, a power cut
 // included, each contact's keywords are in the keyword file on the disk; then the contacts,
@@ -224,7 +276,7 @@ void DeleteOldFiles(app::App& app) {
 // directory lets this user write a data file but not replace it (another user's file in a
 // sticky directory), that file is written in place through a journal, in the same order.
 void PutBothInPlace(app::App& app, const std::vector<data::KeywordRecord>& keywords,
-                    const std::string& contactBytes) {
+                    const data::PieceMaker& contactBytes) {
   const std::string keywordBytes = data::RecordBytes(keywords);
   // The temporary files not yet in place, removed if anything fails before they are.
   std::vector<std::pair<int, const char*>> pending;
@@ -301,14 +353,14 @@ void MergeFloppyFiles(app::App& app) {
     // A merge stopped before its end may have left the old files' second names.
     data::ResolveLeftoverOld(app, "contacts.dat", "contacts.old");
     data::ResolveLeftoverOld(app, "keywords.dat", "keywords.old");
-    const std::vector<data::ContactRecord> contacts = MergeContacts(app, source);
+    const MergedContacts contacts = MergeContacts(app, source);
     const std::vector<data::KeywordRecord> keywords = MergeKeywords(app, source);
     // The merged contacts are sorted before they are written, so that each file is put in
     // place once; Esc keeps the passes completed, as in the re-sort. The records go into the
     // file's bytes in their new order straight away, copied once.
     std::vector<int> order;
-    const bool completed = contacts::ResortRecords(app, contacts, order);
-    PutBothInPlace(app, keywords, data::ArrangedBytes(contacts, order));
+    const bool completed = contacts::ResortRecords(app, contacts.records, order);
+    PutBothInPlace(app, keywords, ArrangedPieces(contacts.records, order));
     app.fs.CloseAll();
     if (completed) contacts::ShowResortDone(app);
   } catch (const platform::DosError& error) {

@@ -146,6 +146,23 @@ TEST(ExchangePassesTest, SameFileAsThePlainSortOnLongFilesWithFewKeylessRecords)
   }
 }
 
+// Keys that agree in their first bytes and differ only further on (long names, the same name
+// twice), in runs of a few and of many, with and without records of no category.
+TEST(ExchangePassesTest, SameFileAsThePlainSortWhereKeysShareTheirFirstBytes) {
+  std::mt19937 random(41);
+  const char* tails[] = {"", " ", "A", "B", "AB", "A ", "\x01"};
+  for (int round = 0; round < 12; ++round) {
+    const int n = round < 6 ? 6 : 45;
+    std::vector<Key> keys;
+    for (int i = 0; i < n; ++i) {
+      const std::string head = random() % 5 == 0 ? "OTHERNAM" : "SAMEHEAD";
+      keys.push_back(head + tails[random() % std::size(tails)]);
+    }
+    if (round % 3 == 2) keys[random() % keys.size()] = std::nullopt;
+    ExpectSameAfterEveryPass("shared heads round " + std::to_string(round), keys);
+  }
+}
+
 // Large enough that short stretches are made pass by pass between the worked-out ones.
 TEST(ExchangePassesTest, SameFileAsThePlainSortOnALargeFileAtSomePasses) {
   std::mt19937 random(29);

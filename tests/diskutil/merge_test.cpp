@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/duplicate_keys.h"
 #include "keywords/keyword_files.h"
 #include "platform/key.h"
 #include "support/app_fixture.h"
@@ -193,6 +194,38 @@ TEST_F(MergeTest, TheMergedFilesAreSortedAndTheSameBackupAddsNothingTheSecondTim
     EXPECT_EQ(DataFiles(), (std::vector<std::string>{"CONTACTS.DAT", "KEYWORDS.DAT"})) << run;
   }
   EXPECT_EQ(AddedNote(), "Added  0  entries...");
+}
+
+// Thousands of records, so that the merged file is written in several pieces: each record
+// once, in the stable order of the keys, duplicates of current records left out.
+TEST_F(MergeTest, ALargeMergeHoldsEveryRecordOnceInKeyOrder) {
+  const auto people = testing_support::GenerateContacts(6000);
+  std::vector<ContactRecord> current, incoming;
+  for (std::size_t i = 0; i < people.size(); ++i) {
+    (i % 2 == 0 ? current : incoming).push_back(people[i]);
+    if (i % 30 == 0) incoming.push_back(people[i]);
+  }
+  WriteHostFile("DATA/CONTACTS.DAT", RecordBytes(current));
+  WriteHostFile("FLOPPY/CONTACTS.BAK", RecordBytes(incoming));
+
+  std::vector<std::string> currentKeys;
+  for (const auto& r : current) currentKeys.push_back(data::DuplicateKey(r));
+  std::sort(currentKeys.begin(), currentKeys.end());
+  std::vector<ContactRecord> want = current;
+  for (const auto& r : incoming)
+    if (!std::binary_search(currentKeys.begin(), currentKeys.end(), data::DuplicateKey(r)))
+      want.push_back(r);
+  std::stable_sort(want.begin(), want.end(), [](const ContactRecord& a, const ContactRecord& b) {
+    std::string ka, kb;
+    data::SortKeyText(a, ka);
+    data::SortKeyText(b, kb);
+    return data::CompareKeys(ka, kb) < 0;
+  });
+  ASSERT_GT(want.size(), 5000u);
+
+  Merge();
+  EXPECT_EQ(ReadHostFile("DATA/CONTACTS.DAT"), RecordBytes(want));
+  EXPECT_EQ(AddedNote(), "Added  " + std::to_string(want.size() - current.size()) + "  entries");
 }
 
 TEST_F(MergeTest, AMissingKeywordFileAddsNoKeywordAndMakesNoFile) {
