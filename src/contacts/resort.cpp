@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/read_only.h"
+#include "data/arranged_pieces.h"
 #include "data/record_file.h"
 #include "data/resort_passes.h"
 #include "data/whole_file.h"
@@ -105,19 +107,22 @@ void ResortContacts(app::App& app) {
   // one's place whole, while the old one is still held: a stop in the middle of writing it
   // back over itself would lose records.
   if (data::Moves(order)) {
-    std::string bytes = data::ArrangedBytes(records, order);
     const long long length = app.fs.Length(kSortFile);
-    const long long whole = static_cast<long long>(bytes.size());
+    const auto whole = static_cast<long long>(order.size() * sizeof(data::ContactRecord));
+    data::ContactRecord tail{};
+    std::string_view tailBytes;
+    auto size = static_cast<std::size_t>(whole);
     if (length > whole) {
-      data::ContactRecord tail{};
       data::ContactFile::Read(app, kSortFile, static_cast<long long>(records.size()) + 1, tail);
-      bytes.append(reinterpret_cast<const char*>(&tail), static_cast<std::size_t>(length - whole));
+      tailBytes = std::string_view(reinterpret_cast<const char*>(&tail),
+                                   static_cast<std::size_t>(length - whole));
     } else if (length < whole &&
                std::memcmp(&records.back(), &records[static_cast<std::size_t>(order.back())],
                            sizeof(data::ContactRecord)) == 0) {
-      bytes.resize(static_cast<std::size_t>(length));
+      size = static_cast<std::size_t>(length);
     }
-    app.fs.Close(data::PutInPlace(app, kTempName, data::kContactsFile, bytes));
+    app.fs.Close(data::PutInPlace(app, kTempName, data::kContactsFile,
+                                  data::ArrangedPieces(records, order, tailBytes, size)));
   }
   app.fs.CloseAll();
   if (completed) ShowResortDone(app);

@@ -165,16 +165,6 @@ bool Moves(const std::vector<int>& order) {
   return false;
 }
 
-std::string ArrangedBytes(std::span<const ContactRecord> records, const std::vector<int>& order) {
-  // Appended into room made beforehand: a string of megabytes filled with zeros first, then
-  // copied over, went through the memory twice.
-  std::string bytes;
-  bytes.reserve(order.size() * sizeof(ContactRecord));
-  for (int from : order)
-    bytes.append(reinterpret_cast<const char*>(&records[At(from)]), sizeof(ContactRecord));
-  return bytes;
-}
-
 ExchangePasses::ExchangePasses(const std::vector<PassKey>& keys)
     : size_(static_cast<int>(keys.size())),
       rank_(keys.size(), 0),

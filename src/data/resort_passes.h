@@ -25,9 +25,6 @@ std::vector<PassKey> PassKeysOf(std::span<const ContactRecord> records, std::str
 // record from its place.
 bool Moves(const std::vector<int>& order);
 
-// The bytes of the records in that order, made in one copy: the file that the order leaves.
-std::string ArrangedBytes(std::span<const ContactRecord> records, const std::vector<int>& order);
-
 class ExchangePasses {
  public:
   explicit ExchangePasses(const std::vector<PassKey>& keys);

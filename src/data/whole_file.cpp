@@ -142,9 +142,15 @@ void PutFinished(DataDir& dir, int fileNo, const std::string& name, const std::s
 
 int PutInPlace(DataDir& dir, const std::string& temp, const std::string& target,
                std::string_view bytes) {
+  return PutInPlace(dir, temp, target,
+                    [bytes](const std::function<void(std::string_view)>& put) { put(bytes); });
+}
+
+int PutInPlace(DataDir& dir, const std::string& temp, const std::string& target,
+               const PieceMaker& make) {
   const int tempFile = FreeFileNumber(dir.fs);
-  const std::string name = WriteTemporary(dir, tempFile, temp, bytes);
-  PutFinished(dir, tempFile, name, target, bytes);
+  const std::string name = WriteTemporary(dir, tempFile, temp, make);
+  PutFinished(dir, tempFile, name, target, make);
   return tempFile;
 }
 

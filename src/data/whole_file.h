@@ -76,6 +76,9 @@ void PutFinished(DataDir& dir, int fileNo, const std::string& name, const std::s
 // old file is untouched.
 int PutInPlace(DataDir& dir, const std::string& temp, const std::string& target,
                std::string_view bytes);
+// The same for a file made in pieces (made again, whole, only where a journal is needed).
+int PutInPlace(DataDir& dir, const std::string& temp, const std::string& target,
+               const PieceMaker& make);
 
 // Gives a data file its second name oldName, so that its old content stays there once it is
 // replaced, until the command removes it. False where the file system has no links, where

@@ -13,6 +13,7 @@
 
 #include "app/read_only.h"
 #include "contacts/resort.h"
+#include "data/arranged_pieces.h"
 #include "data/duplicate_keys.h"
 #include "data/keyword_sort.h"
 #include "data/record_file.h"
@@ -40,8 +41,6 @@ constexpr int kAddedPauseMs = 1000;
 // The incoming records are shown one by one; the screen is brought up to date now and then
 // rather than for every record.
 constexpr long long kPresentEvery = 1000;
-// About a megabyte of records to a piece of the merged contact file.
-constexpr std::size_t kPieceRecords = 2500;
 
 constexpr std::array<std::string_view, 21> kIntroduction = {
     "",
@@ -247,28 +246,6 @@ void DeleteOldFiles(app::App& app) {
   }
 }
 
-// The records in that order as the bytes of their file, made and handed on a piece at a time
-// through one buffer: the disk writes each piece while the next is made, and the file's
-// megabytes are never held whole a second time.
-data::PieceMaker ArrangedPieces(std::span<const data::ContactRecord> records,
-                                const std::vector<int>& order) {
-  return [records, &order](const std::function<void(std::string_view)>& put) {
-    std::string piece;
-    piece.reserve(kPieceRecords * sizeof(data::ContactRecord));
-    std::size_t from = 0;
-    do {
-      const std::size_t to = std::min(order.size(), from + kPieceRecords);
-      piece.clear();
-      for (std::size_t i = from; i < to; ++i) {
-        piece.append(reinterpret_cast<const char*>(&records[static_cast<std::size_t>(order[i])]),
-                     sizeof(data::ContactRecord));
-      }
-      put(piece);  // an empty file is written once all the same
-      from = to;
-    } while (from < order.size());
-  };
-}
-
 // Both merged files, each whole and flushed under a temporary name, take the data files'
 // places: the keywords first, their directory flushed, so that at every moment, a power cut
 // included, each contact's keywords are in the keyword file on the disk; then the contacts,
@@ -360,7 +337,7 @@ void MergeFloppyFiles(app::App& app) {
     // file's bytes in their new order straight away, copied once.
     std::vector<int> order;
     const bool completed = contacts::ResortRecords(app, contacts.records, order);
-    PutBothInPlace(app, keywords, ArrangedPieces(contacts.records, order));
+    PutBothInPlace(app, keywords, data::ArrangedPieces(contacts.records, order));
     app.fs.CloseAll();
     if (completed) contacts::ShowResortDone(app);
   } catch (const platform::DosError& error) {

@@ -371,6 +371,27 @@ TEST_F(ResortTest, OnlyMovedRecordsAreWritten) {
   EXPECT_EQ(Stored().substr(0, 5 * 418), RecordBytes(records).substr(0, 5 * 418));
 }
 
+TEST_F(ResortTest, AFileWrittenInSeveralPiecesEndsAsItDid) {
+  // Past the first megabyte the file goes out in pieces: its records in their new order and
+  // its short last record, cut where it was cut, whichever piece that falls in.
+  const std::size_t n = 6000;
+  auto records = testing_support::GenerateContacts(static_cast<int>(n));
+  std::sort(records.begin(), records.end() - 1, [](const auto& a, const auto& b) {
+    std::string ka, kb;
+    data::SortKeyText(a, ka);
+    data::SortKeyText(b, kb);
+    return data::CompareKeys(ka, kb) < 0;
+  });
+  std::swap(records[0], records[n - 2]);
+  const std::size_t cut = (n - 1) * 418 + 300;
+  WriteHostFile("DATA/CONTACTS.DAT", RecordBytes(records).substr(0, cut));
+  const std::vector<Key> keys = KeysOf(records);
+  const std::vector<int> order = Modelled(keys, static_cast<long long>(n) - 1).order;
+  ASSERT_EQ(order.back(), static_cast<int>(n) - 1) << "the short record must keep its place";
+  contacts::ResortContacts(*app);
+  EXPECT_EQ(Stored(), RecordBytes(Arranged(records, order)).substr(0, cut));
+}
+
 TEST_F(ResortTest, F5OnTheMainScreenRunsIt) {
   const std::vector<data::ContactRecord> records = {
       Person('1', "Cole", "C"), Person('1', "Bell", "B"), Person('1', "Able", "A")};
