@@ -43,7 +43,7 @@ void DeleteRecord(app::App& app, long long recordNo, const data::ContactRecord* 
     data::ContactFile::Read(app, kContactFile, i, app.currentRecord);
     if (i != recordNo) kept.push_back(app.currentRecord);
   }
-  app.fs.Close(data::PutInPlace(app, "temp.$$$", data::kContactsFile, data::RecordBytes(kept)));
+  app.fs.Close(data::PutInPlace(app, "temp.$$$", data::kContactsFile, data::RecordBytesView(kept)));
   app.fs.CloseAll();
 }
 

@@ -51,7 +51,8 @@ void InsertRecordInOrder(app::App& app) {
       data::ContactFile::Read(app, 1, j, app.currentRecord);
       records[static_cast<std::size_t>(j)] = app.currentRecord;
     }
-    app.fs.Close(data::PutInPlace(app, kTempName, data::kContactsFile, data::RecordBytes(records)));
+    app.fs.Close(
+        data::PutInPlace(app, kTempName, data::kContactsFile, data::RecordBytesView(records)));
     app.fs.CloseAll();
     return;
   }

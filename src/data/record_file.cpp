@@ -29,6 +29,10 @@ std::string RecordBytes(const std::vector<KeywordRecord>& records) {
   return BytesOf(records);
 }
 
+std::string_view RecordBytesView(const std::vector<ContactRecord>& records) {
+  return {reinterpret_cast<const char*>(records.data()), records.size() * sizeof(ContactRecord)};
+}
+
 long long FindRecordAgain(DataDir& dir, int fileNo, long long recordNo, const ContactRecord& asRead,
                           Where where) {
   const long long count = ContactFile::Count(dir, fileNo, where);

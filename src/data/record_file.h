@@ -3,6 +3,7 @@
 // CONTACTS.DAT and KEYWORDS.DAT, and read a whole one.
 #include <span>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -120,6 +121,8 @@ using KeywordFile = RecordFile<KeywordRecord>;
 // The records one after another, as the bytes of their file.
 std::string RecordBytes(const std::vector<ContactRecord>& records);
 std::string RecordBytes(const std::vector<KeywordRecord>& records);
+// The same bytes where the records lie, without a copy: valid while records is unchanged.
+std::string_view RecordBytesView(const std::vector<ContactRecord>& records);
 
 // Where a record read earlier now stands in the open contact file, since another user of the
 // data directory may have inserted, deleted or re-sorted meanwhile: recordNo while it still
