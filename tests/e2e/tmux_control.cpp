@@ -22,19 +22,6 @@ namespace {
   throw std::system_error(errno, std::generic_category(), what);
 }
 
-// A word for tmux's own command parser: inside single quotes nothing is special but the
-// quote itself, which is closed, escaped and opened again.
-std::string TmuxQuote(std::string_view word) {
-  std::string quoted = "'";
-  for (char c : word) {
-    if (c == '\'')
-      quoted += "'\\''";
-    else
-      quoted += c;
-  }
-  return quoted + "'";
-}
-
 }  // namespace
 
 TmuxControl::TmuxControl(const TmuxSession& session) {
@@ -84,14 +71,15 @@ TmuxControl::~TmuxControl() {
   if (fromTmux_ >= 0) close(fromTmux_);
 }
 
+// tmux's command parser takes a word quoted as /bin/sh does.
 void TmuxControl::SendKeys(std::initializer_list<std::string_view> keyNames) {
   std::string line = "send-keys -t e2e";
-  for (auto name : keyNames) line += " " + TmuxQuote(name);
+  for (auto name : keyNames) line += " " + ShellQuote(name);
   Command(line);
 }
 
 void TmuxControl::Type(std::string_view text) {
-  Command("send-keys -t e2e -l " + TmuxQuote(text));
+  Command("send-keys -t e2e -l " + ShellQuote(text));
 }
 
 std::string TmuxControl::Text() {
