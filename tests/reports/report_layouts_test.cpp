@@ -245,6 +245,25 @@ TEST_F(ReportLayoutsTest, LabelTextsAreCutToTheirWidths) {
   EXPECT_EQ(Run(Layout('L')), expected);
 }
 
+// A line feed inside a field starts a line of the output: the right label's column counts
+// from it, and a left text cut to its width leaves the bytes behind the cut out of the count.
+TEST_F(ReportLayoutsTest, TheRightLabelColumnCountsFromALineFeedInTheLeftText) {
+  data::ContactRecord left = testing_support::Person('1', "Last", "First");
+  data::SetField(left.address1, "12\nBack Lane");
+  data::SetField(left.address2, std::string(37, 'A') + "B\nC");
+  data::SetField(left.city, "Up\n");
+  data::ContactRecord right = testing_support::Person('1', "R", "Q");
+  data::SetField(right.address1, "x\ny");
+  Store({left, right});
+  const std::string expected = "\r\n" + Pad("First " + Pad("Last", 20), 41) + "Q " +
+                               Pad("R", 20) + "\r\n" + Pad("", 41) + Pad("", 38) + "\r\n" +
+                               "12\n" + Pad("Back Lane", 41) + "x\ny\r\n" +
+                               Pad(std::string(37, 'A') + "B", 41) + "\r\n" +  //
+                               "Up\n" + Pad(Pad("", 14) + " (  )", 41) + Pad("", 14) + " (  )\r\n" +
+                               "\r\n" + kFormFeedLine;
+  EXPECT_EQ(Run(Layout('L')), expected);
+}
+
 TEST_F(ReportLayoutsTest, TheScreenGetsNoClosingFormFeed) {
   Store({Anna()});
   PrintOptions options = Layout('P');
