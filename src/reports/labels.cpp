@@ -1,5 +1,7 @@
 #include "reports/labels.h"
 
+#include <utility>
+
 #include "reports/report_text.h"
 
 namespace reports {
@@ -17,57 +19,72 @@ static_assert(2 * sizeof(data::ContactRecord) +
               ReportPiece::kRoomBytes);
 static_assert(kRightLabelColumn <= ReportPiece::kMaxTabColumn);
 
-// One line of a label, cut to its width as it is written.
-void PutLabelLine(TextAt& out, const data::ContactRecord& r, int line, bool right) {
+// One line of a label, cut to its width as it is written. A line of its own for each, so that
+// each copy has a size known when it is compiled and no line is chosen at run time.
+template <int Line>
+void PutLabelLine(TextAt& out, const data::ContactRecord& r, bool right) {
   char* const start = out.End();
-  switch (line) {
-    case 0:
-      out.PutTrimmed(r.firstName);
-      out.Put(" ");
-      out.Put(r.lastName);
-      out.Cut(start, right ? kTextWidth : kLeftNameWidth);
-      return;
-    case 1:
-      out.Put(r.organization);
-      break;
-    case 2:
-      out.PutTrimmed(r.address1);
-      break;
-    case 3:
-      out.PutTrimmed(r.address2);
-      break;
-    default:
-      out.PutTrimmed(r.city);
-      out.Put(" ");
-      out.Put(r.state);
-      out.Put(" ");
-      out.Put(r.zip);
-      out.Put(" (");
-      out.Put(r.country);
-      out.Put(")");
-      break;
+  if constexpr (Line == 0) {
+    out.PutTrimmed(r.firstName);
+    out.Put(" ");
+    out.Put(r.lastName);
+    out.Cut(start, right ? kTextWidth : kLeftNameWidth);
+    return;
+  } else if constexpr (Line == 1) {
+    out.Put(r.organization);
+  } else if constexpr (Line == 2) {
+    out.PutTrimmed(r.address1);
+  } else if constexpr (Line == 3) {
+    out.PutTrimmed(r.address2);
+  } else {
+    out.PutTrimmed(r.city);
+    out.Put(" ");
+    out.Put(r.state);
+    out.Put(" ");
+    out.Put(r.zip);
+    out.Put(" (");
+    out.Put(r.country);
+    out.Put(")");
   }
   out.Cut(start, kTextWidth);
 }
 
+template <int Line>
+void PutRowLine(ReportPiece& out, const data::ContactRecord& left,
+                const data::ContactRecord& right) {
+  const char* const lineStart = out.End();
+  PutLabelLine<Line>(out, left, false);
+  out.Tab(kRightLabelColumn, lineStart);
+  PutLabelLine<Line>(out, right, true);
+  out.PutLineEnd();
+}
+
+template <int... Lines>
+void PutLabel(TextAt& out, const data::ContactRecord& r, std::integer_sequence<int, Lines...>) {
+  ((PutLabelLine<Lines>(out, r, false), out.PutLineEnd()), ...);
+}
+
+template <int... Lines>
+void PutRow(ReportPiece& out, const data::ContactRecord& left, const data::ContactRecord& right,
+            std::integer_sequence<int, Lines...>) {
+  (PutRowLine<Lines>(out, left, right), ...);
+}
+
+constexpr auto kLines = std::make_integer_sequence<int, kLabelLines>();
+
 }  // namespace
 
-void PrintLabel(ReportPiece& out, LabelSheet& sheet, const data::ContactRecord& record) {
+bool PrintLabel(ReportPiece& out, LabelSheet& sheet, const data::ContactRecord& record) {
   if (!sheet.pendingLabel) {
     sheet.pendingLabel = &record;
-    return;
+    return false;
   }
-  for (int line = 0; line < kLabelLines; ++line) {
-    const char* const lineStart = out.End();
-    PutLabelLine(out, *sheet.pendingLabel, line, false);
-    out.Tab(kRightLabelColumn, lineStart);
-    PutLabelLine(out, record, line, true);
-    out.PutLineEnd();
-  }
+  PutRow(out, *sheet.pendingLabel, record, kLines);
   ++sheet.labelRows;
   sheet.pendingLabel = nullptr;
   // The tenth row is followed by the page break instead, which the run writes.
   if (sheet.labelRows != kLabelRowsPerPage) out.PutLineEnd();
+  return true;
 }
 
 void KeepPendingLabel(LabelSheet& sheet) {
@@ -79,10 +96,7 @@ void KeepPendingLabel(LabelSheet& sheet) {
 void FinishLabels(app::App& app, LabelSheet& sheet) {
   if (!sheet.pendingLabel) return;
   ReportPiece out(app);
-  for (int line = 0; line < kLabelLines; ++line) {
-    PutLabelLine(out, *sheet.pendingLabel, line, false);
-    out.PutLineEnd();
-  }
+  PutLabel(out, *sheet.pendingLabel, kLines);
   out.Commit();
   sheet.pendingLabel = nullptr;
 }

@@ -19,17 +19,34 @@ void ReportTab(app::App& app, int column);
 // Sends what the channel has collected: at the end of a report, before any wait or pause.
 void FlushReport(app::App& app);
 
-// What the layouts write for one record, formatted straight into the channel's block, then
-// committed: no text of its own is built first.
+// What the layouts write for the records of a run, formatted straight into the channel's
+// block, then committed: no text of its own is built first, and one piece serves many records.
 class ReportPiece : public TextAt {
  public:
   // Room for the most that a layout writes for a record: two labels, or a complete record.
   static constexpr std::size_t kRoomBytes = 4096;
   // The furthest column that Tab may be asked for, which the room allows for.
   static constexpr int kMaxTabColumn = 80;
+  // What a piece asks for at a time: the text of many records, committed at once.
+  static constexpr std::size_t kPieceBytes = 64 * 1024;
 
-  explicit ReportPiece(app::App& app)
-      : TextAt(app.reportOutput.Room(app.fs, kRoomBytes)), app_(app), start_(end_) {}
+  explicit ReportPiece(app::App& app, std::size_t bytes = kRoomBytes)
+      : TextAt(app.reportOutput.Room(app.fs, bytes)),
+        app_(app),
+        bytes_(bytes),
+        start_(end_),
+        roomEnd_(end_ + bytes) {}
+  // Before each record: commits and takes new room once a record's room is no longer left.
+  void MakeRoom() {
+    if (static_cast<std::size_t>(roomEnd_ - end_) < kRoomBytes) Renew();
+  }
+  // Commits and goes on with new room behind what was committed.
+  void Renew() {
+    Commit();
+    end_ = app_.reportOutput.Room(app_.fs, bytes_);
+    start_ = end_;
+    roomEnd_ = end_ + bytes_;
+  }
   // Blanks until the next character stands in column; nothing when it already would. The
   // line was begun at lineStart, inside this piece: only its own bytes are looked through.
   void Tab(int column, const char* lineStart) {
@@ -55,7 +72,9 @@ class ReportPiece : public TextAt {
 
  private:
   app::App& app_;
+  std::size_t bytes_;
   const char* start_;
+  const char* roomEnd_;
 };
 
 }  // namespace reports

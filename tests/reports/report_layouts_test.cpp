@@ -255,12 +255,11 @@ TEST_F(ReportLayoutsTest, TheRightLabelColumnCountsFromALineFeedInTheLeftText) {
   data::ContactRecord right = testing_support::Person('1', "R", "Q");
   data::SetField(right.address1, "x\ny");
   Store({left, right});
-  const std::string expected = "\r\n" + Pad("First " + Pad("Last", 20), 41) + "Q " +
-                               Pad("R", 20) + "\r\n" + Pad("", 41) + Pad("", 38) + "\r\n" +
-                               "12\n" + Pad("Back Lane", 41) + "x\ny\r\n" +
-                               Pad(std::string(37, 'A') + "B", 41) + "\r\n" +  //
-                               "Up\n" + Pad(Pad("", 14) + " (  )", 41) + Pad("", 14) + " (  )\r\n" +
-                               "\r\n" + kFormFeedLine;
+  const std::string expected =
+      "\r\n" + Pad("First " + Pad("Last", 20), 41) + "Q " + Pad("R", 20) + "\r\n" + Pad("", 41) +
+      Pad("", 38) + "\r\n" + "12\n" + Pad("Back Lane", 41) + "x\ny\r\n" +
+      Pad(std::string(37, 'A') + "B", 41) + "\r\n" +  //
+      "Up\n" + Pad(Pad("", 14) + " (  )", 41) + Pad("", 14) + " (  )\r\n" + "\r\n" + kFormFeedLine;
   EXPECT_EQ(Run(Layout('L')), expected);
 }
 
