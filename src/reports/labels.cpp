@@ -1,5 +1,9 @@
 #include "reports/labels.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "reports/report_text.h"
@@ -12,6 +16,9 @@ constexpr std::size_t kLeftNameWidth = 42;
 constexpr std::size_t kTextWidth = 38;
 constexpr int kLabelLines = 5;
 
+// Sixteen bytes compared at once: a vector of the compiler's, on any machine.
+using Bytes16 = char __attribute__((vector_size(16)));
+
 // A row copies each field of its two records at most once, with a few bytes of its own and at
 // most the blanks of a tab and a line end on each line.
 static_assert(2 * sizeof(data::ContactRecord) +
@@ -19,17 +26,18 @@ static_assert(2 * sizeof(data::ContactRecord) +
               ReportPiece::kRoomBytes);
 static_assert(kRightLabelColumn <= ReportPiece::kMaxTabColumn);
 
-// One line of a label, cut to its width as it is written. A line of its own for each, so that
-// each copy has a size known when it is compiled and no line is chosen at run time.
+// One line of a label, cut to its width as it is written at at; gives the end. A line of its
+// own for each, so that each copy has a size known when it is compiled and no line is chosen
+// at run time.
 template <int Line>
-void PutLabelLine(TextAt& out, const data::ContactRecord& r, bool right) {
-  char* const start = out.End();
+char* PutLabelLine(char* at, const data::ContactRecord& r, bool right) {
+  TextAt out(at);
   if constexpr (Line == 0) {
     out.PutTrimmed(r.firstName);
     out.Put(" ");
     out.Put(r.lastName);
-    out.Cut(start, right ? kTextWidth : kLeftNameWidth);
-    return;
+    out.Cut(at, right ? kTextWidth : kLeftNameWidth);
+    return out.End();
   } else if constexpr (Line == 1) {
     out.Put(r.organization);
   } else if constexpr (Line == 2) {
@@ -46,28 +54,77 @@ void PutLabelLine(TextAt& out, const data::ContactRecord& r, bool right) {
     out.Put(r.country);
     out.Put(")");
   }
-  out.Cut(start, kTextWidth);
+  out.Cut(at, kTextWidth);
+  return out.End();
 }
 
+// Whether the text of a label holds a line feed, after which the output counts columns anew.
+// Its fields are compared sixteen bytes at a time (the last group of each stretch overlapping
+// the one before); a line feed that a cut leaves out only costs the slower tab.
+template <std::size_t First, std::size_t End>
+void MarkLineFeeds(const data::ContactRecord& r, Bytes16& found) {
+  static_assert(End - First >= sizeof(Bytes16));
+  const char* const bytes = reinterpret_cast<const char*>(&r);
+  constexpr Bytes16 kLineFeeds = {'\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n',
+                                  '\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n'};
+  for (std::size_t at = First; at < End; at += sizeof(Bytes16)) {
+    Bytes16 group;
+    std::memcpy(&group, bytes + std::min(at, End - sizeof(Bytes16)), sizeof group);
+    found |= group == kLineFeeds;
+  }
+}
+
+bool MayHoldLineFeed(const data::ContactRecord& r) {
+  Bytes16 found{};
+  // The names and the organization, then the address lines to the country.
+  MarkLineFeeds<offsetof(data::ContactRecord, lastName), offsetof(data::ContactRecord, phone)>(
+      r, found);
+  MarkLineFeeds<offsetof(data::ContactRecord, address1), offsetof(data::ContactRecord, keyword1)>(
+      r, found);
+  std::uint64_t halves[2];
+  std::memcpy(halves, &found, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
+}
+
+// A line of a row whose left text starts in column 1 and holds no line feed: the right label
+// starts behind as many bytes as its column says.
+template <int Line>
+void PutPlainRowLine(TextAt& out, const data::ContactRecord& left,
+                     const data::ContactRecord& right) {
+  char* const lineStart = out.End();
+  out.MoveTo(PutLabelLine<Line>(lineStart, left, false));
+  out.PadTo<ReportPiece::kMaxTabColumn>(lineStart, kRightLabelColumn - 1);
+  out.MoveTo(PutLabelLine<Line>(out.End(), right, true));
+  out.PutLineEnd();
+}
+
+// Any other: the column looked for as the output counts it.
 template <int Line>
 void PutRowLine(ReportPiece& out, const data::ContactRecord& left,
                 const data::ContactRecord& right) {
   const char* const lineStart = out.End();
-  PutLabelLine<Line>(out, left, false);
+  out.MoveTo(PutLabelLine<Line>(out.End(), left, false));
   out.Tab(kRightLabelColumn, lineStart);
-  PutLabelLine<Line>(out, right, true);
+  out.MoveTo(PutLabelLine<Line>(out.End(), right, true));
   out.PutLineEnd();
 }
 
 template <int... Lines>
 void PutLabel(TextAt& out, const data::ContactRecord& r, std::integer_sequence<int, Lines...>) {
-  ((PutLabelLine<Lines>(out, r, false), out.PutLineEnd()), ...);
+  ((out.MoveTo(PutLabelLine<Lines>(out.End(), r, false)), out.PutLineEnd()), ...);
 }
 
 template <int... Lines>
 void PutRow(ReportPiece& out, const data::ContactRecord& left, const data::ContactRecord& right,
             std::integer_sequence<int, Lines...>) {
-  (PutRowLine<Lines>(out, left, right), ...);
+  // Each line but the first begins behind a line end of the row's own.
+  if (out.ColumnAt(out.End()) == 1 && !MayHoldLineFeed(left)) {
+    TextAt text(out.End());
+    (PutPlainRowLine<Lines>(text, left, right), ...);
+    out.MoveTo(text.End());
+  } else {
+    (PutRowLine<Lines>(out, left, right), ...);
+  }
 }
 
 constexpr auto kLines = std::make_integer_sequence<int, kLabelLines>();

@@ -1,6 +1,5 @@
 #pragma once
 // Writing a report: through the program's one report channel (see app::ReportOutput).
-#include <array>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -47,25 +46,20 @@ class ReportPiece : public TextAt {
     start_ = end_;
     roomEnd_ = end_ + bytes_;
   }
+  // The column of the character at, inside this piece.
+  int ColumnAt(const char* at) const {
+    // Mostly the line began behind a line end of this piece's own.
+    return at != start_ && at[-1] == '\n' ? 1 : app_.reportOutput.ColumnAt(at);
+  }
   // Blanks until the next character stands in column; nothing when it already would. The
   // line was begun at lineStart, inside this piece: only its own bytes are looked through.
   void Tab(int column, const char* lineStart) {
     const auto length = static_cast<std::size_t>(end_ - lineStart);
-    // Mostly the line began behind a line end of this piece's own.
-    const int lineColumn =
-        lineStart != start_ && lineStart[-1] == '\n' ? 1 : app_.reportOutput.ColumnAt(lineStart);
     const int at = std::memchr(lineStart, '\n', length) != nullptr
                        ? app_.reportOutput.ColumnAt(end_)
-                       : lineColumn + static_cast<int>(length);
+                       : ColumnAt(lineStart) + static_cast<int>(length);
     if (at >= column) return;
-    // The most blanks a tab writes, in one copy of a size known when it is compiled.
-    static constexpr auto kBlanks = [] {
-      std::array<char, kMaxTabColumn> blanks{};
-      blanks.fill(' ');
-      return blanks;
-    }();
-    std::memcpy(end_, kBlanks.data(), kBlanks.size());
-    end_ += column - at;
+    PutBlanksUpTo<kMaxTabColumn>(static_cast<std::size_t>(column - at));
   }
   // Hands what was written to the channel, which may send a block now.
   void Commit() { app_.reportOutput.Commit(app_.fs, end_); }
