@@ -45,20 +45,25 @@ std::size_t TrimmedSize(const data::Field<N>& field) {
 }
 
 // A field has content when something but blanks is in it: every word of it looked at, with
-// no branch on what it holds (the last word may overlap the one before).
+// no branch on what it holds (the last word may overlap the one before), and no loop, which
+// the compiler leaves rolled up.
+template <std::size_t N, std::size_t... Words>
+bool HasContentInWords(const data::Field<N>& field, std::index_sequence<Words...>) {
+  constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
+  const auto differs = [&](std::size_t first) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, field.data() + first, sizeof word);
+    return word ^ kEightBlanks;
+  };
+  return (differs(std::min(Words * 8, N - 8)) | ...) != 0;
+}
+
 template <std::size_t N>
 bool HasContent(const data::Field<N>& field) {
   if constexpr (N < 8) {
     return TrimmedSize(field) > 0;
   } else {
-    constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
-    std::uint64_t differs = 0;
-    for (std::size_t at = 0; at < N; at += 8) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, field.data() + std::min(at, N - 8), sizeof word);
-      differs |= word ^ kEightBlanks;
-    }
-    return differs != 0;
+    return HasContentInWords(field, std::make_index_sequence<(N + 7) / 8>());
   }
 }
 
