@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <span>
-#include <vector>
 
 #include "data/record_file.h"
 #include "platform/code_page.h"
@@ -115,13 +115,14 @@ bool RunReport(app::App& app, const PrintOptions& options, int contactFile, long
   LabelSheet sheet;
   PrintHeading(app, options);
   // Read in pieces through one buffer, which stays in the cache from piece to piece: the
-  // whole file read into fresh memory cost about as much as writing the report.
-  std::vector<data::ContactRecord> records(
+  // whole file read into fresh memory cost about as much as writing the report. Not filled
+  // first: the read fills it.
+  const auto records = std::make_unique_for_overwrite<data::ContactRecord[]>(
       static_cast<std::size_t>(std::clamp(recordCount, 0LL, kReadRecords)));
   const Selection selected(options);
   for (long long first = 1; first <= recordCount;) {
     const std::span<data::ContactRecord> piece(
-        records.data(), static_cast<std::size_t>(std::min(kReadRecords, recordCount - first + 1)));
+        records.get(), static_cast<std::size_t>(std::min(kReadRecords, recordCount - first + 1)));
     KeepPendingLabel(sheet);
     data::ContactFile::ReadMany(app, contactFile, first, piece);
     first += static_cast<long long>(piece.size());
