@@ -26,9 +26,10 @@ std::size_t TrimmedSizeOfWords(const data::Field<N>& field, std::index_sequence<
   const auto look = [&](std::size_t first) {
     std::uint64_t word = 0;
     std::memcpy(&word, field.data() + first, sizeof word);
-    // The last byte in memory is the word's highest: its blank bytes are zeros on top.
+    // The last byte in memory is the word's highest: its blank bytes are zeros on top. A
+    // word of blanks is not taken, so its count may be wrong: the low bit spares a test.
     const std::uint64_t other = word ^ kEightBlanks;
-    const std::size_t end = first + 8 - static_cast<std::size_t>(std::countl_zero(other)) / 8;
+    const std::size_t end = first + 8 - static_cast<std::size_t>(std::countl_zero(other | 1)) / 8;
     size = other != 0 ? end : size;
   };
   (look(std::min(Words * 8, N - 8)), ...);
