@@ -61,17 +61,25 @@ char* PutLabelLine(char* at, const data::ContactRecord& r, bool right) {
 // Whether the text of a label holds a line feed, after which the output counts columns anew.
 // Its fields are compared sixteen bytes at a time (the last group of each stretch overlapping
 // the one before); a line feed that a cut leaves out only costs the slower tab.
-template <std::size_t First, std::size_t End>
-void MarkLineFeeds(const data::ContactRecord& r, Bytes16& found) {
+template <std::size_t First, std::size_t End, std::size_t... Groups>
+void MarkLineFeeds(const data::ContactRecord& r, Bytes16& found, std::index_sequence<Groups...>) {
   static_assert(End - First >= sizeof(Bytes16));
   const char* const bytes = reinterpret_cast<const char*>(&r);
   constexpr Bytes16 kLineFeeds = {'\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n',
                                   '\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n'};
-  for (std::size_t at = First; at < End; at += sizeof(Bytes16)) {
+  // No loop, which the compiler leaves rolled up.
+  const auto mark = [&](std::size_t at) {
     Bytes16 group;
-    std::memcpy(&group, bytes + std::min(at, End - sizeof(Bytes16)), sizeof group);
+    std::memcpy(&group, bytes + at, sizeof group);
     found |= group == kLineFeeds;
-  }
+  };
+  (mark(std::min(First + Groups * sizeof(Bytes16), End - sizeof(Bytes16))), ...);
+}
+
+template <std::size_t First, std::size_t End>
+void MarkLineFeeds(const data::ContactRecord& r, Bytes16& found) {
+  MarkLineFeeds<First, End>(
+      r, found, std::make_index_sequence<(End - First + sizeof(Bytes16) - 1) / sizeof(Bytes16)>());
 }
 
 bool MayHoldLineFeed(const data::ContactRecord& r) {
