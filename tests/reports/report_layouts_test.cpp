@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "data/record_file.h"
 #include "reports/phone_list.h"
 #include "reports/print_options.h"
+#include "reports/record_details.h"
 #include "reports/report_output.h"
 #include "reports/run_report.h"
 #include "support/app_fixture.h"
@@ -217,6 +219,31 @@ TEST_F(ReportLayoutsTest, LabelsPairAcrossTheReadsOfALongFile) {
   const std::string got = Run(Layout('L'));
   ASSERT_EQ(got.size(), expected.size() + kFormFeedLine.size());
   EXPECT_EQ(got, expected + kFormFeedLine);
+}
+
+// The records of a long file are formatted a read at a time into pieces of the channel's
+// block, each taken anew when a record's room is no longer left: the text is still each
+// record's own, end to end, whichever piece or block it fell into.
+TEST_F(ReportLayoutsTest, ALongFileReadsAsItsRecordsOneByOne) {
+  const std::vector<data::ContactRecord> records = testing_support::GenerateContacts(3000, 7);
+  Store(records);
+  const std::string heading = " All Individuals and Organizations\r\n printed: 03-07-1997\r\n\r\n";
+  for (const char layout : {'P', 'C'}) {
+    std::string expected = heading;
+    for (const data::ContactRecord& record : records) {
+      char text[4096];
+      reports::TextAt out(text);
+      reports::PutPhoneLine(out, record);
+      out.PutLineEnd();
+      if (layout == 'C') reports::PrintRecordDetails(out, record);
+      expected.append(text, out.End());
+    }
+    expected += kFormFeedLine;
+    const std::string got = Run(Layout(layout));
+    ASSERT_EQ(got.size(), expected.size()) << layout;
+    EXPECT_TRUE(got == expected) << layout;
+    std::filesystem::remove(HostFile("WORK/OUT.TXT"));  // a report is appended
+  }
 }
 
 TEST_F(ReportLayoutsTest, LabelTextsAreCutToTheirWidths) {
