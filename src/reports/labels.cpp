@@ -16,9 +16,6 @@ constexpr std::size_t kLeftNameWidth = 42;
 constexpr std::size_t kTextWidth = 38;
 constexpr int kLabelLines = 5;
 
-// Sixteen bytes compared at once: a vector of the compiler's, on any machine.
-using Bytes16 = char __attribute__((vector_size(16)));
-
 // A row copies each field of its two records at most once, with a few bytes of its own and at
 // most the blanks of a tab and a line end on each line.
 static_assert(2 * sizeof(data::ContactRecord) +

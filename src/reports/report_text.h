@@ -45,26 +45,46 @@ std::size_t TrimmedSize(const data::Field<N>& field) {
   }
 }
 
+// Sixteen bytes compared at once: a vector of the compiler's, on any machine.
+using Bytes16 = char __attribute__((vector_size(16)));
+
 // A field has content when something but blanks is in it: every word of it looked at, with
 // no branch on what it holds (the last word may overlap the one before), and no loop, which
-// the compiler leaves rolled up.
+// the compiler leaves rolled up. Sixteen bytes a word where the field has them.
 template <std::size_t N, std::size_t... Words>
 bool HasContentInWords(const data::Field<N>& field, std::index_sequence<Words...>) {
-  constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
-  const auto differs = [&](std::size_t first) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, field.data() + first, sizeof word);
-    return word ^ kEightBlanks;
-  };
-  return (differs(std::min(Words * 8, N - 8)) | ...) != 0;
+  if constexpr (N >= sizeof(Bytes16)) {
+    constexpr Bytes16 kBlanks = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                 ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    const auto differs = [&](std::size_t first) {
+      Bytes16 word;
+      std::memcpy(&word, field.data() + first, sizeof word);
+      return word ^ kBlanks;
+    };
+    const Bytes16 all = (differs(std::min(Words * sizeof(Bytes16), N - sizeof(Bytes16))) | ...);
+    std::uint64_t halves[2];
+    std::memcpy(halves, &all, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+  } else {
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
+    const auto differs = [&](std::size_t first) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, field.data() + first, sizeof word);
+      return word ^ kEightBlanks;
+    };
+    return (differs(std::min(Words * 8, N - 8)) | ...) != 0;
+  }
 }
 
 template <std::size_t N>
 bool HasContent(const data::Field<N>& field) {
   if constexpr (N < 8) {
     return TrimmedSize(field) > 0;
-  } else {
+  } else if constexpr (N < sizeof(Bytes16)) {
     return HasContentInWords(field, std::make_index_sequence<(N + 7) / 8>());
+  } else {
+    constexpr std::size_t kWords = (N + sizeof(Bytes16) - 1) / sizeof(Bytes16);
+    return HasContentInWords(field, std::make_index_sequence<kWords>());
   }
 }
 
