@@ -25,9 +25,10 @@ class ReportOutput {
   static constexpr int kFileNo = 255;
   // What is collected before it goes out: at least 64 KB, and larger blocks still cost the
   // file system less (5 MB in 256 KB blocks went out in a quarter less time than in 64 KB
-  // ones), while a block is formatted in well under a millisecond, so that a printer's first
+  // ones, and 1 MB blocks took another 0.3-0.5 ms off reports of 5 and 8 MB; larger ones gained
+  // nothing), while a block is formatted in about a millisecond, so that a printer's first
   // bytes are not kept back in any way that shows.
-  static constexpr std::size_t kBlockBytes = 256 * 1024;
+  static constexpr std::size_t kBlockBytes = 1024 * 1024;
 
   const std::string& Destination() const { return destination_; }
   // Closes the channel if it is open; the next write opens the new destination.

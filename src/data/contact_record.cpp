@@ -14,29 +14,6 @@ ContactRecord BlankRecord(char category) {
   return record;
 }
 
-Category CategoryOf(const ContactRecord& record) {
-  switch (record.category[0]) {
-    case '1':
-      return Category::kPublicIndividual;
-    case '2':
-      return Category::kPublicOrganization;
-    case '3':
-      return Category::kPersonalIndividual;
-    case '4':
-      return Category::kPersonalOrganization;
-    default:
-      return Category::kNone;
-  }
-}
-
-bool IsIndividual(Category category) {
-  return category == Category::kPublicIndividual || category == Category::kPersonalIndividual;
-}
-
-bool IsOrganization(Category category) {
-  return category == Category::kPublicOrganization || category == Category::kPersonalOrganization;
-}
-
 std::string CategoryText(Category category) {
   switch (category) {
     case Category::kPublicIndividual:

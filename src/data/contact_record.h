@@ -69,9 +69,27 @@ enum class Category {
   kPersonalOrganization
 };
 
-Category CategoryOf(const ContactRecord& record);
-bool IsIndividual(Category category);
-bool IsOrganization(Category category);
+// Inline: the reports ask them of every record.
+inline Category CategoryOf(const ContactRecord& record) {
+  switch (record.category[0]) {
+    case '1':
+      return Category::kPublicIndividual;
+    case '2':
+      return Category::kPublicOrganization;
+    case '3':
+      return Category::kPersonalIndividual;
+    case '4':
+      return Category::kPersonalOrganization;
+    default:
+      return Category::kNone;
+  }
+}
+inline bool IsIndividual(Category category) {
+  return category == Category::kPublicIndividual || category == Category::kPersonalIndividual;
+}
+inline bool IsOrganization(Category category) {
+  return category == Category::kPublicOrganization || category == Category::kPersonalOrganization;
+}
 // "Individual (Public)" and so on; empty for no category.
 std::string CategoryText(Category category);
 // 14 on 1 for public, 11 on 1 for personal; white for none.

@@ -17,8 +17,9 @@ struct LabelSheet {
 };
 
 // Takes record as the next label: held as the left one, or written with it as a row. A held
-// record must stay where it is until the next call, or be kept (KeepPendingLabel).
-void PrintLabel(ReportPiece& out, LabelSheet& sheet, const data::ContactRecord& record);
+// record must stay where it is until the next call, or be kept (KeepPendingLabel). Gives
+// whether a row was written.
+bool PrintLabel(ReportPiece& out, LabelSheet& sheet, const data::ContactRecord& record);
 // Copies a held left label into the sheet, before the place it was read to is read over.
 void KeepPendingLabel(LabelSheet& sheet);
 // At the end of a run: a left label still held is written as a row of its own.

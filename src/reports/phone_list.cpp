@@ -6,7 +6,9 @@ namespace {
 constexpr std::size_t kLineBytes = 79;
 }  // namespace
 
-void PutPhoneLine(TextAt& out, const data::ContactRecord& r) {
+void PutPhoneLine(TextAt& line, const data::ContactRecord& r) {
+  // Through a local cursor, which the compiler keeps out of memory.
+  TextAt out(line.End());
   if (data::IsIndividual(data::CategoryOf(r))) {
     out.Put(" ");
     out.Put(r.lastName);
@@ -16,13 +18,14 @@ void PutPhoneLine(TextAt& out, const data::ContactRecord& r) {
     out.Put(r.extension);
     out.Put(" fax ");
     out.Put(r.fax);
-    return;
+  } else {
+    out.Put(" ");
+    out.Put(r.organization);
+    out.Put(r.phone);
+    out.Put("      fax ");
+    out.Put(r.fax);
   }
-  out.Put(" ");
-  out.Put(r.organization);
-  out.Put(r.phone);
-  out.Put("      fax ");
-  out.Put(r.fax);
+  line.MoveTo(out.End());
 }
 
 std::string PhoneLine(const data::ContactRecord& record) {

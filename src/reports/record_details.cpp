@@ -8,7 +8,9 @@ namespace reports {
 // dozen bytes of their own.
 static_assert(2 * sizeof(data::ContactRecord) <= ReportPiece::kRoomBytes);
 
-void PrintRecordDetails(TextAt& out, const data::ContactRecord& r) {
+void PrintRecordDetails(TextAt& block, const data::ContactRecord& r) {
+  // Through a local cursor, which the compiler keeps out of memory.
+  TextAt out(block.End());
   // An individual's name is in the phone line; an organization names its contact person.
   if (data::IsOrganization(data::CategoryOf(r)) &&
       (HasContent(r.lastName) || HasContent(r.firstName))) {
@@ -64,6 +66,7 @@ void PrintRecordDetails(TextAt& out, const data::ContactRecord& r) {
     out.PutLineEnd();
   }
   out.PutLineEnd();
+  block.MoveTo(out.End());
 }
 
 }  // namespace reports

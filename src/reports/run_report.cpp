@@ -1,9 +1,10 @@
 #include "reports/run_report.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <span>
-#include <vector>
 
 #include "data/record_file.h"
 #include "platform/code_page.h"
@@ -63,28 +64,50 @@ std::string ReportTitle(const PrintOptions& options) {
   return title + options.visibilitySuffix;
 }
 
+Selection::Selection(const PrintOptions& options)
+    : needsPhone_(options.skipNoPhone == 'Y'), byKeyword_(IsKeywordReport(options)) {
+  for (const char byte : {'1', '2', '3', '4'}) {
+    data::ContactRecord record{};
+    record.category[0] = byte;
+    const data::Category category = data::CategoryOf(record);
+    bool passes = true;
+    if (options.visibility == 'R' && IsPublicRecord(record)) passes = false;
+    if (options.visibility == 'P' && !IsPublicRecord(record)) passes = false;
+    switch (options.recordType) {
+      case RecordType::kIndividuals:
+        passes = passes && data::IsIndividual(category);
+        break;
+      case RecordType::kOrganizations:
+        passes = passes && data::IsOrganization(category);
+        break;
+      case RecordType::kBoth:
+        break;
+    }
+    categoryPasses_[static_cast<unsigned char>(byte)] = passes;
+  }
+  if (byKeyword_) wanted_ = KeywordKey(options.keyword);
+}
+
+bool Selection::operator()(const data::ContactRecord& record) const {
+  if (!categoryPasses_[static_cast<unsigned char>(record.category[0])]) return false;
+  if (needsPhone_ && !HasContent(record.phone)) return false;
+  return !byKeyword_ || HasKeyword(record);
+}
+
+bool Selection::HasKeyword(const data::ContactRecord& record) const {
+  // Upper-cased byte by byte as it is compared: no string made for each record.
+  const auto matches = [this](std::string_view slot) {
+    return slot.size() == wanted_.size() &&
+           std::equal(slot.begin(), slot.end(), wanted_.begin(), [](char have, char want) {
+             return static_cast<char>(platform::UpperCase(static_cast<std::uint8_t>(have))) == want;
+           });
+  };
+  return matches(data::TrimmedView(record.keyword1)) ||
+         matches(data::TrimmedView(record.keyword2)) || matches(data::TrimmedView(record.keyword3));
+}
+
 bool IsSelected(const data::ContactRecord& record, const PrintOptions& options) {
-  if (options.visibility == 'R' && IsPublicRecord(record)) return false;
-  if (options.visibility == 'P' && !IsPublicRecord(record)) return false;
-  if (options.skipNoPhone == 'Y' && !HasContent(record.phone)) return false;
-  const data::Category category = data::CategoryOf(record);
-  switch (options.recordType) {
-    case RecordType::kIndividuals:
-      if (!data::IsIndividual(category)) return false;
-      break;
-    case RecordType::kOrganizations:
-      if (!data::IsOrganization(category)) return false;
-      break;
-    case RecordType::kBoth:
-      if (category == data::Category::kNone) return false;
-      break;
-  }
-  if (!IsKeywordReport(options)) return true;
-  const std::string wanted = KeywordKey(options.keyword);
-  for (const auto* slot : {&record.keyword1, &record.keyword2, &record.keyword3}) {
-    if (KeywordKey(std::string_view(slot->data(), slot->size())) == wanted) return true;
-  }
-  return false;
+  return Selection(options)(record);
 }
 
 bool RunReport(app::App& app, const PrintOptions& options, int contactFile, long long recordCount) {
@@ -92,38 +115,41 @@ bool RunReport(app::App& app, const PrintOptions& options, int contactFile, long
   LabelSheet sheet;
   PrintHeading(app, options);
   // Read in pieces through one buffer, which stays in the cache from piece to piece: the
-  // whole file read into fresh memory cost about as much as writing the report.
-  std::vector<data::ContactRecord> records(
+  // whole file read into fresh memory cost about as much as writing the report. Not filled
+  // first: the read fills it.
+  const auto records = std::make_unique_for_overwrite<data::ContactRecord[]>(
       static_cast<std::size_t>(std::clamp(recordCount, 0LL, kReadRecords)));
+  const Selection selected(options);
   for (long long first = 1; first <= recordCount;) {
     const std::span<data::ContactRecord> piece(
-        records.data(), static_cast<std::size_t>(std::min(kReadRecords, recordCount - first + 1)));
+        records.get(), static_cast<std::size_t>(std::min(kReadRecords, recordCount - first + 1)));
     KeepPendingLabel(sheet);
     data::ContactFile::ReadMany(app, contactFile, first, piece);
     first += static_cast<long long>(piece.size());
+    // All that the records of one read give is committed before the next read.
+    ReportPiece out(app, ReportPiece::kPieceBytes);
     for (const data::ContactRecord& record : piece) {
-      if (IsSelected(record, options)) {
-        reportFound = true;
-        ReportPiece out(app);
-        switch (options.layout) {
-          case 'C':
-            PrintPhoneLine(out, record);
-            PrintRecordDetails(out, record);
-            break;
-          case 'L':
-            PrintLabel(out, sheet, record);
-            break;
-          default:
-            PrintPhoneLine(out, record);
-            break;
-        }
-        out.Commit();
-      }
-      if (sheet.labelRows == kLabelRowsPerPage) {
-        sheet.labelRows = 0;
-        ReportPrintLine(app, kFormFeed);
+      if (!selected(record)) continue;
+      reportFound = true;
+      out.MakeRoom();
+      switch (options.layout) {
+        case 'C':
+          PrintPhoneLine(out, record);
+          PrintRecordDetails(out, record);
+          break;
+        case 'L':
+          if (PrintLabel(out, sheet, record) && sheet.labelRows == kLabelRowsPerPage) {
+            sheet.labelRows = 0;
+            out.Put(kFormFeed);
+            out.PutLineEnd();
+          }
+          break;
+        default:
+          PrintPhoneLine(out, record);
+          break;
       }
     }
+    out.Commit();
     // The record last read, as a pass of one record at a time would leave it.
     app.currentRecord = piece.back();
   }

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "data/record_file.h"
 #include "reports/phone_list.h"
 #include "reports/print_options.h"
+#include "reports/record_details.h"
 #include "reports/report_output.h"
 #include "reports/run_report.h"
 #include "support/app_fixture.h"
@@ -219,6 +221,31 @@ TEST_F(ReportLayoutsTest, LabelsPairAcrossTheReadsOfALongFile) {
   EXPECT_EQ(got, expected + kFormFeedLine);
 }
 
+// The records of a long file are formatted a read at a time into pieces of the channel's
+// block, each taken anew when a record's room is no longer left: the text is still each
+// record's own, end to end, whichever piece or block it fell into.
+TEST_F(ReportLayoutsTest, ALongFileReadsAsItsRecordsOneByOne) {
+  const std::vector<data::ContactRecord> records = testing_support::GenerateContacts(3000, 7);
+  Store(records);
+  const std::string heading = " All Individuals and Organizations\r\n printed: 03-07-1997\r\n\r\n";
+  for (const char layout : {'P', 'C'}) {
+    std::string expected = heading;
+    for (const data::ContactRecord& record : records) {
+      char text[4096];
+      reports::TextAt out(text);
+      reports::PutPhoneLine(out, record);
+      out.PutLineEnd();
+      if (layout == 'C') reports::PrintRecordDetails(out, record);
+      expected.append(text, out.End());
+    }
+    expected += kFormFeedLine;
+    const std::string got = Run(Layout(layout));
+    ASSERT_EQ(got.size(), expected.size()) << layout;
+    EXPECT_TRUE(got == expected) << layout;
+    std::filesystem::remove(HostFile("WORK/OUT.TXT"));  // a report is appended
+  }
+}
+
 TEST_F(ReportLayoutsTest, LabelTextsAreCutToTheirWidths) {
   data::ContactRecord wide =
       testing_support::Person('1', std::string(20, 'L'), std::string(20, 'F'));
@@ -242,6 +269,24 @@ TEST_F(ReportLayoutsTest, LabelTextsAreCutToTheirWidths) {
                                // An organization without a contact person: a first line of blanks.
                                Pad("", 21) + "\r\n" + Pad("Depot", 38) + "\r\n\r\n\r\n" +
                                Pad("", 14) + " (  )\r\n" + kFormFeedLine;
+  EXPECT_EQ(Run(Layout('L')), expected);
+}
+
+// A line feed inside a field starts a line of the output: the right label's column counts
+// from it, and a left text cut to its width leaves the bytes behind the cut out of the count.
+TEST_F(ReportLayoutsTest, TheRightLabelColumnCountsFromALineFeedInTheLeftText) {
+  data::ContactRecord left = testing_support::Person('1', "Last", "First");
+  data::SetField(left.address1, "12\nBack Lane");
+  data::SetField(left.address2, std::string(37, 'A') + "B\nC");
+  data::SetField(left.city, "Up\n");
+  data::ContactRecord right = testing_support::Person('1', "R", "Q");
+  data::SetField(right.address1, "x\ny");
+  Store({left, right});
+  const std::string expected =
+      "\r\n" + Pad("First " + Pad("Last", 20), 41) + "Q " + Pad("R", 20) + "\r\n" + Pad("", 41) +
+      Pad("", 38) + "\r\n" + "12\n" + Pad("Back Lane", 41) + "x\ny\r\n" +
+      Pad(std::string(37, 'A') + "B", 41) + "\r\n" +  //
+      "Up\n" + Pad(Pad("", 14) + " (  )", 41) + Pad("", 14) + " (  )\r\n" + "\r\n" + kFormFeedLine;
   EXPECT_EQ(Run(Layout('L')), expected);
 }
 
