@@ -15,35 +15,7 @@
 
 namespace reports {
 
-// The length of a field without its trailing blanks, with no branch on where its text ends:
-// every word of it looked at (the last overlapping the one before), the last that holds
-// something but blanks giving the length. Report fields end anywhere, record after record,
-// which a loop from the end guesses wrong too often.
-template <std::size_t N, std::size_t... Words>
-std::size_t TrimmedSizeOfWords(const data::Field<N>& field, std::index_sequence<Words...>) {
-  constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
-  std::size_t size = 0;
-  const auto look = [&](std::size_t first) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, field.data() + first, sizeof word);
-    // The last byte in memory is the word's highest: its blank bytes are zeros on top. A
-    // word of blanks is not taken, so its count may be wrong: the low bit spares a test.
-    const std::uint64_t other = word ^ kEightBlanks;
-    const std::size_t end = first + 8 - static_cast<std::size_t>(std::countl_zero(other | 1)) / 8;
-    size = other != 0 ? end : size;
-  };
-  (look(std::min(Words * 8, N - 8)), ...);
-  return size;
-}
-
-template <std::size_t N>
-std::size_t TrimmedSize(const data::Field<N>& field) {
-  if constexpr (N < 8 || std::endian::native != std::endian::little) {
-    return data::TrimmedSize(field);
-  } else {
-    return TrimmedSizeOfWords(field, std::make_index_sequence<(N + 7) / 8>());
-  }
-}
+using data::TrimmedSize;
 
 // Sixteen bytes compared at once: a vector of the compiler's, on any machine.
 using Bytes16 = char __attribute__((vector_size(16)));
