@@ -10,8 +10,11 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "bench_app.h"
 #include "platform/host.h"
@@ -26,17 +29,27 @@ inline void Check(bool ok, const std::string& what) {
 
 }  // namespace floor_detail
 
+// A file's bytes in memory that nothing filled before the read did.
+struct FileBytes {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0;
+  std::string_view View() const { return {data.get(), size}; }
+};
+
 // The file read with one read.
-inline std::string ReadOnce(const std::filesystem::path& path) {
+inline FileBytes ReadOnce(const std::filesystem::path& path) {
   using floor_detail::Check;
   platform::Host& host = platform::TheSystemHost();
   platform::HostResult<int> in = host.Open(path.string(), O_RDONLY, 0);
   Check(in.Ok(), "open " + path.string());
   platform::HostResult<platform::HostStat> stat = host.Fstat(*in);
   Check(stat.Ok(), "stat " + path.string());
-  std::string bytes(static_cast<std::size_t>(stat->sizeBytes), '\0');
-  platform::HostResult<std::size_t> read = host.Pread(*in, bytes, 0);
-  Check(read.Ok() && *read == bytes.size(), "one read of " + path.string());
+  FileBytes bytes;
+  bytes.size = static_cast<std::size_t>(stat->sizeBytes);
+  bytes.data = std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(bytes.size, 1));
+  platform::HostResult<std::size_t> read =
+      host.Pread(*in, std::span<char>(bytes.data.get(), bytes.size), 0);
+  Check(read.Ok() && *read == bytes.size, "one read of " + path.string());
   host.Close(*in);
   return bytes;
 }
@@ -48,12 +61,12 @@ inline void RewriteOnce(const std::filesystem::path& path) {
   const std::string from = path.string();
   const std::string temp = from + ".floor";
 
-  const std::string bytes = ReadOnce(path);
+  const FileBytes bytes = ReadOnce(path);
 
   platform::HostResult<int> out = host.Open(temp, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   Check(out.Ok(), "create " + temp);
-  platform::HostResult<std::size_t> written = host.Pwrite(*out, bytes, 0);
-  Check(written.Ok() && *written == bytes.size(), "one write of " + temp);
+  platform::HostResult<std::size_t> written = host.Pwrite(*out, bytes.View(), 0);
+  Check(written.Ok() && *written == bytes.size, "one write of " + temp);
   Check(host.Fsync(*out) == 0, "flush " + temp);
   host.Close(*out);
   Check(host.Rename(temp, from) == 0, "rename " + temp);
