@@ -99,12 +99,13 @@ class RecordMaker {
   template <std::size_t N>
   void PutName(data::Field<N>& target, const std::string& field, const std::string& utf8,
                const std::string& phonetic) {
-    if (Blanks(utf8).empty()) return;
-    if (PlainLine(Blanks(utf8))) {
-      Put(target, field, Blanks(utf8));
+    const std::string_view trimmed = Blanks(utf8);
+    if (trimmed.empty()) return;
+    if (PlainLine(trimmed)) {
+      Put(target, field, trimmed);
       return;
     }
-    const std::string value(Blanks(utf8));
+    const std::string value(trimmed);
     PcText text = ToPcText(value);
     if (!text.transliterated) {
       // As PutText, from the text already made.

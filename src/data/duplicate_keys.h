@@ -46,9 +46,7 @@ class DuplicateKeys {
     for (std::size_t end : ends) {
       const std::string_view key = std::string_view(text_).substr(begin, end - begin);
       begin = end;
-      std::size_t slot = Slot(key);
-      for (; slots_[slot] != 0; slot = (slot + 1) & (slots_.size() - 1))
-        if (keys_[slots_[slot] - 1] == key) break;
+      const std::size_t slot = Find(key);
       if (slots_[slot] != 0) continue;  // the same key twice
       keys_.push_back(key);
       slots_[slot] = keys_.size();
@@ -60,15 +58,17 @@ class DuplicateKeys {
   // Whether record duplicates one of the current records.
   bool Duplicates(const Record& record) const {
     MakeDuplicateKey(record, scratch_);
-    const std::string_view key(scratch_);
-    for (std::size_t slot = Slot(key); slots_[slot] != 0; slot = (slot + 1) & (slots_.size() - 1))
-      if (keys_[slots_[slot] - 1] == key) return true;
-    return false;
+    return slots_[Find(scratch_)] != 0;
   }
 
  private:
-  std::size_t Slot(std::string_view key) const {
-    return std::hash<std::string_view>{}(key) & (slots_.size() - 1);
+  // The slot that holds key, else the free one where it would go.
+  std::size_t Find(std::string_view key) const {
+    const std::size_t mask = slots_.size() - 1;
+    const std::size_t hash = std::hash<std::string_view>{}(key);
+    std::size_t slot = hash & mask;
+    while (slots_[slot] != 0 && keys_[slots_[slot] - 1] != key) slot = (slot + 1) & mask;
+    return slot;
   }
 
   std::string text_;

@@ -25,6 +25,11 @@ std::string TempVariant(const std::string& name, int n) {
   return base + digit + extension;
 }
 
+// The bytes of a file held whole, as the one piece of a PieceMaker.
+PieceMaker OnePiece(std::string_view bytes) {
+  return [bytes](const std::function<void(std::string_view)>& put) { put(bytes); };
+}
+
 // After a failure: the part of a new file is no use, and the old one is whole.
 void DropTemporary(DataDir& dir, int fileNo, const std::string& tempName) {
   try {
@@ -63,9 +68,7 @@ void SetRecordBytes(std::string& bytes, long long recordNo, std::string_view rec
 
 void WriteWholeFile(DataDir& dir, int fileNo, const std::string& tempName, std::string_view bytes,
                     TempFlush flush) {
-  WriteWholeFile(
-      dir, fileNo, tempName,
-      [bytes](const std::function<void(std::string_view)>& put) { put(bytes); }, flush);
+  WriteWholeFile(dir, fileNo, tempName, OnePiece(bytes), flush);
 }
 
 void WriteWholeFile(DataDir& dir, int fileNo, const std::string& tempName, const PieceMaker& make,
@@ -87,9 +90,7 @@ void WriteWholeFile(DataDir& dir, int fileNo, const std::string& tempName, const
 
 std::string WriteTemporary(DataDir& dir, int fileNo, const std::string& temp,
                            std::string_view bytes, TempFlush flush) {
-  return WriteTemporary(
-      dir, fileNo, temp, [bytes](const std::function<void(std::string_view)>& put) { put(bytes); },
-      flush);
+  return WriteTemporary(dir, fileNo, temp, OnePiece(bytes), flush);
 }
 
 std::string WriteTemporary(DataDir& dir, int fileNo, const std::string& temp,
@@ -119,9 +120,7 @@ void FlushTemporary(DataDir& dir, int fileNo, const std::string& name) {
 
 void PutFinished(DataDir& dir, int fileNo, const std::string& name, const std::string& target,
                  std::string_view bytes, platform::DirectoryFlush flush) {
-  PutFinished(
-      dir, fileNo, name, target,
-      [bytes](const std::function<void(std::string_view)>& put) { put(bytes); }, flush);
+  PutFinished(dir, fileNo, name, target, OnePiece(bytes), flush);
 }
 
 void PutFinished(DataDir& dir, int fileNo, const std::string& name, const std::string& target,
@@ -142,8 +141,7 @@ void PutFinished(DataDir& dir, int fileNo, const std::string& name, const std::s
 
 int PutInPlace(DataDir& dir, const std::string& temp, const std::string& target,
                std::string_view bytes) {
-  return PutInPlace(dir, temp, target,
-                    [bytes](const std::function<void(std::string_view)>& put) { put(bytes); });
+  return PutInPlace(dir, temp, target, OnePiece(bytes));
 }
 
 int PutInPlace(DataDir& dir, const std::string& temp, const std::string& target,

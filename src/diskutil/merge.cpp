@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -17,7 +16,6 @@
 #include "data/duplicate_keys.h"
 #include "data/keyword_sort.h"
 #include "data/record_file.h"
-#include "data/resort_passes.h"
 #include "data/whole_file.h"
 #include "diskutil/drive_key.h"
 #include "platform/code_page.h"
